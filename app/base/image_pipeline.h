@@ -1,0 +1,68 @@
+// Picture work for the window: rendering wallpapers and composing
+// screenshots. No widgets. Only Qt value types cross this header; the
+// image library stays inside the implementation.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace image_pipeline {
+
+// Starts the image library once per process, with a small thread count.
+void init();
+
+// Decodes the file (orientation metadata not applied) and resizes it to
+// exactly width x height with Lanczos3, aspect not kept, as 8-bit RGB.
+// Returns a null image and sets error on failure (unreadable, not a
+// picture, more than 100 megapixels).
+QImage render_wallpaper(const QString& path, int width, int height, QString* error);
+
+// Screenshot resolution text "WxH (label)" -> size; nullopt when the text
+// before the first space is not two integers separated by "x".
+std::optional<QSize> parse_resolution(const QString& text);
+
+// The logo size after fitting into 15% of the screenshot (the fitted side
+// follows the logo's orientation only).
+QSize fit_logo_size(QSize logo, QSize shot);
+// Top-left corner of the logo for a position name, padding 30.
+QPoint logo_position(const QString& position, QSize logo, QSize shot);
+
+// A composed screenshot, ready to be encoded.
+class Screenshot {
+public:
+    Screenshot();
+    ~Screenshot();
+    Screenshot(Screenshot&&) noexcept;
+    Screenshot& operator=(Screenshot&&) noexcept;
+
+    bool is_null() const;
+    QSize size() const;
+    int bands() const;  // 3 (RGB) or 4 (RGBA)
+    QImage to_qimage() const;  // for tests and previews
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Resizes the capture to target (1024x768 when target is absent or a side
+// is below 1) and, when logo_path is non-empty and exists, pastes the logo
+// at logo_position through its own alpha. A logo failure sets logo_error
+// and leaves the screenshot without a logo.
+Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target,
+                              const QString& logo_path, const QString& logo_position,
+                              QString* logo_error);
+
+// Encodes to path: PNG when png is true (alpha kept), else JPEG quality 75
+// (alpha dropped). Written to a temporary file and renamed, so a failure
+// leaves no partial file. Returns false with a reason.
+bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error);
+
+}  // namespace image_pipeline

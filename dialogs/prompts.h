@@ -1,0 +1,30 @@
+// Message boxes and file dialogs, with one seam so that tests can answer
+// them instead of a person. Users always get the real modal dialogs.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace prompts {
+
+void warning(QWidget* parent, const QString& title, const QString& text);
+void information(QWidget* parent, const QString& title, const QString& text);
+
+// Empty text when the user cancels.
+QString save_file_name(QWidget* parent, const QString& caption, const QString& filter);
+QString open_file_name(QWidget* parent, const QString& caption, const QString& filter);
+
+struct Hooks {
+    // Called instead of showing a warning or information box.
+    std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)> message;
+    // Called instead of a save or open dialog; returns the chosen path or empty.
+    std::function<QString(const QString& caption, const QString& filter)> file;
+};
+// nullptr restores the real dialogs.
+void set_hooks(const Hooks* hooks);
+
+}  // namespace prompts
