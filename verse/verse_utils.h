@@ -35,6 +35,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    friend JsonFile load_json_file(const QString&, const QString&, Default);
 };
 
 // Reads base_dir/filename. Unreadable, invalid UTF-8 or invalid JSON gives def.
@@ -102,6 +103,10 @@ const rapidjson::Value& verse_list_entry(const rapidjson::Value& messages, size_
 // What the window and the export do with one entry: trim, split, look up.
 PassageResult lookup_entry(const rapidjson::Value& net_data, const VerseIndex& verse_index,
                            const QString& entry_text);
+
+// The verse box's text for a looked-up entry: an invalid result shows
+// "Passage not found" and verse_ref (or "Unknown reference" when it is empty).
+QString verse_box_text(const PassageResult& result, const QString& verse_ref);
 
 // The version catalogue, in dropdown order.
 struct Version {

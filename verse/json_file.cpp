@@ -1,0 +1,250 @@
+// Reading data files: RapidJSON with NaN/Infinity, encoding validation and
+// full precision, a depth bound, and first-position/last-value duplicate keys.
+#include "verse_internal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace verse {
+
+namespace {
+
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseFullPrecisionFlag;
+constexpr int kMaxDepth = 512;
+constexpr size_t kChunkCapacity = 256 * 1024;
+
+// Forwards SAX events to the document, refusing nesting beyond kMaxDepth so
+// that neither the parser nor any later walk can run out of stack.
+class DepthLimitedHandler {
+public:
+    explicit DepthLimitedHandler(rapidjson::Document& doc) : doc_(doc) {}
+    bool Null() { return doc_.Null(); }
+    bool Bool(bool b) { return doc_.Bool(b); }
+    bool Int(int i) { return doc_.Int(i); }
+    bool Uint(unsigned i) { return doc_.Uint(i); }
+    bool Int64(int64_t i) { return doc_.Int64(i); }
+    bool Uint64(uint64_t i) { return doc_.Uint64(i); }
+    bool Double(double d) { return doc_.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc_.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key(s, n, copy); }
+    bool StartObject() { return ++depth_ <= kMaxDepth && doc_.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { --depth_; return doc_.EndObject(n); }
+    bool StartArray() { return ++depth_ <= kMaxDepth && doc_.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --depth_; return doc_.EndArray(n); }
+
+private:
+    rapidjson::Document& doc_;
+    int depth_ = 0;
+};
+
+// Byte stream over a FILE*, read in chunks so that the file is never held
+// whole in memory beside its document.
+class FileStream {
+public:
+    using Ch = char;
+    explicit FileStream(FILE* fp) : fp_(fp) { fill(); }
+    Ch Peek() const { return cur_ < end_ ? *cur_ : '\0'; }
+    Ch Take()
+    {
+        if (cur_ >= end_) return '\0';
+        Ch c = *cur_++;
+        ++count_;
+        if (cur_ == end_) fill();
+        return c;
+    }
+    size_t Tell() const { return count_; }
+    bool failed() const { return failed_; }
+    // True when every byte of the file has been consumed.
+    bool at_end() const { return cur_ >= end_ && eof_; }
+
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+
+private:
+    void fill()
+    {
+        cur_ = end_ = buf_;
+        if (eof_) return;
+        size_t n = std::fread(buf_, 1, sizeof buf_, fp_);
+        if (n < sizeof buf_) {
+            eof_ = true;
+            if (std::ferror(fp_)) failed_ = true;
+        }
+        end_ = buf_ + n;
+    }
+    FILE* fp_;
+    char buf_[64 * 1024];
+    char* cur_ = buf_;
+    char* end_ = buf_;
+    size_t count_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+};
+
+bool same_name(const rapidjson::Value& a, const rapidjson::Value& b)
+{
+    return a.GetStringLength() == b.GetStringLength() &&
+           std::memcmp(a.GetString(), b.GetString(), a.GetStringLength()) == 0;
+}
+
+// A name that occurs twice keeps its first position and takes its last value.
+void merge_duplicate_members(rapidjson::Value& object)
+{
+    const rapidjson::SizeType n = object.MemberCount();
+    if (n < 2) return;
+    auto* m = &*object.MemberBegin();
+
+    // Small objects (every object of a translation) are checked pairwise.
+    bool any = false;
+    if (n <= 16) {
+        for (rapidjson::SizeType i = 1; i < n && !any; ++i)
+            for (rapidjson::SizeType j = 0; j < i; ++j)
+                if (same_name(m[i].name, m[j].name)) { any = true; break; }
+        if (!any) return;
+    }
+
+    std::unordered_map<std::string_view, rapidjson::SizeType> first;
+    first.reserve(n);
+    rapidjson::SizeType kept = 0;
+    for (rapidjson::SizeType r = 0; r < n; ++r) {
+        std::string_view key(m[r].name.GetString(), m[r].name.GetStringLength());
+        auto it = first.find(key);
+        if (it != first.end()) {
+            m[it->second].value.Swap(m[r].value);
+            continue;
+        }
+        if (kept != r) {
+            m[kept].name.Swap(m[r].name);
+            m[kept].value.Swap(m[r].value);
+        }
+        // The key must view the name at its final place.
+        first.emplace(std::string_view(m[kept].name.GetString(), m[kept].name.GetStringLength()), kept);
+        ++kept;
+    }
+    if (kept < n) object.EraseMember(object.MemberBegin() + kept, object.MemberEnd());
+}
+
+void merge_duplicates_everywhere(rapidjson::Value& root)
+{
+    std::vector<rapidjson::Value*> todo{&root};
+    while (!todo.empty()) {
+        rapidjson::Value* v = todo.back();
+        todo.pop_back();
+        if (v->IsObject()) {
+            merge_duplicate_members(*v);
+            for (auto& mem : v->GetObject())
+                if (mem.value.IsObject() || mem.value.IsArray()) todo.push_back(&mem.value);
+        } else if (v->IsArray()) {
+            for (auto& e : v->GetArray())
+                if (e.IsObject() || e.IsArray()) todo.push_back(&e);
+        }
+    }
+}
+
+}  // namespace
+
+struct JsonFile::Impl {
+    rapidjson::MemoryPoolAllocator<> pool{kChunkCapacity};
+    rapidjson::Document doc{&pool};
+    bool loaded = false;
+
+    explicit Impl(Default def) { set_default(def); }
+    void set_default(Default def)
+    {
+        if (def == Default::EmptyList)
+            doc.SetArray();
+        else
+            doc.SetObject();
+        loaded = false;
+    }
+
+    // Parses a whole stream; anything left after the value (an embedded NUL
+    // would otherwise end the text early) makes it invalid.
+    template <typename Stream, typename AtEnd>
+    void parse(Stream& in, Default def, AtEnd at_end)
+    {
+        bool ok = false;
+        // Populate hands the generator the document, whose handler stack then
+        // receives the value exactly as Document::ParseStream would.
+        auto generate = [&](rapidjson::Document& target) {
+            DepthLimitedHandler handler(target);
+            rapidjson::Reader reader;
+            ok = !reader.Parse<kParseFlags>(in, handler).IsError() && at_end();
+            return ok;
+        };
+        doc.Populate(generate);
+        if (ok) {
+            merge_duplicates_everywhere(doc);
+            loaded = true;
+        } else {
+            set_default(def);
+            pool.Clear();
+        }
+    }
+};
+
+JsonFile::JsonFile() : d(std::make_unique<Impl>(Default::EmptyObject)) {}
+JsonFile::JsonFile(Default def) : d(std::make_unique<Impl>(def)) {}
+JsonFile::JsonFile(JsonFile&&) noexcept = default;
+JsonFile& JsonFile::operator=(JsonFile&&) noexcept = default;
+JsonFile::~JsonFile() = default;
+
+const rapidjson::Value& JsonFile::root() const
+{
+    static const rapidjson::Value empty_object(rapidjson::kObjectType);
+    return d ? static_cast<const rapidjson::Value&>(d->doc) : empty_object;
+}
+
+bool JsonFile::loaded() const { return d && d->loaded; }
+
+JsonFile JsonFile::parse(const char* data, size_t length, Default def)
+{
+    JsonFile file(def);
+    if (!data) return file;
+    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        length -= 3;
+    }
+    rapidjson::MemoryStream in(data, length);
+    file.d->parse(in, def, [&] { return in.Tell() == length; });
+    return file;
+}
+
+JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFile::Default def)
+{
+    JsonFile file(def);
+    const QByteArray path = QFile::encodeName(QDir(base_dir).filePath(filename));
+    FILE* fp = std::fopen(path.constData(), "rb");
+    if (!fp) return file;
+    {
+        auto in = std::make_unique<FileStream>(fp);
+        if (in->Peek() == '\xEF') {
+            // Only a whole byte-order mark is skipped; a lone EF is left to the parser.
+            size_t n = 0;
+            while (n < 3 && in->Peek() == "\xEF\xBB\xBF"[n]) {
+                in->Take();
+                ++n;
+            }
+            if (n != 3) {
+                std::fclose(fp);
+                return file;  // EF without the rest of a BOM is not valid UTF-8 JSON
+            }
+        }
+        file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
+    }
+    std::fclose(fp);
+    return file;
+}
+
+}  // namespace verse

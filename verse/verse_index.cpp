@@ -1,0 +1,372 @@
+// The verse index, the loose scan behind it and passage assembly.
+#include "verse_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+namespace verse {
+
+namespace detail {
+
+const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name)
+{
+    if (!object.IsObject()) return nullptr;
+    for (const auto& m : object.GetObject())
+        if (m.name.GetStringLength() == name.size() && std::memcmp(m.name.GetString(), name.data(), name.size()) == 0)
+            return &m.value;
+    return nullptr;
+}
+
+const rapidjson::Value* string_member(const rapidjson::Value& object, std::string_view name)
+{
+    const rapidjson::Value* v = member(object, name);
+    return v && v->IsString() ? v : nullptr;
+}
+
+QString to_qstring(const rapidjson::Value* text)
+{
+    if (!text || !text->IsString()) return QString("");
+    return QString::fromUtf8(text->GetString(), qsizetype(text->GetStringLength()));
+}
+
+namespace {
+
+const rapidjson::Value* nonempty_array(const rapidjson::Value& net_data, std::string_view name)
+{
+    const rapidjson::Value* v = member(net_data, name);
+    return v && v->IsArray() && !v->Empty() ? v : nullptr;
+}
+
+// Elements of a member that should hold an array; anything else holds none.
+template <typename F>
+void for_each_element(const rapidjson::Value& object, std::string_view name, F&& f)
+{
+    const rapidjson::Value* v = member(object, name);
+    if (!v || !v->IsArray()) return;
+    for (const auto& e : v->GetArray()) f(e);
+}
+
+}  // namespace
+
+Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list)
+{
+    if (const rapidjson::Value* verses = nonempty_array(net_data, "verses")) {
+        *list = verses;
+        return Shape::Flat;
+    }
+    if (const rapidjson::Value* books = nonempty_array(net_data, "books")) {
+        *list = books;
+        return Shape::Nested;
+    }
+    *list = nullptr;
+    return Shape::None;
+}
+
+namespace {
+
+// Assigns ids to normalised names, normalising each distinct stored name once.
+class BookNamer {
+public:
+    explicit BookNamer(VerseIndex::Impl& impl) : impl_(impl) {}
+
+    uint32_t id(const rapidjson::Value* name)
+    {
+        std::string_view raw = name ? std::string_view(name->GetString(), name->GetStringLength()) : std::string_view();
+        auto it = raw_.find(raw);
+        if (it != raw_.end()) return it->second;
+        std::string norm = normalize_utf8(raw.data(), raw.size());
+        auto [pos, added] = impl_.book_ids.try_emplace(norm, uint32_t(impl_.book_names.size()));
+        if (added) impl_.book_names.push_back(std::move(norm));
+        raw_.emplace(raw, pos->second);
+        return pos->second;
+    }
+
+private:
+    VerseIndex::Impl& impl_;
+    std::unordered_map<std::string_view, uint32_t> raw_;
+};
+
+uint64_t mix(uint32_t book, int chapter, int verse)
+{
+    uint64_t h = (uint64_t(book) << 32 | uint32_t(chapter)) * 0x9E3779B97F4A7C15ull;
+    h ^= uint32_t(verse) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl)
+{
+    const rapidjson::Value* list = nullptr;
+    impl.source = &net_data;
+    impl.shape = shape_of(net_data, &list);
+    if (impl.shape == Shape::None) return;
+    BookNamer namer(impl);
+    impl.element_book.reserve(list->Size());
+    for (const auto& e : list->GetArray()) {
+        if (!e.IsObject()) {
+            impl.element_book.push_back(VerseIndex::Impl::kNoBook);
+        } else if (impl.shape == Shape::Flat) {
+            // A flat entry without a text "book_name" is passed over by the scan.
+            const rapidjson::Value* name = string_member(e, "book_name");
+            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::Impl::kNoBook);
+        } else {
+            // A nested book without a name counts as named with empty text.
+            impl.element_book.push_back(namer.id(string_member(e, "name")));
+        }
+    }
+}
+
+}  // namespace detail
+
+using detail::Shape;
+using Impl = VerseIndex::Impl;
+
+const Impl::Entry* Impl::find(uint32_t book, int chapter, int verse) const
+{
+    if (table.empty()) return nullptr;
+    const size_t mask = table.size() - 1;
+    for (size_t i = detail::mix(book, chapter, verse) & mask;; i = (i + 1) & mask) {
+        const uint32_t s = table[i];
+        if (s == 0) return nullptr;
+        const Entry& e = entries[s - 1];
+        if (e.book == book && e.chapter == chapter && e.verse == verse) return &e;
+    }
+}
+
+void Impl::insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text)
+{
+    if ((entries.size() + 1) * 2 > table.size()) {
+        std::vector<uint32_t> grown(std::max<size_t>(64, table.size() * 2), 0);
+        const size_t mask = grown.size() - 1;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            size_t i = detail::mix(entries[k].book, entries[k].chapter, entries[k].verse) & mask;
+            while (grown[i] != 0) i = (i + 1) & mask;
+            grown[i] = uint32_t(k + 1);
+        }
+        table.swap(grown);
+    }
+    const size_t mask = table.size() - 1;
+    size_t i = detail::mix(book, chapter, verse) & mask;
+    for (; table[i] != 0; i = (i + 1) & mask) {
+        Entry& e = entries[table[i] - 1];
+        if (e.book == book && e.chapter == chapter && e.verse == verse) {
+            e.text = text;  // a later entry replaces an earlier one
+            return;
+        }
+    }
+    entries.push_back({book, chapter, verse, text});
+    table[i] = uint32_t(entries.size());
+}
+
+VerseIndex::VerseIndex() : d(std::make_unique<Impl>()) {}
+VerseIndex::VerseIndex(VerseIndex&&) noexcept = default;
+VerseIndex& VerseIndex::operator=(VerseIndex&&) noexcept = default;
+VerseIndex::~VerseIndex() = default;
+
+size_t VerseIndex::size() const { return d ? d->entries.size() : 0; }
+
+VerseIndex build_verse_index(const rapidjson::Value& net_data)
+{
+    VerseIndex index;
+    Impl& impl = *index.impl();
+    detail::build_scan_tables(net_data, impl);
+
+    auto add = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
+                   const rapidjson::Value& holder) {
+        if (book == Impl::kNoBook || impl.book_names[book].empty() || !chapter || !verse) return;
+        const std::optional<int> c = detail::value_to_int(*chapter);
+        const std::optional<int> v = detail::value_to_int(*verse);
+        if (!c || !v) return;
+        impl.insert(book, *c, *v, detail::string_member(holder, "text"));
+    };
+
+    const rapidjson::Value* list = nullptr;
+    detail::shape_of(net_data, &list);
+    if (impl.shape == Shape::Flat) {
+        impl.entries.reserve(list->Size());
+        size_t i = 0;
+        for (const auto& e : list->GetArray()) {
+            const uint32_t book = impl.element_book[i++];
+            if (book != Impl::kNoBook) add(book, detail::member(e, "chapter"), detail::member(e, "verse"), e);
+        }
+    } else if (impl.shape == Shape::Nested) {
+        size_t i = 0;
+        for (const auto& b : list->GetArray()) {
+            const uint32_t book = impl.element_book[i++];
+            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
+                if (!ch.IsObject()) return;
+                const rapidjson::Value* chapter = detail::member(ch, "chapter");
+                detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
+                    if (vs.IsObject()) add(book, chapter, detail::member(vs, "verse"), vs);
+                });
+            });
+        }
+    }
+    impl.entries.shrink_to_fit();
+    return index;
+}
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Passage not found");
+
+// One requested book, normalised once for all the verses of a passage.
+class BookLookup {
+public:
+    BookLookup(const rapidjson::Value& net_data, const VerseIndex& index, const QString& book_name)
+        : net_data_(net_data), impl_(index.impl()), name_(detail::normalize_utf16(book_name))
+    {
+        if (impl_) {
+            auto it = impl_->book_ids.find(name_);
+            if (it != impl_->book_ids.end()) id_ = it->second;
+        }
+    }
+
+    QString text(const std::optional<int>& chapter, int verse)
+    {
+        if (!chapter) return kNotFound;
+        if (impl_ && id_ != Impl::kNoBook && impl_->source == &net_data_)
+            if (const Impl::Entry* e = impl_->find(id_, *chapter, verse)) return detail::to_qstring(e->text);
+        return scan(*chapter, verse);
+    }
+
+private:
+    const Impl& tables()
+    {
+        // An index built from other data cannot describe this one: build the
+        // scan tables afresh, once per passage.
+        if (impl_ && impl_->source == &net_data_) return *impl_;
+        if (!own_) {
+            own_ = std::make_unique<Impl>();
+            detail::build_scan_tables(net_data_, *own_);
+        }
+        return *own_;
+    }
+
+    QString scan(int chapter, int verse)
+    {
+        const Impl& t = tables();
+        if (match_.empty()) {
+            match_.resize(t.book_names.size());
+            for (size_t i = 0; i < t.book_names.size(); ++i) match_[i] = detail::names_match(name_, t.book_names[i]);
+        }
+        const rapidjson::Value* list = nullptr;
+        detail::shape_of(net_data_, &list);
+        if (t.shape == Shape::Flat) {
+            size_t i = 0;
+            for (const auto& e : list->GetArray()) {
+                const uint32_t book = t.element_book[i++];
+                if (book == Impl::kNoBook || !match_[book]) continue;
+                const rapidjson::Value* c = detail::member(e, "chapter");
+                const rapidjson::Value* v = detail::member(e, "verse");
+                if (c && v && detail::value_equals(*c, chapter) && detail::value_equals(*v, verse))
+                    return detail::to_qstring(detail::string_member(e, "text"));
+            }
+        } else if (t.shape == Shape::Nested) {
+            size_t i = 0;
+            for (const auto& b : list->GetArray()) {
+                const uint32_t book = t.element_book[i++];
+                if (book == Impl::kNoBook || !match_[book]) continue;
+                const rapidjson::Value* found = nullptr;
+                bool done = false;
+                detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
+                    if (done || !ch.IsObject()) return;
+                    const rapidjson::Value* c = detail::member(ch, "chapter");
+                    if (!c || !detail::value_equals(*c, chapter)) return;
+                    detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
+                        if (done || !vs.IsObject()) return;
+                        const rapidjson::Value* v = detail::member(vs, "verse");
+                        if (!v || !detail::value_equals(*v, verse)) return;
+                        found = detail::string_member(vs, "text");
+                        done = true;
+                    });
+                });
+                if (done) return found ? detail::to_qstring(found) : kNotFound;
+            }
+        }
+        return kNotFound;
+    }
+
+    const rapidjson::Value& net_data_;
+    const Impl* impl_;
+    std::string name_;
+    uint32_t id_ = Impl::kNoBook;
+    std::vector<char> match_;
+    std::unique_ptr<Impl> own_;
+};
+
+// Longest expansion of one range; the longest chapter has 176 verses, and an
+// unbounded range such as 3:1-999999999 would stall the program.
+constexpr int64_t kMaxRangeVerses = 500;
+
+}  // namespace
+
+QString get_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index, const QString& book_name,
+                         const QString& chapter, int verse_number)
+{
+    BookLookup lookup(net_data, verse_index, book_name);
+    return lookup.text(detail::text_to_int(chapter), verse_number);
+}
+
+PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index,
+                                 const QString& book_name, const QString& ref_text, const QString& original_ref)
+{
+    QString book = book_name;
+    QString ref = ref_text;
+    if (book.isEmpty() && !original_ref.isNull()) std::tie(book, ref) = parse_verse_ref(original_ref);
+
+    const std::vector<VerseRange> ranges = parse_reference_segments(ref);
+    const QString display = (book + QLatin1Char(' ') + ref).trimmed();
+    if (book.isEmpty() || ranges.empty())
+        return {QString(""), (original_ref.isEmpty() ? display : original_ref).trimmed(), false};
+
+    BookLookup lookup(net_data, verse_index, book);
+    QStringList texts;
+    for (const VerseRange& r : ranges) {
+        const std::optional<int> chapter = detail::text_to_int(r.chapter);
+        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + kMaxRangeVerses - 1);
+        for (int64_t v = r.start; v <= last; ++v) texts.append(lookup.text(chapter, int(v)));
+    }
+    return {texts.join(QLatin1Char(' ')).trimmed(), display, true};
+}
+
+QString verse_entry_text(const rapidjson::Value& entry)
+{
+    const rapidjson::Value* v = detail::string_member(entry, "verse");
+    return v ? detail::to_qstring(v) : QString("");
+}
+
+size_t verse_list_size(const rapidjson::Value& messages)
+{
+    return messages.IsArray() ? messages.Size() : 0;
+}
+
+const rapidjson::Value& verse_list_entry(const rapidjson::Value& messages, size_t i)
+{
+    static const rapidjson::Value none;
+    if (!messages.IsArray() || i >= messages.Size()) return none;
+    return messages[rapidjson::SizeType(i)];
+}
+
+PassageResult lookup_entry(const rapidjson::Value& net_data, const VerseIndex& verse_index, const QString& entry_text)
+{
+    const QString verse_ref = entry_text.trimmed();
+    const auto [book, ref] = parse_verse_ref(verse_ref);
+    return build_passage_text(net_data, verse_index, book, ref, verse_ref);
+}
+
+QString verse_box_text(const PassageResult& result, const QString& verse_ref)
+{
+    const QString ref = verse_ref.trimmed();
+    const QString passage = result.valid ? result.passage_text : kNotFound;
+    const QString display = result.valid ? result.reference_display
+                                         : (ref.isEmpty() ? QStringLiteral("Unknown reference") : ref);
+    return passage.trimmed() + QStringLiteral("\n\n- ") + display.trimmed();
+}
+
+}  // namespace verse

@@ -1,0 +1,75 @@
+// Helpers shared by the lookup's implementation files; not part of the public header.
+#pragma once
+
+#include "verse_utils.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace verse::detail {
+
+// Normalised book names are plain ASCII (a-z, 0-9, single inner spaces).
+std::string normalize_utf16(const QString& name);
+std::string normalize_utf8(const char* data, size_t length);
+
+bool names_match(const std::string& a, const std::string& b);
+
+// Integer conversion of a reference part or a stored text: Nd digits of any
+// script, one optional sign, surrounding white space; nothing outside int32.
+std::optional<int> text_to_int(const QString& text);
+std::optional<int> utf8_to_int(const char* data, size_t length);
+// Integer conversion of a stored "chapter" or "verse" for the index.
+std::optional<int> value_to_int(const rapidjson::Value& v);
+// The scan's comparison: by numeric value, and never for text or null.
+bool value_equals(const rapidjson::Value& v, int n);
+
+const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name);
+// The member when it is text, else null (other types count as absent).
+const rapidjson::Value* string_member(const rapidjson::Value& object, std::string_view name);
+QString to_qstring(const rapidjson::Value* text);
+
+enum class Shape { None, Flat, Nested };
+Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);
+
+}  // namespace verse::detail
+
+namespace verse {
+
+struct VerseIndex::Impl {
+    static constexpr uint32_t kNoBook = UINT32_MAX;
+
+    struct Entry {
+        uint32_t book;
+        int32_t chapter;
+        int32_t verse;
+        const rapidjson::Value* text;  // null for an entry without text
+    };
+
+    // The document this index was built from; the scan tables below describe it.
+    const rapidjson::Value* source = nullptr;
+    detail::Shape shape = detail::Shape::None;
+
+    // Every distinct normalised name of the translation (empty included), by id.
+    std::vector<std::string> book_names;
+    std::unordered_map<std::string, uint32_t> book_ids;
+    // Book id of each element of "verses" (flat) or "books" (nested), in file
+    // order, so that a scan never normalises a stored name again.
+    std::vector<uint32_t> element_book;
+
+    std::vector<Entry> entries;
+    std::vector<uint32_t> table;  // open addressing: entry index + 1, 0 = free
+
+    const Entry* find(uint32_t book, int chapter, int verse) const;
+    void insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text);
+};
+
+namespace detail {
+// Fills the book tables and element_book of an index (without entries).
+void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl);
+}
+
+}  // namespace verse
