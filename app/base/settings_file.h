@@ -60,6 +60,8 @@ public:
     bool operator!=(const Value& o) const { return !(*this == o); }
 
 private:
+    friend struct ValueAccess;  // the reader fills members it has already de-duplicated
+
     Type type_ = Type::Null;
     bool b_ = false;
     int64_t i_ = 0;
