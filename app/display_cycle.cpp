@@ -1,0 +1,125 @@
+// The verse display cycle: loading the data, showing a random passage,
+// styling and centring the verse box, and the update timer.
+#include "main_window.h"
+#include "prompts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+
+void VerseWindow::load_data()
+{
+    messages = verse::load_json_file(exe_dir, QStringLiteral("messages.json"),
+                                     verse::JsonFile::Default::EmptyList);
+    current_version = version_dropdown->currentText();
+    // The index points into net_data, so drop it before replacing the text.
+    verse_index = verse::VerseIndex();
+    net_data = verse::load_json_file(exe_dir, verse::version_file_base(current_version) + ".json",
+                                     verse::JsonFile::Default::EmptyObject);
+    verse_index = verse::build_verse_index(net_data.root());
+}
+
+void VerseWindow::change_bible_version()
+{
+    load_data();
+    update_verse();
+    save_settings();
+}
+
+void VerseWindow::update_verse()
+{
+    const rapidjson::Value& list = messages.root();
+    const size_t count = verse::verse_list_size(list);
+    if (count == 0) {
+        verse_label->setText(
+            QStringLiteral("No verses are available.\n\nPlease check messages.json."));
+        apply_overlay_style();
+        update_timer->stop();
+        if (!missing_messages_notified) {
+            missing_messages_notified = true;
+            prompts::warning(this, QStringLiteral("No Verses"),
+                             QStringLiteral("messages.json is empty or missing."));
+        }
+        return;
+    }
+
+    const auto pick = static_cast<size_t>(QRandomGenerator::global()->bounded(quint64(count)));
+    const QString verse_ref = verse::verse_entry_text(verse::verse_list_entry(list, pick)).trimmed();
+    verse::PassageResult result =
+        verse::lookup_entry(net_data.root(), verse_index, verse_ref);
+    if (!result.valid) {
+        result.passage_text = QStringLiteral("Passage not found");
+        result.reference_display =
+            verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
+    }
+    current_passage_text = result.passage_text.trimmed();
+    current_reference_display = result.reference_display.trimmed();
+
+    verse_label->setText(*current_passage_text + QStringLiteral("\n\n- ") +
+                         *current_reference_display);
+    apply_overlay_style();
+    verse_label->setFont(verse_font);
+    update_wallpaper();
+    apply_auto_update_state();
+    position_verse_label();
+}
+
+void VerseWindow::generate_verse() { update_verse(); }
+
+void VerseWindow::apply_overlay_style()
+{
+    const int alpha = std::clamp(static_cast<int>(overlay_opacity / 100.0 * 255), 0, 255);
+    verse_label->setStyleSheet(
+        QStringLiteral("background-color: rgba(0, 0, 0, %1); color: white; padding: 20px; "
+                       "border-radius: 10px;")
+            .arg(alpha));
+}
+
+void VerseWindow::apply_auto_update_state()
+{
+    if (!auto_update_enabled) {
+        update_timer->stop();
+        return;
+    }
+    int interval = 60000;
+    const QString selected = update_interval_dropdown->currentText();
+    for (const auto& [name, ms] : update_intervals) {
+        if (name == selected) {
+            interval = ms;
+            break;
+        }
+    }
+    update_timer->stop();
+    update_timer->start(interval);
+}
+
+void VerseWindow::on_interval_changed()
+{
+    save_settings();
+    apply_auto_update_state();
+}
+
+void VerseWindow::update_font(const std::optional<QString>& selected_font)
+{
+    const QString family = selected_font ? *selected_font : font_dropdown->currentText();
+    verse_font = QFont(family, 20);
+    verse_label->setFont(verse_font);
+    QTimer::singleShot(50, this, &VerseWindow::position_verse_label);
+    save_settings();
+}
+
+void VerseWindow::position_verse_label()
+{
+    const int W = wallpaper_label->width();
+    const int H = wallpaper_label->height();
+    const int max_width = std::max(400, static_cast<int>(W * 0.8));
+    verse_label->setMaximumWidth(max_width);
+    verse_label->adjustSize();
+    const int w = verse_label->width();
+    const int h = verse_label->height();
+    verse_label->move(std::max(0, (W - w) / 2), std::max(0, (H - h) / 2));
+    verse_label->raise();
+}

@@ -1,0 +1,185 @@
+#include "main_window.h"
+
+#include "image_pipeline.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QStringList FONT_OPTIONS = {
+    QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
+    QStringLiteral("Verdana"),          QStringLiteral("Times New Roman"),
+    QStringLiteral("Comic Sans MS"),    QStringLiteral("Georgia"),
+    QStringLiteral("Cambria"),          QStringLiteral("Palatino Linotype"),
+};
+const char* const APP_BG_COLOR = "#2d3640";
+const char* const BUTTON_BG_COLOR = "#1e242b";
+const char* const BUTTON_TEXT_COLOR = "white";
+const QString BUTTON_STYLE = QStringLiteral("background-color: %1; color: %2; padding: 5px;")
+                                 .arg(QLatin1String(BUTTON_BG_COLOR), QLatin1String(BUTTON_TEXT_COLOR));
+const QString MENU_BUTTON_STYLE = BUTTON_STYLE;
+const QString MENU_BUTTON_HOVER_STYLE =
+    QStringLiteral("background-color: #fbbc04; color: black; padding: 5px;");
+const QString MENU_BUTTON_LEAVE_STYLE =
+    QStringLiteral("background-color: #1e242b; color: #fbbc04; padding: 5px;");
+
+namespace {
+QComboBox* make_dropdown(QWidget* parent, const QStringList& items, const QString& selected,
+                         const QString& accessible_name)
+{
+    auto* box = new QComboBox(parent);
+    box->addItems(items);
+    box->setCurrentText(selected);
+    box->setAccessibleName(accessible_name);
+    return box;
+}
+}  // namespace
+
+VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
+    : QMainWindow(parent)
+{
+    image_pipeline::init();
+    exe_dir = app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir;
+
+    // 1. The window itself.
+    setWindowTitle(QStringLiteral("Nalemi"));
+    setMinimumSize(800, 650);
+    resize(800, 650);
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
+    const QString icon_path = QDir(exe_dir).filePath(QStringLiteral("nalemi_x256.ico"));
+    if (QFile::exists(icon_path))
+        setWindowIcon(QIcon(icon_path));
+    update_intervals = {
+        {QStringLiteral("30 Seconds"), 30000}, {QStringLiteral("1 minute"), 60000},
+        {QStringLiteral("5 minutes"), 300000}, {QStringLiteral("30 minutes"), 1800000},
+        {QStringLiteral("1 hour"), 3600000},   {QStringLiteral("6 hours"), 21600000},
+        {QStringLiteral("12 hours"), 43200000}, {QStringLiteral("1 day"), 86400000},
+    };
+    verse_font = QFont(QStringLiteral("Trebuchet MS"), 20);
+
+    // 2. Picture area, verse box and the first five controls.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    wallpaper_label = new QLabel(central);
+    wallpaper_label->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
+    wallpaper_label->setAlignment(Qt::AlignCenter);
+    wallpaper_label->setScaledContents(true);
+    // The picture must never dictate the window's minimum size.
+    wallpaper_label->setMinimumSize(1, 1);
+    wallpaper_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    wallpaper_label->setAccessibleName(QStringLiteral("Background picture"));
+    layout->addWidget(wallpaper_label, 1);
+
+    verse_label = new QLabel(wallpaper_label);
+    verse_label->setFont(verse_font);
+    verse_label->setWordWrap(true);
+    verse_label->setAlignment(Qt::AlignCenter);
+    verse_label->setAccessibleName(QStringLiteral("Verse"));
+    verse_label->setStyleSheet(QStringLiteral(
+        "background-color: rgba(0, 0, 0, 180); color: white; padding: 20px; border-radius: 10px;"));
+
+    build_control_bar();
+
+    // 3. Menu, then the "+" button at the far right.
+    build_menu();
+    auto* bar_layout = static_cast<QHBoxLayout*>(button_bar_widget->layout());
+    bar_layout->addStretch();
+    menu_button = new QPushButton(QStringLiteral("+"), button_bar_widget);
+    menu_button->setFont(QFont(QStringLiteral("Roboto Condensed"), 14));
+    menu_button->setStyleSheet(MENU_BUTTON_STYLE);
+    menu_button->setAccessibleName(QStringLiteral("Menu"));
+    connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
+    menu_button->installEventFilter(this);
+    bar_layout->addWidget(menu_button);
+    layout->addWidget(button_bar_widget, 0);
+
+    // 4. Pictures.
+    list_wallpapers();
+
+    // 5. Timer, cache and mode flags.
+    current_wallpaper.reset();
+    update_timer = new QTimer(this);
+    connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
+    wallpaper_cache.clear();
+    max_wallpaper_cache = 10;
+    missing_messages_notified = false;
+    overlay_opacity = 70;
+    auto_update_enabled = true;
+    minimize_to_tray_on_close = false;
+
+    // 6.-9.
+    apply_stored_settings();
+    setup_system_tray();
+    load_data();
+    update_verse();
+}
+
+VerseWindow::~VerseWindow() = default;
+
+void VerseWindow::build_control_bar()
+{
+    button_bar_widget = new QWidget(centralWidget());
+    auto* bar = new QHBoxLayout(button_bar_widget);
+    bar->setContentsMargins(10, 5, 10, 5);
+    bar->setSpacing(10);
+
+    save_button = new QPushButton(QStringLiteral("Save Screenshot"), button_bar_widget);
+    generate_button = new QPushButton(QStringLiteral("Generate Verse"), button_bar_widget);
+    QStringList interval_names;
+    for (const auto& [name, ms] : update_intervals)
+        interval_names << name;
+    update_interval_dropdown = make_dropdown(button_bar_widget, interval_names,
+                                             QStringLiteral("1 minute"),
+                                             QStringLiteral("Update interval"));
+    font_dropdown = make_dropdown(button_bar_widget, FONT_OPTIONS, QStringLiteral("Trebuchet MS"),
+                                  QStringLiteral("Font"));
+    version_dropdown = make_dropdown(button_bar_widget, verse::bible_versions_list(),
+                                     QStringLiteral("WEB"), QStringLiteral("Translation"));
+    save_button->setAccessibleName(save_button->text());
+    generate_button->setAccessibleName(generate_button->text());
+
+    QFont control_font(QStringLiteral("Roboto Condensed"), 11);
+    control_font.setBold(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
+                                                      update_interval_dropdown, font_dropdown,
+                                                      version_dropdown}) {
+        w->setFont(control_font);
+        w->setStyleSheet(BUTTON_STYLE);
+        bar->addWidget(w);
+    }
+
+    // Connected only after the initial selections, so building runs no handler.
+    connect(save_button, &QPushButton::clicked, this, &VerseWindow::save_screenshot);
+    connect(generate_button, &QPushButton::clicked, this, &VerseWindow::generate_verse);
+    connect(update_interval_dropdown, &QComboBox::currentTextChanged, this,
+            [this] { on_interval_changed(); });
+    connect(font_dropdown, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { update_font(text); });
+    connect(version_dropdown, &QComboBox::currentTextChanged, this,
+            [this] { change_bible_version(); });
+}
+
+void VerseWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (verse_label)
+        position_verse_label();
+}
+
+void VerseWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (verse_label)
+        QTimer::singleShot(100, this, &VerseWindow::position_verse_label);
+}

@@ -1,0 +1,194 @@
+// The "+" menu, the keyboard shortcuts, the tray icon and the window modes.
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+QAction* add_entry(QMenu* menu, QObject* owner, const QString& text, const char* shortcut = nullptr)
+{
+    auto* action = new QAction(text, owner);
+    if (shortcut)
+        action->setShortcut(QKeySequence(QLatin1String(shortcut)));
+    // Shown beside the entry only; the window's key handler does the work.
+    action->setShortcutVisibleInContextMenu(true);
+    menu->addAction(action);
+    return action;
+}
+}  // namespace
+
+void VerseWindow::build_menu()
+{
+    menu = new QMenu(this);
+    settings_action = add_entry(menu, this, QStringLiteral("Settings"));
+    about_action = add_entry(menu, this, QStringLiteral("About"));
+    manual_action = add_entry(menu, this, QStringLiteral("Manual"));
+    generate_action = add_entry(menu, this, QStringLiteral("Generate Verse"), "Ctrl+G");
+    copy_action = add_entry(menu, this, QStringLiteral("Copy Text"), "Ctrl+C");
+    copy_passage_action = add_entry(menu, this, QStringLiteral("Copy Passage Only"), "Ctrl+Alt+C");
+    copy_reference_action =
+        add_entry(menu, this, QStringLiteral("Copy Reference Only"), "Ctrl+Shift+C");
+    export_current_action =
+        add_entry(menu, this, QStringLiteral("Save Current Verse to Spreadsheet"));
+    export_all_action = add_entry(menu, this, QStringLiteral("Save All Verses to Spreadsheet"));
+    edit_verses_action = add_entry(menu, this, QStringLiteral("Edit Verses"));
+    menu->addSeparator();
+    transparency_action = add_entry(menu, this, QStringLiteral("Toggle Transparency"), "Ctrl+T");
+    control_bar_action = add_entry(menu, this, QStringLiteral("Hide Control Bar"), "Ctrl+B");
+    auto_update_action = add_entry(menu, this, QStringLiteral("Auto-Update Enabled"));
+    auto_update_action->setCheckable(true);
+    minimize_on_close_action = add_entry(menu, this, QStringLiteral("Minimize to Tray on Close"));
+    minimize_on_close_action->setCheckable(true);
+    menu->addAction(QStringLiteral("Minimize to System Tray"), this, &VerseWindow::minimize_to_tray);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+
+    // Shortcuts stay inside the popup: the window binds none of its own.
+    for (QAction* a : menu->actions())
+        a->setShortcutContext(Qt::WidgetShortcut);
+
+    connect(settings_action, &QAction::triggered, this, &VerseWindow::show_settings_dialog);
+    connect(about_action, &QAction::triggered, this, &VerseWindow::show_about);
+    connect(manual_action, &QAction::triggered, this, &VerseWindow::open_manual);
+    connect(generate_action, &QAction::triggered, this, &VerseWindow::update_verse);
+    connect(copy_action, &QAction::triggered, this, &VerseWindow::copy_text);
+    connect(copy_passage_action, &QAction::triggered, this, &VerseWindow::copy_passage_only);
+    connect(copy_reference_action, &QAction::triggered, this, &VerseWindow::copy_reference_only);
+    connect(export_current_action, &QAction::triggered, this,
+            &VerseWindow::export_current_to_excel);
+    connect(export_all_action, &QAction::triggered, this, [this] { export_to_excel(false); });
+    connect(edit_verses_action, &QAction::triggered, this, &VerseWindow::edit_verses);
+    connect(transparency_action, &QAction::triggered, this, &VerseWindow::toggle_transparency);
+    connect(control_bar_action, &QAction::triggered, this, &VerseWindow::toggle_control_bar);
+    connect(auto_update_action, &QAction::triggered, this, &VerseWindow::toggle_auto_update);
+    connect(minimize_on_close_action, &QAction::triggered, this,
+            &VerseWindow::toggle_minimize_on_close);
+}
+
+void VerseWindow::show_menu() { menu->exec(QCursor::pos()); }
+
+bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
+{
+    if (obj == menu_button) {
+        if (event->type() == QEvent::Enter)
+            menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);
+        else if (event->type() == QEvent::Leave)
+            menu_button->setStyleSheet(MENU_BUTTON_LEAVE_STYLE);
+    }
+    return QMainWindow::eventFilter(obj, event);
+}
+
+void VerseWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_G:
+            generate_verse();
+            return;
+        case Qt::Key_B:
+            toggle_control_bar();
+            return;
+        case Qt::Key_T:
+            toggle_transparency();
+            return;
+        default:
+            break;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void VerseWindow::setup_system_tray()
+{
+    tray_icon = new QSystemTrayIcon(QIcon(QDir(exe_dir).filePath(QStringLiteral("nalemi_x48.ico"))),
+                                    this);
+    tray_icon->setToolTip(QStringLiteral("Nalemi"));
+    // The tray menu lives as long as the icon.
+    auto* tray_menu = new QMenu(this);
+    tray_menu->addAction(QStringLiteral("Show"), this, &VerseWindow::show_from_tray);
+    tray_menu->addAction(QStringLiteral("Generate New Verse"), this, &VerseWindow::update_verse);
+    tray_menu->addSeparator();
+    tray_menu->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    tray_icon->setContextMenu(tray_menu);
+    connect(tray_icon, &QSystemTrayIcon::activated, this, &VerseWindow::tray_icon_activated);
+}
+
+void VerseWindow::tray_icon_activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        show_from_tray();
+}
+
+void VerseWindow::minimize_to_tray()
+{
+    // Without a tray there would be no icon to come back from: minimise instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        save_settings();
+        return;
+    }
+    hide();
+    tray_icon->show();
+    save_settings();
+    tray_icon->showMessage(QStringLiteral("Nalemi"),
+                           QStringLiteral("Application minimized to system tray. Click the icon "
+                                          "to restore."),
+                           QSystemTrayIcon::Information, 2000);
+}
+
+void VerseWindow::show_from_tray()
+{
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    activateWindow();
+    tray_icon->hide();
+}
+
+void VerseWindow::toggle_transparency()
+{
+    is_transparent = !is_transparent;
+    setWindowOpacity(is_transparent ? 0.75 : 1.0);
+    save_settings();
+}
+
+void VerseWindow::toggle_control_bar()
+{
+    control_bar_visible = !control_bar_visible;
+    button_bar_widget->setVisible(control_bar_visible);
+    control_bar_action->setText(control_bar_visible ? QStringLiteral("Hide Control Bar")
+                                                    : QStringLiteral("Show Control Bar"));
+    save_settings();
+}
+
+void VerseWindow::toggle_auto_update()
+{
+    auto_update_enabled = auto_update_action->isChecked();
+    apply_auto_update_state();
+    save_settings();
+}
+
+void VerseWindow::toggle_minimize_on_close()
+{
+    minimize_to_tray_on_close = minimize_on_close_action->isChecked();
+    save_settings();
+}
+
+void VerseWindow::closeEvent(QCloseEvent* event)
+{
+    save_settings();
+    if (minimize_to_tray_on_close) {
+        event->ignore();
+        minimize_to_tray();
+        return;
+    }
+    tray_icon->hide();
+    event->accept();
+}

@@ -1,0 +1,124 @@
+// What the user takes out of the window: screenshots, spreadsheets and
+// clipboard copies.
+#include "image_pipeline.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "spreadsheet.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+void VerseWindow::save_screenshot()
+{
+    // The screen is captured first, so no dialog can appear in the picture.
+    const int W = wallpaper_label->width();
+    const int H = wallpaper_label->height();
+    const QPoint origin = wallpaper_label->mapToGlobal(QPoint(0, 0));
+    QScreen* screen = wallpaper_label->screen();
+    QImage capture;
+    if (screen && W > 0 && H > 0) {
+        const QPoint local = origin - screen->geometry().topLeft();
+        capture = screen->grabWindow(0, local.x(), local.y(), W, H).toImage();
+    }
+    if (capture.isNull()) {
+        prompts::warning(this, QStringLiteral("Save Screenshot"),
+                         QStringLiteral("The screen could not be captured."));
+        return;
+    }
+
+    QString logo_error;
+    const image_pipeline::Screenshot shot = image_pipeline::compose_screenshot(
+        capture, image_pipeline::parse_resolution(screenshot_resolution), logo_image_path,
+        logo_position, &logo_error);
+    if (!logo_error.isEmpty()) {
+        std::printf("Error applying logo: %s\n", qPrintable(logo_error));
+        std::fflush(stdout);
+    }
+    if (shot.is_null()) {
+        prompts::warning(this, QStringLiteral("Save Screenshot"),
+                         QStringLiteral("The screen could not be captured."));
+        return;
+    }
+
+    const bool png = image_format == QLatin1String("png");
+    const QString path = prompts::save_file_name(
+        this, QStringLiteral("Save Screenshot"),
+        png ? QStringLiteral("PNG files (*.png)") : QStringLiteral("JPEG files (*.jpg)"));
+    if (path.isEmpty())
+        return;
+
+    QString error;
+    if (!image_pipeline::save_screenshot(shot, path, png, &error)) {
+        prompts::warning(this, QStringLiteral("Save Screenshot"),
+                         QStringLiteral("Could not save the screenshot: ") + error);
+        return;
+    }
+    prompts::information(this, QStringLiteral("Save Successful"),
+                         QStringLiteral("Screenshot saved successfully!"));
+}
+
+void VerseWindow::export_current_to_excel() { export_to_excel(true); }
+
+void VerseWindow::export_to_excel(bool only_current)
+{
+    const QString path = prompts::save_file_name(this, QStringLiteral("Save Excel File"),
+                                                 QStringLiteral("Excel files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+
+    std::vector<spreadsheet::Row> rows;
+    if (only_current) {
+        if (!current_passage_text || current_passage_text->isEmpty()) {
+            prompts::warning(this, QStringLiteral("Export"),
+                             QStringLiteral("No verse is currently displayed."));
+            return;
+        }
+        rows.emplace_back(*current_passage_text, current_reference_display.value_or(QString()));
+    } else {
+        const rapidjson::Value& list = messages.root();
+        const size_t count = verse::verse_list_size(list);
+        if (count == 0) {
+            prompts::warning(this, QStringLiteral("Export"),
+                             QStringLiteral("No verses are available to export."));
+            return;
+        }
+        rows.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const QString verse_ref =
+                verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
+            verse::PassageResult r = verse::lookup_entry(net_data.root(), verse_index, verse_ref);
+            if (!r.valid) {
+                r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
+                r.reference_display =
+                    verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
+            }
+            rows.emplace_back(r.passage_text, r.reference_display);
+        }
+    }
+
+    QString error;
+    if (!spreadsheet::write_passages(path, rows, &error)) {
+        prompts::warning(this, QStringLiteral("Export"),
+                         QStringLiteral("Could not save the spreadsheet: ") + error);
+        return;
+    }
+    prompts::information(this, QStringLiteral("Export Successful"),
+                         QStringLiteral("Verses exported to Spreadsheet"));
+}
+
+void VerseWindow::copy_text() { QGuiApplication::clipboard()->setText(verse_label->text()); }
+
+void VerseWindow::copy_passage_only()
+{
+    QGuiApplication::clipboard()->setText(current_passage_text.value_or(QString()));
+}
+
+void VerseWindow::copy_reference_only()
+{
+    QGuiApplication::clipboard()->setText(current_reference_display.value_or(QString()));
+}

@@ -1,0 +1,16 @@
+# The main window as a library, so the GUI tests drive the very code the
+# program runs; the program itself is only the entry point.
+add_library(nalemi_window STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/main_window.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/main_window.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/display_cycle.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/wallpaper.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/settings_store.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/menu_tray.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/outputs.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
+target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets)
+
+add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(nalemi PRIVATE nalemi_window)

@@ -1,0 +1,97 @@
+#include "gui_test_base.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+void GuiTestBase::reset_app_dir()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    messages.clear();
+    file_answers.clear();
+    file_captions.clear();
+    file_filters.clear();
+    hooks.message = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+        messages.append({icon, title, text});
+    };
+    hooks.file = [this](const QString& caption, const QString& filter) {
+        file_captions << caption;
+        file_filters << filter;
+        return file_answers.isEmpty() ? QString() : file_answers.takeFirst();
+    };
+    prompts::set_hooks(&hooks);
+}
+
+QString GuiTestBase::path(const QString& name) const { return dir->filePath(name); }
+
+void GuiTestBase::write_file(const QString& name, const QByteArray& bytes)
+{
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray GuiTestBase::read_file(const QString& name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool GuiTestBase::file_exists(const QString& name) const { return QFile::exists(path(name)); }
+
+void GuiTestBase::write_verse_list(const QStringList& refs)
+{
+    QByteArray json = "[";
+    for (int i = 0; i < refs.size(); ++i) {
+        QByteArray escaped = refs[i].toUtf8();
+        escaped.replace("\\", "\\\\").replace("\"", "\\\"").replace("\t", "\\t");
+        json += (i ? ", " : "") + QByteArray("{\"verse\": \"") + escaped + "\"}";
+    }
+    json += "]";
+    write_file("messages.json", json);
+}
+
+void GuiTestBase::write_fixture_translation(const QString& file_base)
+{
+    write_file(file_base + ".json", R"({"verses": [
+ {"book_name": "John", "chapter": 3, "verse": 16, "text": "For God so loved the world"},
+ {"book_name": "John", "chapter": 3, "verse": 17, "text": "For God sent not his Son"},
+ {"book_name": "Psalms", "chapter": 23, "verse": 1, "text": "The LORD is my shepherd"},
+ {"book_name": "Psalms", "chapter": 23, "verse": 2, "text": "He maketh me to lie down"},
+ {"book_name": "Psalms", "chapter": 23, "verse": 3, "text": "He restoreth my soul"},
+ {"book_name": "Romans", "chapter": 8, "verse": 28, "text": "All things work together for good"}
+]})");
+}
+
+void GuiTestBase::write_settings(const QByteArray& extra_members)
+{
+    QByteArray s = "{\n"
+                   "  \"default_bible_version\": \"KJV\",\n"
+                   "  \"default_font\": \"Trebuchet MS\",\n"
+                   "  \"default_update_interval\": \"1 minute\"";
+    if (!extra_members.isEmpty())
+        s += ",\n" + extra_members;
+    s += "\n}";
+    write_file("settings.json", s);
+}
+
+void GuiTestBase::write_picture(const QString& name, int w, int h, Qt::GlobalColor color)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(color);
+    QVERIFY(img.save(path(name), "JPEG", 90));
+}
+
+std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
+{
+    auto w = std::make_unique<VerseWindow>(dir->path());
+    if (show) {
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("main window was not exposed");
+        // The box is centred 100 ms after showing.
+        QTest::qWait(150);
+    }
+    return w;
+}
