@@ -2,7 +2,57 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+StdoutCapture::StdoutCapture()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    std::fflush(stdout);
+    saved_fd = dup(STDOUT_FILENO);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    pipe_read = fds[0];
+    fcntl(pipe_read, F_SETFL, O_NONBLOCK);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    std::fflush(stdout);
+    if (saved_fd >= 0) {
+        dup2(saved_fd, STDOUT_FILENO);
+        close(saved_fd);
+    }
+    if (pipe_read >= 0)
+        close(pipe_read);
+}
+
+QString StdoutCapture::text()
+{
+    std::fflush(stdout);
+    char buf[4096];
+    ssize_t n;
+    while (pipe_read >= 0 && (n = read(pipe_read, buf, sizeof buf)) > 0)
+        collected.append(buf, int(n));
+    return QString::fromUtf8(collected);
+}
+
+ImmutableDir::ImmutableDir(const QString& path) : path_(path)
+{
+    ok_ = QProcess::execute("chattr", {"+i", path_}) == 0;
+}
+
+ImmutableDir::~ImmutableDir()
+{
+    if (ok_)
+        QProcess::execute("chattr", {"-i", path_});
+}
 
 void GuiTestBase::reset_app_dir()
 {

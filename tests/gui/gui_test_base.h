@@ -13,6 +13,31 @@
 
 #include <memory>
 
+// Collects what the program prints to standard output while it lives.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    QString text();  // everything printed so far
+
+private:
+    int saved_fd = -1;
+    int pipe_read = -1;
+    QByteArray collected;
+};
+
+// Makes a directory refuse new files (even for root) while it lives.
+class ImmutableDir {
+public:
+    explicit ImmutableDir(const QString& path);
+    ~ImmutableDir();
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
+
 class GuiTestBase : public QObject {
 public:
     struct Message {

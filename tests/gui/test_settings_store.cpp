@@ -1,0 +1,244 @@
+// settings.json as the window reads, applies and writes it.
+#include "gui_test_base.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+QByteArray first_start_bytes(int x, int y, int w, int h)
+{
+    return "{\n"
+           "  \"default_bible_version\": \"UKJV\",\n"
+           "  \"default_font\": \"Trebuchet MS\",\n"
+           "  \"default_update_interval\": \"1 minute\",\n"
+           "  \"auto_update_enabled\": true,\n"
+           "  \"overlay_opacity\": 70,\n"
+           "  \"minimize_to_tray_on_close\": false,\n"
+           "  \"default_image_format\": \"png\",\n"
+           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
+           "  \"logo_image_path\": \"\",\n"
+           "  \"logo_position\": \"Bottom Right\",\n"
+           "  \"window_transparent\": false,\n"
+           "  \"window_geometry\": {\n"
+           "    \"x\": " + QByteArray::number(x) + ",\n"
+           "    \"y\": " + QByteArray::number(y) + ",\n"
+           "    \"width\": " + QByteArray::number(w) + ",\n"
+           "    \"height\": " + QByteArray::number(h) + "\n"
+           "  },\n"
+           "  \"last_wallpaper\": null,\n"
+           "  \"control_bar_visible\": true\n"
+           "}";
+}
+
+QStringList member_names(const QByteArray& file)
+{
+    QStringList names;
+    QRegularExpression re("^  \"([a-z_]+)\":", QRegularExpression::MultilineOption);
+    for (auto it = re.globalMatch(QString::fromUtf8(file)); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+const QStringList kAllMembers = {
+    "default_bible_version", "default_font", "default_update_interval", "auto_update_enabled",
+    "overlay_opacity", "minimize_to_tray_on_close", "default_image_format",
+    "default_screenshot_resolution", "logo_image_path", "logo_position", "window_transparent",
+    "window_geometry", "last_wallpaper", "control_bar_visible"};
+}  // namespace
+
+class TestSettingsStore : public GuiTestBase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        reset_app_dir();
+        write_fixture_translation("kjv");
+        write_verse_list({"John 3:16"});
+    }
+
+    void first_start_creates_the_file_with_defaults()
+    {
+        auto w = make_window(false);
+        const QByteArray file = read_file("settings.json");
+        QRegularExpression geo(
+            "\"x\": (-?\\d+),\n    \"y\": (-?\\d+),\n    \"width\": (\\d+),\n    \"height\": (\\d+)");
+        const auto m = geo.match(QString::fromUtf8(file));
+        QVERIFY2(m.hasMatch(), file.constData());
+        QCOMPARE(m.captured(3).toInt(), 800);
+        QCOMPARE(m.captured(4).toInt(), 650);
+        QCOMPARE(file, first_start_bytes(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650));
+        // The stored default replaced the window's initial translation.
+        QCOMPARE(w->version_dropdown->currentText(), QString("UKJV"));
+        QCOMPARE(w->verse_label->text(), QString("Passage not found\n\n- John 3:16"));
+    }
+
+    void one_member_file_fills_in_defaults()
+    {
+        write_file("settings.json", R"({"default_font": "Georgia"})");
+        auto w = make_window(false);
+        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
+        QCOMPARE(w->version_dropdown->currentText(), QString("UKJV"));
+        QCOMPARE(w->overlay_opacity, 70);
+        QVERIFY(w->auto_update_enabled);
+        // Untouched until the next write, which stores all fourteen.
+        QCOMPARE(read_file("settings.json"), QByteArray(R"({"default_font": "Georgia"})"));
+        w->update_interval_dropdown->setCurrentText("5 minutes");
+        const QByteArray file = read_file("settings.json");
+        QCOMPARE(member_names(file), kAllMembers);
+        QVERIFY(file.contains("\"default_font\": \"Georgia\""));
+        QVERIFY(file.contains("\"default_update_interval\": \"5 minutes\""));
+    }
+
+    void extra_member_survives_merge_and_not_snapshot()
+    {
+        write_settings("  \"extra\": [1, 2.5]");
+        auto w = make_window(false);
+        settings_file::Value record = settings_file::Value::object();
+        record.set("default_font", settings_file::Value::string("Verdana"));
+        w->save_settings(&record);
+        QByteArray file = read_file("settings.json");
+        QVERIFY(file.contains("\"extra\": [\n    1,\n    2.5\n  ]"));
+        QVERIFY(file.contains("\"default_font\": \"Verdana\""));
+        QVERIFY(file.contains("\"window_transparent\": false"));
+        w->font_dropdown->setCurrentText("Georgia");
+        file = read_file("settings.json");
+        QVERIFY(!file.contains("extra"));
+        QCOMPARE(member_names(file), kAllMembers);
+    }
+
+    void unknown_translation_keeps_the_initial_one()
+    {
+        write_file("settings.json", R"({"default_bible_version": "Klingon"})");
+        auto w = make_window(false);
+        QCOMPARE(w->version_dropdown->currentText(), QString("WEB"));
+        w->font_dropdown->setCurrentText("Verdana");
+        QVERIFY(read_file("settings.json").contains("\"default_bible_version\": \"WEB\""));
+    }
+
+    void stored_geometry_data()
+    {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("complete") << QByteArray(R"({"x": 40, "y": 50, "width": 900, "height": 700})")
+                                  << QRect(40, 50, 900, 700);
+        QTest::newRow("no height") << QByteArray(R"({"x": 40, "y": 50, "width": 900})")
+                                   << QRect(40, 50, 900, 650);
+        QTest::newRow("reals, texts, booleans")
+            << QByteArray(R"({"x": 100.9, "y": " 7 ", "width": 1000, "height": 800})")
+            << QRect(100, 7, 1000, 800);
+        QTest::newRow("unconvertible leaves it") << QByteArray(R"({"x": "12.5", "y": 50})")
+                                                 << QRect();
+    }
+
+    void stored_geometry()
+    {
+        QFETCH(QByteArray, geometry);
+        QFETCH(QRect, expected);
+        write_settings("  \"window_geometry\": " + geometry);
+        auto w = make_window(false);
+        if (expected.isNull()) {
+            QCOMPARE(w->geometry().size(), QSize(800, 650));
+            QVERIFY(w->geometry().x() != 12);
+        } else {
+            QCOMPARE(w->geometry(), expected);
+        }
+    }
+
+    void opacity_conversions_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("opacity");
+        QTest::newRow("integer") << QByteArray("80") << 80;
+        QTest::newRow("percent text") << QByteArray("\"80%\"") << 80;
+        QTest::newRow("real") << QByteArray("80.0") << 70;
+        QTest::newRow("out of range kept") << QByteArray("150") << 150;
+        QTest::newRow("garbage") << QByteArray("\"lots\"") << 70;
+    }
+
+    void opacity_conversions()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, opacity);
+        write_settings("  \"overlay_opacity\": " + stored);
+        auto w = make_window(false);
+        QCOMPARE(w->overlay_opacity, opacity);
+    }
+
+    void unreadable_file_gives_defaults_and_a_message_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"default_font\": \"Georgia\"}");
+        QTest::newRow("invalid utf-8") << QByteArray("{\"default_font\": \"Geor\xFFgia\"}");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("broken") << QByteArray("{\"default_font\": ");
+    }
+
+    void unreadable_file_gives_defaults_and_a_message()
+    {
+        QFETCH(QByteArray, bytes);
+        write_file("settings.json", bytes);
+        StdoutCapture out;
+        auto w = make_window(false);
+        QVERIFY2(out.text().startsWith("Error loading settings: "), qPrintable(out.text()));
+        QCOMPARE(out.text().count('\n'), 1);
+        QCOMPARE(w->font_dropdown->currentText(), QString("Trebuchet MS"));
+        QCOMPARE(w->version_dropdown->currentText(), QString("UKJV"));
+        QCOMPARE(read_file("settings.json"), bytes);
+    }
+
+    void non_ascii_logo_path_round_trips()
+    {
+        const QString logo = QString::fromUtf8("/home/anna/Bilder/lögö 🙏.png");
+        write_settings("  \"logo_image_path\": \"/home/anna/Bilder/l\\u00f6g\\u00f6 \\ud83d\\ude4f.png\"");
+        auto w = make_window(false);
+        QCOMPARE(w->logo_image_path, logo);
+        w->toggle_transparency();
+        const QByteArray file = read_file("settings.json");
+        QVERIFY(file.contains(R"("logo_image_path": "/home/anna/Bilder/l\u00f6g\u00f6 \ud83d\ude4f.png")"));
+        for (char c : file)
+            QVERIFY(static_cast<unsigned char>(c) < 0x80);
+        auto again = make_window(false);
+        QCOMPARE(again->logo_image_path, logo);
+        QVERIFY(again->is_transparent);
+    }
+
+    void unwritable_directory_keeps_the_old_file()
+    {
+        write_settings();
+        const QByteArray before = read_file("settings.json");
+        auto w = make_window(false);
+        ImmutableDir lock(dir->path());
+        if (!lock.ok())
+            QSKIP("chattr is not available on this file system");
+        StdoutCapture out;
+        w->font_dropdown->setCurrentText("Verdana");
+        QCOMPARE(w->verse_font.family(), QString("Verdana"));
+        QVERIFY2(out.text().startsWith("Error saving settings: "), qPrintable(out.text()));
+        QCOMPARE(read_file("settings.json"), before);
+    }
+
+    void preferences_survive_a_restart()
+    {
+        write_settings();
+        {
+            auto w = make_window(false);
+            w->font_dropdown->setCurrentText("Georgia");
+            w->update_interval_dropdown->setCurrentText("1 hour");
+            w->toggle_control_bar();
+            w->close();
+        }
+        auto w = make_window(false);
+        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
+        QCOMPARE(w->update_interval_dropdown->currentText(), QString("1 hour"));
+        QCOMPARE(w->update_timer->interval(), 3600000);
+        QVERIFY(!w->control_bar_visible);
+        QVERIFY(w->button_bar_widget->isHidden());
+        QCOMPARE(w->control_bar_action->text(), QString("Show Control Bar"));
+    }
+};
+
+QTEST_MAIN(TestSettingsStore)
+#include "test_settings_store.moc"

@@ -1,0 +1,147 @@
+// Background pictures behind the verse box: listing, the pick, the cache.
+#include "gui_test_base.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+class TestWallpaper : public GuiTestBase {
+    Q_OBJECT
+
+    QString shown_name(VerseWindow* w) { return w->current_wallpaper.value_or(QString()); }
+    qint64 shown_key(VerseWindow* w) { return w->wallpaper_label->pixmap().cacheKey(); }
+
+private slots:
+    void init()
+    {
+        reset_app_dir();
+        write_fixture_translation("kjv");
+        write_settings();
+        write_verse_list({"John 3:16"});
+    }
+
+    void listing_takes_bg_jpeg_in_any_case()
+    {
+        write_picture("BG_Sunset.JPEG", 64, 48, Qt::red);
+        write_picture("bg_lake.jpeg", 64, 48, Qt::blue);
+        write_picture("bg_sunset.jpg", 64, 48, Qt::green);
+        write_picture("sunset.jpeg", 64, 48, Qt::green);
+        auto w = make_window(false);
+        QStringList files = w->wallpaper_files;
+        files.sort();
+        QCOMPARE(files, QStringList({"BG_Sunset.JPEG", "bg_lake.jpeg"}));
+    }
+
+    void no_pictures_leave_the_plain_background()
+    {
+        auto w = make_window();
+        QTest::mouseClick(w->generate_button, Qt::LeftButton);
+        QVERIFY(w->wallpaper_label->pixmap().isNull());
+        QVERIFY(!w->current_wallpaper.has_value());
+        QCOMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+    }
+
+    void one_picture_is_shown_every_time_from_the_cache()
+    {
+        write_picture("bg_only.jpeg", 320, 200, Qt::darkGreen);
+        auto w = make_window();
+        for (int i = 0; i < 5; ++i) {
+            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            QCOMPARE(shown_name(w.get()), QString("bg_only.jpeg"));
+            QVERIFY(!w->wallpaper_label->pixmap().isNull());
+        }
+        QCOMPARE(w->wallpaper_label->pixmap().size(), w->wallpaper_label->size());
+        // Same picture, same size: rendered once.
+        const auto label_size = w->wallpaper_label->size();
+        int at_this_size = 0;
+        for (const auto& [key, pixmap] : w->wallpaper_cache)
+            at_this_size += std::get<1>(key) == label_size.width() &&
+                            std::get<2>(key) == label_size.height();
+        QCOMPARE(at_this_size, 1);
+    }
+
+    void two_pictures_strictly_alternate()
+    {
+        write_picture("bg_a.jpeg", 320, 200, Qt::red);
+        write_picture("bg_b.jpeg", 320, 200, Qt::blue);
+        auto w = make_window();
+        QString previous = shown_name(w.get());
+        for (int i = 0; i < 12; ++i) {
+            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            QVERIFY(shown_name(w.get()) != previous);
+            previous = shown_name(w.get());
+        }
+        // The picture really is the one named: red and blue differ on screen.
+        const QColor c = w->wallpaper_label->pixmap().toImage().pixelColor(10, 10);
+        QVERIFY(previous == "bg_a.jpeg" ? c.red() > 200 : c.blue() > 200);
+    }
+
+    void stored_last_wallpaper_is_not_shown_first()
+    {
+        write_picture("bg_a.jpeg", 320, 200, Qt::red);
+        write_picture("bg_b.jpeg", 320, 200, Qt::blue);
+        for (const char* last : {"bg_a.jpeg", "bg_b.jpeg"}) {
+            write_settings(QByteArray("  \"last_wallpaper\": \"") + last + "\"");
+            auto w = make_window(false);
+            QVERIFY(shown_name(w.get()) != QString(last));
+        }
+    }
+
+    void eleventh_rendering_evicts_the_first()
+    {
+        write_picture("bg_only.jpeg", 320, 200, Qt::darkGreen);
+        auto w = make_window();
+        w->wallpaper_cache.clear();
+        std::tuple<QString, int, int> first;
+        for (int i = 0; i < 11; ++i) {
+            w->resize(820 + 20 * i, 650);
+            QTRY_COMPARE(w->width(), 820 + 20 * i);
+            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            if (i == 0)
+                first = w->wallpaper_cache.front().first;
+        }
+        QCOMPARE(int(w->wallpaper_cache.size()), 10);
+        for (const auto& [key, pixmap] : w->wallpaper_cache)
+            QVERIFY(key != first);
+        // A hit does not make an entry younger.
+        const auto oldest = w->wallpaper_cache.front().first;
+        w->resize(std::get<1>(oldest), 650);
+        QTRY_COMPARE(w->wallpaper_label->width(), std::get<1>(oldest));
+        QTest::mouseClick(w->generate_button, Qt::LeftButton);
+        QCOMPARE(w->wallpaper_cache.front().first, oldest);
+    }
+
+    void broken_picture_keeps_the_previous_one_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("zero bytes") << QByteArray();
+        QTest::newRow("not a jpeg") << QByteArray("this is plain text, not a picture");
+        QTest::newRow("truncated") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+    }
+
+    void broken_picture_keeps_the_previous_one()
+    {
+        QFETCH(QByteArray, bytes);
+        write_picture("bg_good.jpeg", 320, 200, Qt::red);
+        write_file("bg_broken.jpeg", bytes);
+        auto w = make_window();
+        StdoutCapture out;
+        for (int i = 0; i < 4; ++i) {
+            const qint64 before = shown_key(w.get());
+            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            if (shown_name(w.get()) == "bg_broken.jpeg")
+                QCOMPARE(shown_key(w.get()), before);
+            // The rest of the update went on.
+            QVERIFY(w->update_timer->isActive());
+            QCOMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+        }
+        const QStringList lines = out.text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        for (const QString& line : lines)
+            QVERIFY2(line.startsWith("Error loading wallpaper: ") && line.size() > 25,
+                     qPrintable(line));
+    }
+};
+
+QTEST_MAIN(TestWallpaper)
+#include "test_wallpaper.moc"
