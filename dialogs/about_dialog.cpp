@@ -1,0 +1,258 @@
+#include "about_dialog.h"
+
+#include "document_opener.h"
+#include "matrix_rain_widget.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+const char* const DEVELOPER_WEB_PAGE = "https://hopwell.example/";
+
+namespace {
+const char* const VERSION_TEXT =
+    "Version: Early Access Beta NLMI_eab_0.12\n"
+    "An early release: features and looks may still change.";
+
+const char* const DESCRIPTION_TEXT =
+    "Nalemi shows one Bible passage at a time over a background picture and "
+    "changes both at the interval you choose, from 30 seconds to 1 day. Read in "
+    "any of its translations in many languages, in one of eight fonts. Keep your "
+    "own list of verses with the verse editor, export the current verse or the "
+    "whole list to a spreadsheet, and save screenshots at the size you need, "
+    "with your own logo if you like.";
+
+const char* const TAGLINE_TEXT =
+    "Simple software for daily reading.\n"
+    "Made with care, kept free of clutter.\n\n";
+
+const char* const FIRST_CONTRIBUTOR = "Mara Ellingsworth\n";
+const char* const SECOND_CONTRIBUTOR = "Tobias Renwick\n";
+const char* const SLOGAN_TEXT = "One verse at a time, done well.\n";
+
+const char* const WHITE_STYLE = "color: white; background-color: transparent;";
+const char* const BRIGHT_GREEN_STYLE = "color: #00FF00; background-color: transparent;";
+const char* const SOFT_GREEN_STYLE = "color: #59AC77; background-color: transparent;";
+
+const char* const CLOSE_BUTTON_STYLE =
+    "QPushButton { background-color: #4285f4; color: white; font-size: 14px; padding: 10px;"
+    " border: none; border-radius: 5px; }"
+    "QPushButton:hover { background-color: #5a95f5; }"
+    "QPushButton:pressed { background-color: #3367d6; }";
+
+QLabel* make_label(const QString& text, const QFont& font, const char* style)
+{
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setStyleSheet(style);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QString placeholder_text(const QString& filename)
+{
+    QString name = filename;
+    name.remove(QStringLiteral(".txt"));
+    if (name.isEmpty())
+        return QStringLiteral(" content goes here.");
+    return name.left(1).toUpper() + name.mid(1).toLower() + QStringLiteral(" content goes here.");
+}
+
+// Writes the placeholder into a file that must not exist yet; a half-written
+// file is removed so the next attempt starts again.
+bool write_placeholder(const QString& path, const QString& text, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        *error = file.errorString();
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        file.remove();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
+    : QDialog(parent),
+      app_dir(app_dir_.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir_)
+{
+    setWindowTitle("About - Nalemi");
+    setMinimumSize(500, 600);
+    setModal(true);
+    setStyleSheet("background-color: transparent;");
+    setWindowIcon(QIcon(resource_path("nalemi_x256.ico")));
+
+    matrix_widget = new MatrixRainWidget(this);
+    matrix_widget->setGeometry(0, 0, 500, 600);
+    matrix_widget->lower();
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(15);
+
+    layout->addWidget(make_label("✝ Nalemi ✝", QFont("Arial", 20, QFont::Bold), WHITE_STYLE));
+
+    picture_label = make_label(QString(), QFont(), "background-color: transparent;");
+    const QPixmap picture(resource_path("nalemi.png"));
+    if (!picture.isNull()) {
+        picture_label->setPixmap(
+            picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        picture_label->setText("✝");
+        picture_label->setFont(QFont("Arial", 48));
+    }
+    layout->addWidget(picture_label);
+
+    version_label = make_label(VERSION_TEXT, QFont("Arial", 12), WHITE_STYLE);
+    layout->addWidget(version_label);
+
+    QLabel* description = make_label(DESCRIPTION_TEXT, QFont("Arial", 10), WHITE_STYLE);
+    description->setWordWrap(true);
+    layout->addWidget(description);
+
+    layout->addWidget(make_label("Publisher", QFont("Arial", 14, QFont::Bold), WHITE_STYLE));
+    layout->addWidget(
+        make_label("Bellmoor", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE));
+    layout->addWidget(make_label(TAGLINE_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
+
+    auto* roles = new QVBoxLayout;
+    roles->addWidget(make_label("Developer", QFont("Arial", 14, QFont::Bold), WHITE_STYLE));
+    const QFont role_font("Roboto", 11, QFont::Bold);
+    const QFont name_font("Roboto", 10);
+    for (const auto& [text, font, style] :
+         {std::tuple<QString, QFont, const char*>{"Software Innovator:", role_font, BRIGHT_GREEN_STYLE},
+          {FIRST_CONTRIBUTOR, name_font, SOFT_GREEN_STYLE},
+          {"QA Engineer:", role_font, BRIGHT_GREEN_STYLE},
+          {SECOND_CONTRIBUTOR, name_font, SOFT_GREEN_STYLE}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(make_label(text, font, style));
+        roles->addLayout(row);
+    }
+    layout->addLayout(roles);
+
+    developer_label = make_label("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
+    developer_label->setCursor(Qt::PointingHandCursor);
+    developer_label->installEventFilter(this);
+    layout->addWidget(developer_label);
+
+    layout->addWidget(make_label(SLOGAN_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
+
+    auto add_links = [&](int spacing, const QList<std::pair<QString, QString>>& links) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(spacing);
+        for (const auto& [text, document] : links) {
+            QLabel* link =
+                make_label(text, QFont("Roboto", 11, QFont::Bold),
+                           "color: #FFFFFF; background-color: transparent;");
+            link->setCursor(Qt::PointingHandCursor);
+            link->installEventFilter(this);
+            link_documents.insert(link, document);
+            row->addWidget(link);
+        }
+        layout->addLayout(row);
+    };
+    add_links(30, {{"Manual", "manual.html"}, {"Read Me", "readme.md"}, {"Help", "help.txt"}});
+    add_links(10, {{"EULA", "eula.txt"}, {"Credits", "credits.txt"}});
+
+    auto* close_button = new QPushButton("Close");
+    close_button->setStyleSheet(CLOSE_BUTTON_STYLE);
+    close_button->setCursor(Qt::PointingHandCursor);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::close);
+    layout->addWidget(close_button);
+
+    setLayout(layout);
+    matrix_widget->lower();
+}
+
+QString AboutDialog::resource_path(const QString& relative_path) const
+{
+    return QDir(app_dir).filePath(relative_path);
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == developer_label) {
+            open_link(static_cast<QMouseEvent*>(event));
+            return true;
+        }
+        const auto link = link_documents.constFind(static_cast<QLabel*>(watched));
+        if (link != link_documents.constEnd()) {
+            open_file(*link);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AboutDialog::open_link(QMouseEvent*)
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(DEVELOPER_WEB_PAGE)));
+}
+
+void AboutDialog::open_file(const QString& filename)
+{
+    const QString path = resource_path(filename);
+    QString error;
+    if (!QFileInfo::exists(path) && !write_placeholder(path, placeholder_text(filename), &error)) {
+        show_error("Error opening " + filename + ": " + error);
+        return;
+    }
+    if (!open_document(path, &error))
+        show_error("Error opening " + filename + ": " + error);
+}
+
+void AboutDialog::show_error(const QString& text)
+{
+    // Only the latest failure is shown; earlier ones would sit under it unread.
+    delete error_label;
+    error_label = new QLabel(text, this);
+    error_label->setWordWrap(true);
+    error_label->setStyleSheet(
+        "color: white; background-color: #ea4335; padding: 5px; border-radius: 3px;");
+    error_label->setFixedWidth(width());
+    error_label->adjustSize();
+    error_label->move(0, 0);
+    error_label->raise();
+    error_label->show();
+}
+
+void AboutDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    matrix_widget->setGeometry(0, 0, width(), height());
+}
+
+void show_about_dialog(QWidget* parent, const QString& app_dir)
+{
+    QPointer<AboutDialog> dialog = new AboutDialog(parent, app_dir);
+    // exec() deletes it on return, and its animation timer with it.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}

@@ -1,0 +1,48 @@
+// The About dialog: what Nalemi is, who makes it, and its companion documents,
+// over the falling-character backdrop.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+class MatrixRainWidget;
+class QLabel;
+class QMouseEvent;
+class QResizeEvent;
+
+extern const char* const DEVELOPER_WEB_PAGE;
+
+class AboutDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // An empty app_dir means the directory holding the program.
+    explicit AboutDialog(QWidget* parent = nullptr, const QString& app_dir = QString());
+
+    QString resource_path(const QString& relative_path) const;
+
+    // Opens a companion document, first writing a one-line placeholder when
+    // it is missing. Failures show in a label at the top-left corner.
+    void open_file(const QString& filename);
+    void open_link(QMouseEvent* event = nullptr);
+
+    MatrixRainWidget* matrix_widget = nullptr;
+    QLabel* picture_label = nullptr;
+    QLabel* version_label = nullptr;
+    QLabel* developer_label = nullptr;
+    QLabel* error_label = nullptr;  // the latest open_file failure, if any
+    QHash<QLabel*, QString> link_documents;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void show_error(const QString& text);
+
+    QString app_dir;
+};
+
+// Shows a new About dialog modally; it is destroyed once closed.
+void show_about_dialog(QWidget* parent, const QString& app_dir = QString());

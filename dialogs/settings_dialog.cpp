@@ -1,0 +1,366 @@
+#include "settings_dialog.h"
+
+#include "prompts.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const int DIALOG_WIDTH = 450;
+const int DIALOG_HEIGHT = 600;
+const int LOGO_LABEL_MAX_CHARS = 40;
+const int LOGO_LABEL_TAIL_CHARS = 37;
+
+const char* const CAPTION_STYLE = "color: white;";
+const char* const DROPDOWN_STYLE = "background-color: #1e242b; color: white; padding: 5px;";
+const char* const NO_LOGO_TEXT = "No logo selected";
+
+const QStringList ON_OFF = {"On", "Off"};
+const QStringList OPACITY_ITEMS = {"60%", "70%", "80%", "90%"};
+const QStringList FORMAT_ITEMS = {"jpg", "png"};
+const QStringList RESOLUTION_ITEMS = {"800x600 (SVGA)",      "1024x768 (XGA)",
+                                      "1280x720 (HD)",       "1920x1080 (Full HD)",
+                                      "2560x1440 (2K)",      "3840x2160 (4K)"};
+const QStringList POSITION_ITEMS = {"Top Left", "Top Right", "Bottom Left", "Bottom Right",
+                                    "Center"};
+
+int floor_half(int value) { return static_cast<int>(std::floor(value / 2.0)); }
+
+// Counted in code points so a character outside the BMP is never cut in half.
+QString shortened_path(const QString& path)
+{
+    const QList<uint> points = path.toUcs4();
+    if (points.size() <= LOGO_LABEL_MAX_CHARS)
+        return path;
+    const QList<uint> tail = points.mid(points.size() - LOGO_LABEL_TAIL_CHARS);
+    return QStringLiteral("...") +
+           QString::fromUcs4(reinterpret_cast<const char32_t*>(tail.constData()), tail.size());
+}
+
+// The record may come from a hand-edited file, so any value type is accepted.
+QString text_member(const QVariantMap& record, const QString& key, const QString& fallback)
+{
+    return record.contains(key) ? record.value(key).toString() : fallback;
+}
+
+bool bool_member(const QVariantMap& record, const QString& key, bool fallback)
+{
+    return record.contains(key) ? record.value(key).toBool() : fallback;
+}
+
+QString opacity_selection(const QVariantMap& record)
+{
+    if (!record.contains("overlay_opacity"))
+        return QStringLiteral("70%");
+    const QVariant value = record.value("overlay_opacity");
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return QString();
+        return QString::number(static_cast<qint64>(std::trunc(number))) + "%";
+    }
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return ok ? QString::number(number) + "%" : QString();
+}
+
+void select_text(QComboBox* dropdown, const QString& text)
+{
+    const int index = dropdown->findText(text);
+    if (index >= 0)
+        dropdown->setCurrentIndex(index);
+}
+
+QFont condensed(int points, bool bold)
+{
+    return QFont("Roboto Condensed", points, bold ? QFont::Bold : QFont::Normal);
+}
+}  // namespace
+
+const QStringList& SettingsDialog::dialog_settings_keys()
+{
+    static const QStringList keys = {
+        "default_bible_version",   "default_font",         "default_update_interval",
+        "auto_update_enabled",     "overlay_opacity",      "minimize_to_tray_on_close",
+        "default_image_format",    "default_screenshot_resolution",
+        "logo_image_path",         "logo_position"};
+    return keys;
+}
+
+SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_versions_,
+                               const QStringList& font_options_,
+                               const IntervalTable& update_intervals_,
+                               const QVariantMap& current_settings_)
+    : QDialog(parent),
+      parent_window(parent),
+      bible_versions(bible_versions_),
+      font_options(font_options_),
+      update_intervals(update_intervals_),
+      current_settings(current_settings_),
+      logo_image_path(current_settings_.value("logo_image_path").toString())
+{
+    setWindowTitle("Settings | Nalemi");
+    setFixedSize(DIALOG_WIDTH, DIALOG_HEIGHT);
+    setStyleSheet("background-color: #2d3640;");
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+
+    if (parent_window) {
+        const QRect area = parent_window->geometry();
+        move(area.x() + floor_half(area.width() - DIALOG_WIDTH),
+             area.y() + floor_half(area.height() - DIALOG_HEIGHT));
+    }
+
+    build_interface();
+}
+
+QComboBox* SettingsDialog::add_field(QVBoxLayout* layout, const QString& caption,
+                                     const QStringList& items, const QString& selection)
+{
+    auto* label = new QLabel(caption);
+    label->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
+    label->setStyleSheet(CAPTION_STYLE);
+    layout->addWidget(label);
+
+    auto* dropdown = new QComboBox;
+    dropdown->setFont(condensed(11, false));
+    dropdown->setStyleSheet(DROPDOWN_STYLE);
+    dropdown->addItems(items);
+    select_text(dropdown, selection);
+    QString name = caption;
+    name.chop(1);  // the caption's trailing colon
+    dropdown->setAccessibleName(name);
+    label->setBuddy(dropdown);
+    layout->addWidget(dropdown);
+    return dropdown;
+}
+
+void SettingsDialog::build_interface()
+{
+    auto* main_layout = new QVBoxLayout(this);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    auto* title_bar = new QFrame;
+    title_bar->setStyleSheet("background-color: #272a2f;");
+    auto* title_layout = new QHBoxLayout(title_bar);
+    title_layout->setContentsMargins(10, 5, 10, 5);
+    auto* title = new QLabel("Settings");
+    title->setFont(condensed(12, true));
+    title->setStyleSheet("color: white;");
+    title_layout->addWidget(title);
+    title_layout->addStretch();
+    close_button = new QPushButton("×");
+    close_button->setFont(condensed(16, true));
+    close_button->setStyleSheet(
+        "background-color: transparent; color: white; border: none; padding: 0px 5px;");
+    close_button->setCursor(Qt::PointingHandCursor);
+    close_button->setAccessibleName("Close");
+    close_button->setAutoDefault(false);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
+    title_layout->addWidget(close_button);
+    main_layout->addWidget(title_bar);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet("QScrollArea { background-color: #2d3640; border: none; }");
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* fields = new QVBoxLayout(content);
+    fields->setContentsMargins(20, 20, 20, 20);
+    fields->setSpacing(15);
+
+    QStringList interval_names;
+    for (const auto& interval : update_intervals)
+        interval_names << interval.first;
+
+    const QVariantMap& in = current_settings;
+    version_dropdown = add_field(fields, "Default Bible Version:", bible_versions,
+                                 text_member(in, "default_bible_version", "WEB"));
+    font_dropdown = add_field(fields, "Default Font:", font_options,
+                              text_member(in, "default_font", "Trebuchet MS"));
+    interval_dropdown = add_field(fields, "Default Update Interval:", interval_names,
+                                  text_member(in, "default_update_interval", "1 minute"));
+    auto_update_dropdown = add_field(fields, "Auto-Update Enabled:", ON_OFF,
+                                     bool_member(in, "auto_update_enabled", true) ? "On" : "Off");
+    overlay_opacity_dropdown =
+        add_field(fields, "Overlay Opacity:", OPACITY_ITEMS, opacity_selection(in));
+    minimize_to_tray_dropdown =
+        add_field(fields, "Minimize to Tray on Close:", ON_OFF,
+                  bool_member(in, "minimize_to_tray_on_close", false) ? "On" : "Off");
+    format_dropdown = add_field(fields, "Default Image Format:", FORMAT_ITEMS,
+                                text_member(in, "default_image_format", "png"));
+    resolution_dropdown =
+        add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS,
+                  text_member(in, "default_screenshot_resolution", "1024x768 (XGA)"));
+
+    auto* logo_caption = new QLabel("Logo/Watermark Image:");
+    logo_caption->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
+    logo_caption->setStyleSheet(CAPTION_STYLE);
+    fields->addWidget(logo_caption);
+    auto* logo_row = new QHBoxLayout;
+    logo_row->setSpacing(10);
+    // A stored path is shown whole; only a freshly browsed one is shortened.
+    logo_path_label = new QLabel(logo_image_path.isEmpty() ? QString(NO_LOGO_TEXT)
+                                                           : logo_image_path);
+    logo_path_label->setFont(condensed(9, false));
+    logo_path_label->setStyleSheet(
+        "color: #aaa; background-color: #1e242b; padding: 5px; border-radius: 3px;");
+    logo_path_label->setWordWrap(true);
+    logo_path_label->setAccessibleName("Logo/Watermark Image");
+    logo_row->addWidget(logo_path_label, 1);
+    browse_button = new QPushButton("Browse...");
+    browse_button->setFont(condensed(10, true));
+    browse_button->setStyleSheet("background-color: #4285f4; color: white; padding: 5px 15px;");
+    browse_button->setCursor(Qt::PointingHandCursor);
+    browse_button->setAccessibleName("Browse for a logo image");
+    connect(browse_button, &QPushButton::clicked, this, &SettingsDialog::browse_logo);
+    logo_row->addWidget(browse_button);
+    clear_button = new QPushButton("Clear");
+    clear_button->setFont(condensed(10, true));
+    clear_button->setStyleSheet("background-color: #ea4335; color: white; padding: 5px 15px;");
+    clear_button->setCursor(Qt::PointingHandCursor);
+    clear_button->setAccessibleName("Clear the logo image");
+    connect(clear_button, &QPushButton::clicked, this, &SettingsDialog::clear_logo);
+    logo_row->addWidget(clear_button);
+    fields->addLayout(logo_row);
+
+    logo_position_dropdown = add_field(fields, "Logo Position:", POSITION_ITEMS,
+                                       text_member(in, "logo_position", "Bottom Right"));
+
+    scroll->setWidget(content);
+    main_layout->addWidget(scroll);
+
+    auto* button_bar = new QFrame;
+    button_bar->setStyleSheet("background-color: #2d3640;");
+    auto* buttons = new QHBoxLayout(button_bar);
+    buttons->setContentsMargins(20, 10, 20, 15);
+    buttons->setSpacing(10);
+    auto make_button = [&](const QString& text, const char* style) {
+        auto* button = new QPushButton(text);
+        button->setFont(condensed(11, true));
+        button->setStyleSheet(style);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAccessibleName(text);
+        return button;
+    };
+    reset_button = make_button(
+        "Reset", "background-color: #ea4335; color: white; padding: 8px 15px; border-radius: 4px;");
+    cancel_button = make_button(
+        "Cancel", "background-color: #1e242b; color: white; padding: 8px 20px; border-radius: 4px;");
+    save_button = make_button(
+        "Save", "background-color: #4285f4; color: white; padding: 8px 20px; border-radius: 4px;");
+    connect(reset_button, &QPushButton::clicked, this, &SettingsDialog::reset_to_defaults);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save_button, &QPushButton::clicked, this, &SettingsDialog::save_settings);
+    buttons->addWidget(reset_button);
+    buttons->addStretch();
+    buttons->addWidget(cancel_button);
+    buttons->addWidget(save_button);
+    main_layout->addWidget(button_bar);
+
+    // Return from a dropdown saves; it must never land on "×" or Reset, which
+    // QDialog would otherwise pick as the first auto-default button.
+    save_button->setDefault(true);
+
+    const QList<QWidget*> order = {close_button,
+                                   version_dropdown,
+                                   font_dropdown,
+                                   interval_dropdown,
+                                   auto_update_dropdown,
+                                   overlay_opacity_dropdown,
+                                   minimize_to_tray_dropdown,
+                                   format_dropdown,
+                                   resolution_dropdown,
+                                   browse_button,
+                                   clear_button,
+                                   logo_position_dropdown,
+                                   reset_button,
+                                   cancel_button,
+                                   save_button};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    version_dropdown->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsDialog::browse_logo()
+{
+    const QString path = prompts::open_file_name(this, "Select Logo/Watermark Image",
+                                                 "PNG Images (*.png);;All Images (*.png *.jpg *.jpeg)");
+    if (path.isEmpty())
+        return;
+    logo_path_label->setText(shortened_path(path));
+    logo_path_label->setToolTip(path);
+    logo_image_path = path;
+}
+
+void SettingsDialog::clear_logo()
+{
+    logo_path_label->setText(NO_LOGO_TEXT);
+    logo_path_label->setToolTip(QString());
+    logo_image_path.clear();
+}
+
+void SettingsDialog::save_settings()
+{
+    QString opacity = overlay_opacity_dropdown->currentText();
+    opacity.remove('%');
+
+    QVariantMap record;
+    record.insert("default_bible_version", version_dropdown->currentText());
+    record.insert("default_font", font_dropdown->currentText());
+    record.insert("default_update_interval", interval_dropdown->currentText());
+    record.insert("auto_update_enabled", auto_update_dropdown->currentText() == "On");
+    record.insert("overlay_opacity", opacity.toInt());
+    record.insert("minimize_to_tray_on_close", minimize_to_tray_dropdown->currentText() == "On");
+    record.insert("default_image_format", format_dropdown->currentText());
+    record.insert("default_screenshot_resolution", resolution_dropdown->currentText());
+    record.insert("logo_image_path", logo_image_path);
+    record.insert("logo_position", logo_position_dropdown->currentText());
+    saved_settings = record;
+    accept();
+}
+
+void SettingsDialog::reset_to_defaults()
+{
+    select_text(version_dropdown, "UKJV");
+    select_text(font_dropdown, "Trebuchet MS");
+    select_text(interval_dropdown, "1 minute");
+    select_text(auto_update_dropdown, "On");
+    select_text(overlay_opacity_dropdown, "70%");
+    select_text(minimize_to_tray_dropdown, "Off");
+    select_text(format_dropdown, "png");
+    select_text(resolution_dropdown, "1024x768 (XGA)");
+    select_text(logo_position_dropdown, "Bottom Right");
+    clear_logo();
+}
+
+void SettingsDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging = true;
+        offset = event->position().toPoint();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void SettingsDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging)
+        move(event->globalPosition().toPoint() - offset);
+    QDialog::mouseMoveEvent(event);
+}
+
+void SettingsDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}

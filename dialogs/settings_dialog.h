@@ -1,0 +1,80 @@
+// The frameless Settings dialog: ten preferences edited together and handed
+// back to the main window as one record.
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+class QVBoxLayout;
+
+// Interval names shown to the user, in order, with their milliseconds.
+using IntervalTable = std::vector<std::pair<QString, int>>;
+
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit SettingsDialog(QWidget* parent = nullptr, const QStringList& bible_versions = {},
+                            const QStringList& font_options = {},
+                            const IntervalTable& update_intervals = {},
+                            const QVariantMap& current_settings = {});
+
+    // The keys of the record exchanged with the main window, in record order.
+    static const QStringList& dialog_settings_keys();
+
+    QWidget* parent_window = nullptr;
+    QStringList bible_versions;
+    QStringList font_options;
+    IntervalTable update_intervals;
+    QVariantMap current_settings;
+    QString logo_image_path;
+    bool dragging = false;
+    QPoint offset;
+
+    QComboBox* version_dropdown = nullptr;
+    QComboBox* font_dropdown = nullptr;
+    QComboBox* interval_dropdown = nullptr;
+    QComboBox* auto_update_dropdown = nullptr;
+    QComboBox* overlay_opacity_dropdown = nullptr;
+    QComboBox* minimize_to_tray_dropdown = nullptr;
+    QComboBox* format_dropdown = nullptr;
+    QComboBox* resolution_dropdown = nullptr;
+    QComboBox* logo_position_dropdown = nullptr;
+    QLabel* logo_path_label = nullptr;
+
+    QPushButton* close_button = nullptr;
+    QPushButton* browse_button = nullptr;
+    QPushButton* clear_button = nullptr;
+    QPushButton* reset_button = nullptr;
+    QPushButton* cancel_button = nullptr;
+    QPushButton* save_button = nullptr;
+
+    // Set by save_settings; empty until the user saves.
+    QVariantMap saved_settings;
+
+public slots:
+    void browse_logo();
+    void clear_logo();
+    void save_settings();
+    void reset_to_defaults();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void build_interface();
+    QComboBox* add_field(QVBoxLayout* layout, const QString& caption,
+                         const QStringList& items, const QString& selection);
+};
