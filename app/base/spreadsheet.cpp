@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -47,6 +49,98 @@ QString create_temporary_beside(const QString& path, QString* error)
     return QString();
 }
 
+uint32_t le16(const uchar* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+uint32_t le32(const uchar* p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
+
+bool inflate_raw(const uchar* data, size_t size, QByteArray* out)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return false;
+    zs.next_in = const_cast<uchar*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    zs.next_out = reinterpret_cast<uchar*>(out->data());
+    zs.avail_out = static_cast<uInt>(out->size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const bool ok = rc == Z_STREAM_END && zs.avail_out == 0;
+    inflateEnd(&zs);
+    return ok;
+}
+
+// The writer ignores failed writes, both to its own temporary files and to
+// the archive (a full disk, a size limit), and still reports success with a
+// cut-off workbook. Check what was written: a whole archive whose parts
+// unpack to their recorded checksums, every XML part well-formed.
+bool workbook_is_complete(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    const auto* base = reinterpret_cast<const uchar*>(bytes.constData());
+    const size_t size = static_cast<size_t>(bytes.size());
+
+    constexpr size_t kEndRecord = 22;
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || size - static_cast<size_t>(end) < kEndRecord)
+        return false;
+    const uchar* rec = base + end;
+    if (static_cast<size_t>(end) + kEndRecord + le16(rec + 20) != size)
+        return false;
+    const size_t entries = le16(rec + 10);
+    const size_t dir_size = le32(rec + 12);
+    const size_t dir_offset = le32(rec + 16);
+    if (dir_offset + dir_size != static_cast<size_t>(end))
+        return false;
+
+    size_t pos = dir_offset;
+    for (size_t i = 0; i < entries; ++i) {
+        if (pos + 46 > static_cast<size_t>(end) || le32(base + pos) != 0x02014b50)
+            return false;
+        const uchar* e = base + pos;
+        const uint32_t method = le16(e + 10);
+        const uint32_t crc = le32(e + 16);
+        const size_t packed = le32(e + 20);
+        const size_t unpacked = le32(e + 24);
+        const size_t name_len = le16(e + 28);
+        const size_t local = le32(e + 42);
+        const QByteArray name(reinterpret_cast<const char*>(e + 46), static_cast<qsizetype>(name_len));
+        pos += 46 + name_len + le16(e + 30) + le16(e + 32);
+
+        if (local + 30 > size || le32(base + local) != 0x04034b50)
+            return false;
+        const size_t data = local + 30 + le16(base + local + 26) + le16(base + local + 28);
+        if (data + packed > dir_offset)
+            return false;
+        QByteArray content(static_cast<qsizetype>(unpacked), Qt::Uninitialized);
+        if (method == 0) {
+            if (packed != unpacked)
+                return false;
+            std::memcpy(content.data(), base + data, unpacked);
+        } else if (method != 8 || !inflate_raw(base + data, packed, &content)) {
+            return false;
+        }
+        const auto* c = reinterpret_cast<const Bytef*>(content.constData());
+        if (crc32(crc32(0L, Z_NULL, 0), c, static_cast<uInt>(content.size())) != crc)
+            return false;
+        if (name.endsWith(".xml") || name.endsWith(".rels")) {
+            QXmlStreamReader xml(content);
+            while (!xml.atEnd())
+                xml.readNext();
+            if (xml.hasError())
+                return false;
+        }
+    }
+    return entries > 0;
+}
+
 bool write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
                 QString* error)
 {
@@ -76,6 +170,9 @@ QString clean_cell_text(const QString& text)
             out += QLatin1Char('\n');
             continue;
         }
+        // U+FFFE and U+FFFF cannot appear in XML: a workbook holding one is unreadable.
+        if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            continue;
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
             c.category() != QChar::Other_Control)
             out += c;
@@ -126,6 +223,10 @@ bool write_passages(const QString& path, const std::vector<Row>& rows, QString* 
     if (ok && rc != LXW_NO_ERROR) {
         ok = false;
         reason = QString::fromUtf8(lxw_strerror(rc));
+    }
+    if (ok && !workbook_is_complete(temporary)) {
+        ok = false;
+        reason = QStringLiteral("The file was not written completely (is the disk full?).");
     }
     if (!ok) {
         QFile::remove(temporary);
