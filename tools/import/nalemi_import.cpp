@@ -1,0 +1,287 @@
+// nalemi-import: converts an installed SWORD Bible module into a translation
+// file the program reads ({"verses": [{book_name, chapter, verse, text}]}).
+
+#include "osis_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <swmgr.h>
+#include <swmodule.h>
+#include <versekey.h>
+#include <versificationmgr.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const USAGE =
+    "Usage: nalemi-import MODULE [-o DIR] [--name FILE_BASE] [--strongs]\n"
+    "\n"
+    "Converts the installed SWORD Bible module MODULE into DIR/FILE_BASE.json.\n"
+    "\n"
+    "  -o DIR            directory to write into (default: the current directory)\n"
+    "  --name FILE_BASE  file name without .json (default: the module's\n"
+    "                    abbreviation in lower case, plus _strongs with --strongs)\n"
+    "  --strongs         keep Strong's numbers after the words, as in \"God <H0430>\"\n"
+    "  -h, --help        show this help\n"
+    "\n"
+    "MODULE is a module name such as engKJV2006eb, or its abbreviation (KJV).\n";
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "nalemi-import: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+struct Options {
+    QString module;
+    QString out_dir = QStringLiteral(".");
+    QString name;
+    bool strongs = false;
+};
+
+struct Verse {
+    QString book;
+    int chapter = 0;
+    int verse = 0;
+    QString text;
+};
+
+bool is_bible(sword::SWModule* module)
+{
+    if (QString::fromUtf8(module->getType()) != QLatin1String(sword::SWMgr::MODTYPE_BIBLES))
+        return false;
+    std::unique_ptr<sword::SWKey> key(module->createKey());
+    return dynamic_cast<sword::VerseKey*>(key.get()) != nullptr;
+}
+
+QString abbreviation_of(sword::SWModule* module)
+{
+    const char* abbreviation = module->getConfigEntry("Abbreviation");
+    return abbreviation && *abbreviation ? QString::fromUtf8(abbreviation).trimmed() : QString();
+}
+
+// The module by its exact name, else by name or abbreviation ignoring case
+// (only when that picks exactly one module).
+sword::SWModule* find_module(sword::SWMgr& mgr, const QString& wanted, QStringList* bibles)
+{
+    if (sword::SWModule* exact = mgr.getModule(wanted.toUtf8().constData()))
+        return exact;
+    std::vector<sword::SWModule*> by_name;
+    std::vector<sword::SWModule*> by_abbreviation;
+    for (auto it = mgr.Modules.begin(); it != mgr.Modules.end(); ++it) {
+        sword::SWModule* module = it->second;
+        const QString name = QString::fromUtf8(module->getName());
+        if (is_bible(module))
+            bibles->append(name);
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            by_name.push_back(module);
+        else if (abbreviation_of(module).compare(wanted, Qt::CaseInsensitive) == 0)
+            by_abbreviation.push_back(module);
+    }
+    if (by_name.size() == 1)
+        return by_name.front();
+    if (by_name.empty() && by_abbreviation.size() == 1)
+        return by_abbreviation.front();
+    return nullptr;
+}
+
+QString book_name_of(const sword::VerseKey& key)
+{
+    const QString osis_id = QString::fromUtf8(key.getOSISBookName());
+    QString long_name;
+    const sword::VersificationMgr::System* system =
+        sword::VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(
+            key.getVersificationSystem());
+    if (system) {
+        // The number counts from 1, the book list from 0.
+        const int number = system->getBookNumberByOSISName(key.getOSISBookName());
+        const sword::VersificationMgr::Book* book = number >= 1 ? system->getBook(number - 1) : nullptr;
+        if (book)
+            long_name = QString::fromUtf8(book->getLongName());
+    }
+    return import::english_book_name(osis_id, long_name);
+}
+
+QByteArray to_json(const std::vector<Verse>& verses)
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(verses.size()) * 180);
+    out += "{\"verses\": [\n";
+    rapidjson::StringBuffer buffer;
+    for (size_t i = 0; i < verses.size(); ++i) {
+        const Verse& v = verses[i];
+        buffer.Clear();
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        const QByteArray book = v.book.toUtf8();
+        const QByteArray text = v.text.toUtf8();
+        writer.StartObject();
+        writer.Key("book_name");
+        writer.String(book.constData(), static_cast<rapidjson::SizeType>(book.size()));
+        writer.Key("chapter");
+        writer.Int(v.chapter);
+        writer.Key("verse");
+        writer.Int(v.verse);
+        writer.Key("text");
+        writer.String(text.constData(), static_cast<rapidjson::SizeType>(text.size()));
+        writer.EndObject();
+        out += buffer.GetString();
+        out += i + 1 < verses.size() ? ",\n" : "\n";
+    }
+    out += "]}\n";
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    bool have_name = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"-h" || arg == u"--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (arg == u"--strongs") {
+            options.strongs = true;
+        } else if (arg == u"-o" || arg == u"--name") {
+            if (i + 1 >= argc)
+                return fail(arg + QStringLiteral(" needs a value.\n") + QString::fromUtf8(USAGE));
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            if (arg == u"-o") {
+                options.out_dir = value;
+            } else {
+                options.name = value;
+                have_name = true;
+            }
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return fail(QStringLiteral("unknown option '%1'.\n").arg(arg) + QString::fromUtf8(USAGE));
+        } else if (options.module.isEmpty()) {
+            options.module = arg;
+        } else {
+            return fail(QStringLiteral("only one module can be converted at a time ('%1').").arg(arg));
+        }
+    }
+    if (options.module.isEmpty())
+        return fail(QStringLiteral("no module given.\n") + QString::fromUtf8(USAGE));
+    if (have_name && options.name.endsWith(QLatin1String(".json")))
+        options.name.chop(5);
+    if (have_name && (options.name.isEmpty() || options.name.contains(u'/') ||
+                      options.name == u"." || options.name == u".."))
+        return fail(QStringLiteral("'%1' is not a usable file name.").arg(options.name));
+
+    sword::SWMgr mgr;
+    QStringList bibles;
+    sword::SWModule* module = find_module(mgr, options.module, &bibles);
+    if (!module) {
+        bibles.sort(Qt::CaseInsensitive);
+        return fail(QStringLiteral("no SWORD module named '%1' is installed. Installed Bible modules: %2.")
+                        .arg(options.module,
+                             bibles.isEmpty() ? QStringLiteral("none") : bibles.join(QStringLiteral(", "))));
+    }
+    const QString module_name = QString::fromUtf8(module->getName());
+    if (!is_bible(module))
+        return fail(QStringLiteral("module '%1' is not a Bible text (it is of type \"%2\").")
+                        .arg(module_name, QString::fromUtf8(module->getType())));
+
+    if (!have_name) {
+        const QString abbreviation = abbreviation_of(module);
+        options.name = (abbreviation.isEmpty() ? module_name : abbreviation).toLower();
+        options.name.replace(u'/', u'_');
+        if (options.strongs)
+            options.name += QStringLiteral("_strongs");
+    }
+
+    const QFileInfo dir_info(options.out_dir);
+    if (!dir_info.isDir())
+        return fail(QStringLiteral("output directory '%1' does not exist.").arg(options.out_dir));
+    const QString out_path = QDir(options.out_dir).filePath(options.name + QStringLiteral(".json"));
+
+    std::unique_ptr<sword::SWKey> key_holder(module->createKey());
+    auto* key = dynamic_cast<sword::VerseKey*>(key_holder.get());
+    key->setIntros(false);
+    module->setKey(key);
+
+    std::vector<Verse> verses;
+    std::vector<size_t> book_starts;  // index in verses where each book begins
+    std::vector<bool> book_has_text;
+    QString current_book;
+    bool book_closed = false;
+    std::unique_ptr<sword::VerseKey> previous;
+
+    for ((*module) = sword::TOP; !module->popError(); (*module)++) {
+        const auto* at = dynamic_cast<const sword::VerseKey*>(module->getKey());
+        if (!at || at->getVerse() < 1 || at->getChapter() < 1)
+            continue;
+        const QString book = book_name_of(*at);
+        if (book != current_book || verses.empty()) {
+            current_book = book;
+            book_closed = false;
+            book_starts.push_back(verses.size());
+            book_has_text.push_back(false);
+        }
+        Verse verse{book, at->getChapter(), at->getVerse(), QString()};
+        // A verse linked to the one before holds that verse's text again; it has none of its own.
+        const bool linked = previous && module->isLinked(previous.get(), at);
+        if (!book_closed && !linked) {
+            const import::VerseText converted = import::osis_to_text(module->getRawEntry(), options.strongs);
+            verse.text = converted.text;
+            book_closed = converted.book_ended;
+        }
+        if (!verse.text.isEmpty())
+            book_has_text.back() = true;
+        verses.push_back(std::move(verse));
+        previous = std::make_unique<sword::VerseKey>(*at);
+    }
+
+    // A book the versification knows but the module leaves wholly empty is not
+    // part of this translation; a few empty verses inside a book are kept.
+    std::vector<Verse> kept;
+    kept.reserve(verses.size());
+    QStringList skipped_books;
+    QStringList empty_refs;
+    for (size_t b = 0; b < book_starts.size(); ++b) {
+        const size_t begin = book_starts[b];
+        const size_t end = b + 1 < book_starts.size() ? book_starts[b + 1] : verses.size();
+        if (!book_has_text[b]) {
+            skipped_books << verses[begin].book;
+            continue;
+        }
+        for (size_t v = begin; v < end; ++v) {
+            if (verses[v].text.isEmpty())
+                empty_refs << QStringLiteral("%1 %2:%3").arg(verses[v].book).arg(verses[v].chapter).arg(verses[v].verse);
+            kept.push_back(std::move(verses[v]));
+        }
+    }
+    if (kept.empty())
+        return fail(QStringLiteral("module '%1' holds no verse text.").arg(module_name));
+
+    QSaveFile file(out_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, file.errorString()));
+    const QByteArray json = to_json(kept);
+    if (file.write(json) != json.size() || !file.commit())
+        return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, file.errorString()));
+
+    std::printf("%s: %zu verses written to %s (%lld empty)\n", module_name.toUtf8().constData(), kept.size(),
+                QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
+                static_cast<long long>(empty_refs.size()));
+    if (!empty_refs.isEmpty())
+        std::printf("Empty verses: %s\n", empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!skipped_books.isEmpty())
+        std::printf("Books without text, left out: %s\n",
+                    skipped_books.join(QStringLiteral(", ")).toUtf8().constData());
+    return 0;
+}
