@@ -1,0 +1,294 @@
+// The "+" menu, the window's own shortcuts, the tray and the window modes.
+#include "gui_test_base.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+bool xdotool_click(const QPoint& global, int clicks)
+{
+    return QProcess::execute("xdotool", {"mousemove", QString::number(global.x()),
+                                         QString::number(global.y()), "click", "--repeat",
+                                         QString::number(clicks), "--delay", "80", "1"}) == 0;
+}
+
+QString balloon_text()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qstrcmp(top->metaObject()->className(), "QBalloonTip") != 0 || !top->isVisible())
+            continue;
+        QStringList texts;
+        for (QLabel* l : top->findChildren<QLabel*>())
+            texts << l->text();
+        return texts.join('|');
+    }
+    return QString();
+}
+}  // namespace
+
+class TestMenuTray : public GuiTestBase {
+    Q_OBJECT
+
+    void wait_for_tray_icon(VerseWindow* w)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(w->tray_icon->isVisible() && w->tray_icon->geometry().width() > 0 &&
+                                     w->tray_icon->geometry().topLeft() != QPoint(0, 0),
+                                 5000);
+    }
+
+private slots:
+    void init()
+    {
+        reset_app_dir();
+        write_fixture_translation("kjv");
+        write_settings();
+        write_verse_list({"John 3:16"});
+    }
+
+    void menu_lists_entries_in_order_with_shortcuts()
+    {
+        auto w = make_window();
+        struct Entry {
+            const char* text;
+            const char* shortcut;
+            bool checkable;
+        };
+        const Entry expected[] = {
+            {"Settings", "", false},
+            {"About", "", false},
+            {"Manual", "", false},
+            {"Generate Verse", "Ctrl+G", false},
+            {"Copy Text", "Ctrl+C", false},
+            {"Copy Passage Only", "Ctrl+Alt+C", false},
+            {"Copy Reference Only", "Ctrl+Shift+C", false},
+            {"Save Current Verse to Spreadsheet", "", false},
+            {"Save All Verses to Spreadsheet", "", false},
+            {"Edit Verses", "", false},
+            {nullptr, "", false},
+            {"Toggle Transparency", "Ctrl+T", false},
+            {"Hide Control Bar", "Ctrl+B", false},
+            {"Auto-Update Enabled", "", true},
+            {"Minimize to Tray on Close", "", true},
+            {"Minimize to System Tray", "", false},
+            {nullptr, "", false},
+            {"Exit", "", false},
+        };
+        const QList<QAction*> actions = w->menu->actions();
+        QCOMPARE(actions.size(), int(std::size(expected)));
+        for (int i = 0; i < actions.size(); ++i) {
+            const Entry& e = expected[i];
+            if (!e.text) {
+                QVERIFY(actions[i]->isSeparator());
+                continue;
+            }
+            QCOMPARE(actions[i]->text(), QString(e.text));
+            QCOMPARE(actions[i]->shortcut(), QKeySequence(QString(e.shortcut)));
+            QCOMPARE(actions[i]->isCheckable(), e.checkable);
+        }
+        QVERIFY(w->auto_update_action->isChecked());
+        QVERIFY(!w->minimize_on_close_action->isChecked());
+        // Nothing is bound on the window itself.
+        QVERIFY(w->actions().isEmpty());
+    }
+
+    void menu_opens_at_the_cursor_and_runs_an_entry()
+    {
+        auto w = make_window();
+        w->verse_label->setText("placeholder");
+        QTimer::singleShot(300, w.get(), [&w] {
+            QVERIFY(w->menu->isVisible());
+            QVERIFY((w->menu->geometry().topLeft() - QCursor::pos()).manhattanLength() < 40);
+            w->menu->setActiveAction(w->generate_action);
+            QTest::keyClick(w->menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->menu_button, Qt::LeftButton);
+        QTRY_COMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+    }
+
+    void menu_button_hover_styles()
+    {
+        auto w = make_window();
+        QCOMPARE(w->menu_button->styleSheet(), MENU_BUTTON_STYLE);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(w->menu_button, &enter);
+        QCOMPARE(w->menu_button->styleSheet(),
+                 QString("background-color: #fbbc04; color: black; padding: 5px;"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w->menu_button, &leave);
+        QCOMPARE(w->menu_button->styleSheet(),
+                 QString("background-color: #1e242b; color: #fbbc04; padding: 5px;"));
+    }
+
+    void window_shortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("generates");
+        QTest::addColumn<bool>("toggles_bar");
+        QTest::addColumn<bool>("toggles_transparency");
+        QTest::newRow("Ctrl+G") << int(Qt::Key_G) << int(Qt::ControlModifier) << true << false << false;
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << false << true << false;
+        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << int(Qt::ControlModifier) << false << false << true;
+        QTest::newRow("Ctrl+Shift+G") << int(Qt::Key_G) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << false << false << false;
+        QTest::newRow("Ctrl+Alt+B") << int(Qt::Key_B) << int(Qt::ControlModifier | Qt::AltModifier)
+                                    << false << false << false;
+        QTest::newRow("T") << int(Qt::Key_T) << int(Qt::NoModifier) << false << false << false;
+        QTest::newRow("Ctrl+C is only shown in the menu")
+            << int(Qt::Key_C) << int(Qt::ControlModifier) << false << false << false;
+    }
+
+    void window_shortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, generates);
+        QFETCH(bool, toggles_bar);
+        QFETCH(bool, toggles_transparency);
+        auto w = make_window();
+        w->activateWindow();
+        w->generate_button->setFocus();
+        QGuiApplication::clipboard()->setText("untouched");
+        w->verse_label->setText("placeholder");
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w->verse_label->text() != "placeholder", generates);
+        QCOMPARE(w->button_bar_widget->isHidden(), toggles_bar);
+        QCOMPARE(w->windowOpacity() < 0.9, toggles_transparency);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("untouched"));
+    }
+
+    void control_bar_toggle_writes_each_time()
+    {
+        auto w = make_window();
+        QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(w->button_bar_widget->isHidden());
+        QCOMPARE(w->control_bar_action->text(), QString("Show Control Bar"));
+        QVERIFY(read_file("settings.json").contains("\"control_bar_visible\": false"));
+        QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!w->button_bar_widget->isHidden());
+        QCOMPARE(w->control_bar_action->text(), QString("Hide Control Bar"));
+        QVERIFY(read_file("settings.json").contains("\"control_bar_visible\": true"));
+    }
+
+    void transparency_toggle()
+    {
+        auto w = make_window();
+        w->transparency_action->trigger();
+        QCOMPARE(w->windowOpacity(), 0.75);
+        QVERIFY(read_file("settings.json").contains("\"window_transparent\": true"));
+        w->transparency_action->trigger();
+        QCOMPARE(w->windowOpacity(), 1.0);
+        QVERIFY(read_file("settings.json").contains("\"window_transparent\": false"));
+    }
+
+    void auto_update_switch()
+    {
+        auto w = make_window();
+        QVERIFY(w->update_timer->isActive());
+        w->auto_update_action->trigger();
+        QVERIFY(!w->update_timer->isActive());
+        QVERIFY(read_file("settings.json").contains("\"auto_update_enabled\": false"));
+        // A new verse does not restart it either.
+        QTest::mouseClick(w->generate_button, Qt::LeftButton);
+        QVERIFY(!w->update_timer->isActive());
+        w->auto_update_action->trigger();
+        QVERIFY(w->update_timer->isActive());
+        QVERIFY(w->update_timer->remainingTime() > 59000);
+        QVERIFY(read_file("settings.json").contains("\"auto_update_enabled\": true"));
+    }
+
+    void tray_round_trip_by_click_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("single click") << 1;
+        QTest::newRow("double click") << 2;
+    }
+
+    void tray_round_trip_by_click()
+    {
+        QFETCH(int, clicks);
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("no tray host on this display");
+        auto w = make_window();
+        const QList<QAction*> actions = w->menu->actions();
+        QAction* minimise = actions.at(actions.size() - 3);
+        QCOMPARE(minimise->text(), QString("Minimize to System Tray"));
+        minimise->trigger();
+        QVERIFY(!w->isVisible());
+        wait_for_tray_icon(w.get());
+        QCOMPARE(w->tray_icon->toolTip(), QString("Nalemi"));
+        QTRY_COMPARE(balloon_text(),
+                     QString("Nalemi|Application minimized to system tray. Click the icon to "
+                             "restore."));
+        QVERIFY(read_file("settings.json").contains("\"window_geometry\""));
+        // The timer keeps running in the tray.
+        QVERIFY(w->update_timer->isActive());
+
+        QVERIFY(xdotool_click(w->tray_icon->geometry().center(), clicks));
+        QTRY_VERIFY(w->isVisible());
+        QTRY_VERIFY(!w->tray_icon->isVisible());
+    }
+
+    void exit_with_minimise_on_close_ends_in_the_tray()
+    {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("no tray host on this display");
+        auto w = make_window();
+        w->minimize_on_close_action->trigger();
+        QVERIFY(w->minimize_to_tray_on_close);
+        QVERIFY(read_file("settings.json").contains("\"minimize_to_tray_on_close\": true"));
+
+        QAction* exit = w->menu->actions().last();
+        QCOMPARE(exit->text(), QString("Exit"));
+        exit->trigger();
+        QVERIFY(!w->isVisible());
+        wait_for_tray_icon(w.get());
+
+        // The tray menu's Exit does the same.
+        QList<QAction*> tray_actions = w->tray_icon->contextMenu()->actions();
+        QCOMPARE(tray_actions.size(), 4);
+        QCOMPARE(tray_actions[0]->text(), QString("Show"));
+        QCOMPARE(tray_actions[1]->text(), QString("Generate New Verse"));
+        QVERIFY(tray_actions[2]->isSeparator());
+        QCOMPARE(tray_actions[3]->text(), QString("Exit"));
+        tray_actions[0]->trigger();
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->tray_icon->isVisible());
+        tray_actions[3]->trigger();
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->tray_icon->isVisible());
+
+        // Switched off, a close really closes.
+        tray_actions[0]->trigger();
+        w->minimize_on_close_action->trigger();
+        QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->tray_icon->isVisible());
+        QVERIFY(read_file("settings.json").contains("\"minimize_to_tray_on_close\": false"));
+    }
+
+    void without_a_tray_the_window_minimises()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("runs on a display without a tray host (see the no-tray test)");
+        auto w = make_window();
+        w->minimize_on_close_action->trigger();
+        QVERIFY(!w->close());
+        QTRY_VERIFY(w->isMinimized());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->tray_icon->isVisible());
+        QVERIFY(balloon_text().isEmpty());
+        QVERIFY(read_file("settings.json").contains("\"minimize_to_tray_on_close\": true"));
+    }
+};
+
+QTEST_MAIN(TestMenuTray)
+#include "test_menu_tray.moc"
