@@ -170,6 +170,8 @@ void SettingsDialog::build_interface()
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    // Tabbing scrolls to each field by itself; the area needs no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet("QScrollArea { background-color: #2d3640; border: none; }");
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;

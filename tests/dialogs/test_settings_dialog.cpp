@@ -1,0 +1,414 @@
+#include "prompts.h"
+#include "settings_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const QStringList VERSIONS = {"KJV", "UKJV", "WEB", "YLT"};
+const QStringList FONTS = {"Roboto Condensed", "Trebuchet MS", "Verdana", "Times New Roman",
+                           "Comic Sans MS", "Georgia", "Cambria", "Palatino Linotype"};
+const IntervalTable INTERVALS = {{"30 Seconds", 30000},  {"1 minute", 60000},
+                                 {"5 minutes", 300000},  {"30 minutes", 1800000},
+                                 {"1 hour", 3600000},    {"6 hours", 21600000},
+                                 {"12 hours", 43200000}, {"1 day", 86400000}};
+
+QVariantMap full_record()
+{
+    return {{"default_bible_version", "YLT"},
+            {"default_font", "Georgia"},
+            {"default_update_interval", "6 hours"},
+            {"auto_update_enabled", false},
+            {"overlay_opacity", 90},
+            {"minimize_to_tray_on_close", true},
+            {"default_image_format", "jpg"},
+            {"default_screenshot_resolution", "2560x1440 (2K)"},
+            {"logo_image_path", "/home/user/logo.png"},
+            {"logo_position", "Top Left"}};
+}
+
+QComboBox* dropdown_for(SettingsDialog& dialog, const QString& key)
+{
+    const QHash<QString, QComboBox*> controls = {
+        {"default_bible_version", dialog.version_dropdown},
+        {"default_font", dialog.font_dropdown},
+        {"default_update_interval", dialog.interval_dropdown},
+        {"auto_update_enabled", dialog.auto_update_dropdown},
+        {"overlay_opacity", dialog.overlay_opacity_dropdown},
+        {"minimize_to_tray_on_close", dialog.minimize_to_tray_dropdown},
+        {"default_image_format", dialog.format_dropdown},
+        {"default_screenshot_resolution", dialog.resolution_dropdown},
+        {"logo_position", dialog.logo_position_dropdown}};
+    return controls.value(key);
+}
+
+// Answers the logo file dialog with a fixed path, as a user would.
+class FileAnswer {
+public:
+    explicit FileAnswer(const QString& answer)
+    {
+        hooks.file = [this, answer](const QString& caption, const QString& filter) {
+            asked_caption = caption;
+            asked_filter = filter;
+            return answer;
+        };
+        prompts::set_hooks(&hooks);
+    }
+    ~FileAnswer() { prompts::set_hooks(nullptr); }
+    QString asked_caption;
+    QString asked_filter;
+
+private:
+    prompts::Hooks hooks;
+};
+}  // namespace
+
+class TestSettingsDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void position_centres_on_parent_data();
+    void position_centres_on_parent();
+    void frameless_fixed_size();
+
+    void initial_selection_data();
+    void initial_selection();
+    void save_without_changes_returns_same_record();
+    void save_converts_types_and_unknown_opacity();
+
+    void reset_then_cancel_saves_nothing();
+    void reset_then_save_gives_defaults();
+
+    void browse_shortens_long_paths_data();
+    void browse_shortens_long_paths();
+    void browse_cancelled_changes_nothing();
+    void stored_logo_path_shown_whole_data();
+    void stored_logo_path_shown_whole();
+    void clear_logo_forgets_path();
+
+    void dragging_moves_dialog();
+    void press_on_control_does_not_drag();
+
+    void tab_order_follows_layout();
+    void escape_cancels();
+    void return_in_dropdown_saves();
+};
+
+void TestSettingsDialog::position_centres_on_parent_data()
+{
+    QTest::addColumn<QRect>("parent_geometry");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("800x650 at 100,100") << QRect(100, 100, 800, 650) << QPoint(275, 125);
+    QTest::newRow("odd difference rounds down") << QRect(0, 0, 801, 651) << QPoint(175, 25);
+    // Smaller than the dialog: halves of negative odd numbers still round down.
+    QTest::newRow("smaller parent") << QRect(10, 10, 301, 301) << QPoint(10 - 75, 10 - 150);
+}
+
+void TestSettingsDialog::position_centres_on_parent()
+{
+    QFETCH(QRect, parent_geometry);
+    QFETCH(QPoint, expected);
+    QWidget parent;
+    parent.setGeometry(parent_geometry);
+    SettingsDialog dialog(&parent, VERSIONS, FONTS, INTERVALS, {});
+    QCOMPARE(dialog.pos(), expected);
+    QCOMPARE(dialog.parent_window, &parent);
+}
+
+void TestSettingsDialog::frameless_fixed_size()
+{
+    SettingsDialog dialog;
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(dialog.size(), QSize(450, 600));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.windowTitle(), QString("Settings | Nalemi"));
+}
+
+void TestSettingsDialog::initial_selection_data()
+{
+    QTest::addColumn<QVariantMap>("record");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QVariantMap none;
+    QTest::newRow("absent version falls back to WEB") << none << "default_bible_version" << "WEB";
+    QTest::newRow("absent font") << none << "default_font" << "Trebuchet MS";
+    QTest::newRow("absent interval") << none << "default_update_interval" << "1 minute";
+    QTest::newRow("absent auto update") << none << "auto_update_enabled" << "On";
+    QTest::newRow("absent opacity") << none << "overlay_opacity" << "70%";
+    QTest::newRow("absent tray") << none << "minimize_to_tray_on_close" << "Off";
+    QTest::newRow("absent format") << none << "default_image_format" << "png";
+    QTest::newRow("absent resolution") << none << "default_screenshot_resolution" << "1024x768 (XGA)";
+    QTest::newRow("absent position") << none << "logo_position" << "Bottom Right";
+
+    QTest::newRow("opacity 75 is not an item") << QVariantMap{{"overlay_opacity", 75}}
+                                               << "overlay_opacity" << "60%";
+    QTest::newRow("opacity as text") << QVariantMap{{"overlay_opacity", "80"}}
+                                     << "overlay_opacity" << "80%";
+    QTest::newRow("opacity as real") << QVariantMap{{"overlay_opacity", 90.0}}
+                                     << "overlay_opacity" << "90%";
+    QTest::newRow("opacity not a number") << QVariantMap{{"overlay_opacity", "dim"}}
+                                          << "overlay_opacity" << "60%";
+    QTest::newRow("unknown version") << QVariantMap{{"default_bible_version", "NOPE"}}
+                                     << "default_bible_version" << "KJV";
+    QTest::newRow("version is case sensitive") << QVariantMap{{"default_bible_version", "web"}}
+                                               << "default_bible_version" << "KJV";
+    QTest::newRow("unknown font") << QVariantMap{{"default_font", "Wingdings"}}
+                                  << "default_font" << "Roboto Condensed";
+    QTest::newRow("unknown interval") << QVariantMap{{"default_update_interval", "2 weeks"}}
+                                      << "default_update_interval" << "30 Seconds";
+    QTest::newRow("unknown position") << QVariantMap{{"logo_position", "Middle"}}
+                                      << "logo_position" << "Top Left";
+    QTest::newRow("unknown resolution") << QVariantMap{{"default_screenshot_resolution", "1x1"}}
+                                        << "default_screenshot_resolution" << "800x600 (SVGA)";
+    QTest::newRow("auto update off") << QVariantMap{{"auto_update_enabled", false}}
+                                     << "auto_update_enabled" << "Off";
+    QTest::newRow("auto update \"false\" text") << QVariantMap{{"auto_update_enabled", "false"}}
+                                                << "auto_update_enabled" << "Off";
+    QTest::newRow("tray on") << QVariantMap{{"minimize_to_tray_on_close", true}}
+                             << "minimize_to_tray_on_close" << "On";
+    QTest::newRow("tray as number") << QVariantMap{{"minimize_to_tray_on_close", 1}}
+                                    << "minimize_to_tray_on_close" << "On";
+}
+
+void TestSettingsDialog::initial_selection()
+{
+    QFETCH(QVariantMap, record);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
+    QComboBox* dropdown = dropdown_for(dialog, key);
+    QVERIFY(dropdown);
+    QCOMPARE(dropdown->currentText(), expected);
+}
+
+void TestSettingsDialog::save_without_changes_returns_same_record()
+{
+    const QVariantMap record = full_record();
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
+    QTest::mouseClick(dialog.save_button, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.saved_settings.keys().size(), 10);
+    for (const QString& key : SettingsDialog::dialog_settings_keys()) {
+        QVERIFY2(dialog.saved_settings.contains(key), qPrintable(key));
+        QCOMPARE(dialog.saved_settings.value(key), record.value(key));
+        QCOMPARE(dialog.saved_settings.value(key).typeId(), record.value(key).typeId());
+    }
+}
+
+void TestSettingsDialog::save_converts_types_and_unknown_opacity()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {{"overlay_opacity", 75}});
+    dialog.save_settings();
+    const QVariant opacity = dialog.saved_settings.value("overlay_opacity");
+    QCOMPARE(opacity.typeId(), int(QMetaType::Int));
+    QCOMPARE(opacity.toInt(), 60);
+    QCOMPARE(dialog.saved_settings.value("auto_update_enabled").typeId(), int(QMetaType::Bool));
+    QCOMPARE(dialog.saved_settings.value("auto_update_enabled").toBool(), true);
+    QCOMPARE(dialog.saved_settings.value("minimize_to_tray_on_close").toBool(), false);
+    QCOMPARE(dialog.saved_settings.value("logo_image_path").typeId(), int(QMetaType::QString));
+    QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), QString());
+}
+
+void TestSettingsDialog::reset_then_cancel_saves_nothing()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    QTest::mouseClick(dialog.reset_button, Qt::LeftButton);
+    // The fields show the defaults ...
+    QCOMPARE(dialog.version_dropdown->currentText(), QString("UKJV"));
+    QCOMPARE(dialog.overlay_opacity_dropdown->currentText(), QString("70%"));
+    QCOMPARE(dialog.logo_path_label->text(), QString("No logo selected"));
+    // ... but nothing leaves the dialog unless it is saved.
+    QTest::mouseClick(dialog.cancel_button, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.saved_settings.isEmpty());
+}
+
+void TestSettingsDialog::reset_then_save_gives_defaults()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.reset_to_defaults();
+    dialog.save_settings();
+    const QVariantMap expected = {{"default_bible_version", "UKJV"},
+                                  {"default_font", "Trebuchet MS"},
+                                  {"default_update_interval", "1 minute"},
+                                  {"auto_update_enabled", true},
+                                  {"overlay_opacity", 70},
+                                  {"minimize_to_tray_on_close", false},
+                                  {"default_image_format", "png"},
+                                  {"default_screenshot_resolution", "1024x768 (XGA)"},
+                                  {"logo_image_path", ""},
+                                  {"logo_position", "Bottom Right"}};
+    QCOMPARE(dialog.saved_settings, expected);
+}
+
+void TestSettingsDialog::browse_shortens_long_paths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+
+    const QString fifty = "/home/someone/pictures/logos/church-logo-20245.png";
+    QTest::newRow("50 characters") << fifty << "..." + fifty.right(37);
+    const QString forty = "/home/someone/pictures/logos/church1.png";
+    QTest::newRow("exactly 40") << forty << forty;
+    const QString forty_one = "/home/someone/pictures/logos/church12.png";
+    QTest::newRow("41 characters") << forty_one << "..." + forty_one.right(37);
+    QTest::newRow("short") << "/a.png" << "/a.png";
+    // 41 code points with one outside the BMP right where the tail begins:
+    // shortening counts characters and never splits its surrogate pair.
+    const QString tail = QString::fromUtf8("\xF0\x9F\x99\x8F") + QString(36, 'x');
+    const QString wide = "/abc" + tail;
+    QTest::newRow("outside the BMP") << wide << "..." + tail;
+}
+
+void TestSettingsDialog::browse_shortens_long_paths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
+    FileAnswer answer(path);
+    QTest::mouseClick(dialog.browse_button, Qt::LeftButton);
+    QCOMPARE(answer.asked_caption, QString("Select Logo/Watermark Image"));
+    QCOMPARE(answer.asked_filter, QString("PNG Images (*.png);;All Images (*.png *.jpg *.jpeg)"));
+    QCOMPARE(dialog.logo_path_label->text(), shown);
+    QCOMPARE(dialog.logo_path_label->toolTip(), path);
+    dialog.save_settings();
+    QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), path);
+}
+
+void TestSettingsDialog::browse_cancelled_changes_nothing()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {{"logo_image_path", "/old.png"}});
+    FileAnswer answer{QString()};
+    dialog.browse_logo();
+    QCOMPARE(dialog.logo_path_label->text(), QString("/old.png"));
+    QCOMPARE(dialog.logo_image_path, QString("/old.png"));
+}
+
+void TestSettingsDialog::stored_logo_path_shown_whole_data()
+{
+    QTest::addColumn<QVariantMap>("record");
+    QTest::addColumn<QString>("shown");
+    const QString long_path =
+        "/home/someone/a/rather/deep/folder/structure/for/pictures/our-logo.png";
+    QTest::newRow("long stored path") << QVariantMap{{"logo_image_path", long_path}} << long_path;
+    QTest::newRow("no logo member") << QVariantMap{} << "No logo selected";
+    QTest::newRow("empty logo") << QVariantMap{{"logo_image_path", ""}} << "No logo selected";
+    QTest::newRow("null logo") << QVariantMap{{"logo_image_path", QVariant()}} << "No logo selected";
+}
+
+void TestSettingsDialog::stored_logo_path_shown_whole()
+{
+    QFETCH(QVariantMap, record);
+    QFETCH(QString, shown);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
+    QCOMPARE(dialog.logo_path_label->text(), shown);
+    QCOMPARE(dialog.logo_path_label->toolTip(), QString());
+}
+
+void TestSettingsDialog::clear_logo_forgets_path()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    FileAnswer answer("/some/new/logo.png");
+    dialog.browse_logo();
+    QTest::mouseClick(dialog.clear_button, Qt::LeftButton);
+    QCOMPARE(dialog.logo_path_label->text(), QString("No logo selected"));
+    QCOMPARE(dialog.logo_path_label->toolTip(), QString());
+    dialog.save_settings();
+    QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), QString());
+}
+
+void TestSettingsDialog::dragging_moves_dialog()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
+    dialog.move(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+
+    // A point in the title bar between the caption and "×".
+    const QPoint grab(200, 15);
+    QVERIFY(dialog.childAt(grab) == nullptr || !dialog.childAt(grab)->inherits("QAbstractButton"));
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, grab);
+    QVERIFY(dialog.dragging);
+    QCOMPARE(dialog.offset, grab);
+    QTest::mouseMove(&dialog, grab + QPoint(50, 30));
+    QTRY_COMPARE(dialog.pos(), start + QPoint(50, 30));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, grab + QPoint(50, 30));
+    QVERIFY(!dialog.dragging);
+    QCOMPARE(dialog.size(), QSize(450, 600));
+
+    const QPoint after = dialog.pos();
+    QTest::mouseMove(&dialog, QPoint(10, 10));
+    QCOMPARE(dialog.pos(), after);
+}
+
+void TestSettingsDialog::press_on_control_does_not_drag()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mousePress(dialog.cancel_button, Qt::LeftButton);
+    QVERIFY(!dialog.dragging);
+    QTest::mouseRelease(dialog.cancel_button, Qt::LeftButton);
+}
+
+void TestSettingsDialog::tab_order_follows_layout()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
+    const QList<QWidget*> expected = {dialog.close_button,
+                                      dialog.version_dropdown,
+                                      dialog.font_dropdown,
+                                      dialog.interval_dropdown,
+                                      dialog.auto_update_dropdown,
+                                      dialog.overlay_opacity_dropdown,
+                                      dialog.minimize_to_tray_dropdown,
+                                      dialog.format_dropdown,
+                                      dialog.resolution_dropdown,
+                                      dialog.browse_button,
+                                      dialog.clear_button,
+                                      dialog.logo_position_dropdown,
+                                      dialog.reset_button,
+                                      dialog.cancel_button,
+                                      dialog.save_button};
+    QList<QWidget*> chain;
+    QWidget* w = dialog.close_button;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w != &dialog)
+            chain << w;
+        w = w->nextInFocusChain();
+    } while (w != dialog.close_button);
+    QCOMPARE(chain, expected);
+    for (QWidget* control : expected)
+        QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
+    QCOMPARE(dialog.version_dropdown->accessibleName(), QString("Default Bible Version"));
+}
+
+void TestSettingsDialog::escape_cancels()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QTest::keyClick(dialog.font_dropdown, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.saved_settings.isEmpty());
+}
+
+void TestSettingsDialog::return_in_dropdown_saves()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    dialog.font_dropdown->setFocus();
+    QTest::keyClick(dialog.font_dropdown, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.saved_settings.value("default_font").toString(), QString("Georgia"));
+}
+
+QTEST_MAIN(TestSettingsDialog)
+#include "test_settings_dialog.moc"
