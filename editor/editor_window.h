@@ -1,0 +1,76 @@
+// The verse editor's main window: the list of references on the left, a
+// preview on the right, buttons and shortcuts for every edit.
+#pragma once
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+
+class PreviewPanel;
+class QAction;
+class QLabel;
+class QPushButton;
+class VerseListModel;
+class VerseListView;
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Answers a question or acknowledges a warning; returns the button chosen.
+    using PromptHook = std::function<QMessageBox::StandardButton(
+        QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)>;
+
+    explicit EditorWindow(const QString& app_dir, QWidget* parent = nullptr);
+
+    // Tests answer the window's message boxes through this; empty shows real ones.
+    void set_prompt_hook(PromptHook hook) { prompt_hook = std::move(hook); }
+
+    // Loads messages.json. False when there is nothing to edit: the file
+    // cannot be read, or is not a verse list and the user keeps it as it is.
+    bool open_list();
+    bool save();
+
+    void add_entry();
+    void edit_current();
+    void remove_selected();
+    void move_selected(int delta);
+    void select_translation(const QString& name);
+
+    VerseListModel* list_model() const { return model; }
+    VerseListView* list_view() const { return view; }
+    PreviewPanel* preview() const { return preview_panel; }
+    QString messages_path() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons);
+    QPushButton* make_button(const QString& name, const QString& text, const char* style,
+                             const QString& tip);
+    QAction* make_action(const QString& text, const QList<QKeySequence>& keys, QWidget* owner,
+                         Qt::ShortcutContext context);
+    void commit_edit();
+    void load_translation_for(const QString& name);
+    void update_preview();
+    void update_title();
+    void update_buttons();
+    QString default_version() const;
+
+    QString app_dir;
+    PromptHook prompt_hook;
+    VerseListModel* model;
+    VerseListView* view;
+    PreviewPanel* preview_panel;
+    QLabel* count_label;
+    QPushButton* add_button;
+    QPushButton* edit_button;
+    QPushButton* remove_button;
+    QPushButton* up_button;
+    QPushButton* down_button;
+    QPushButton* undo_button;
+    QPushButton* redo_button;
+    QPushButton* save_button;
+};

@@ -1,0 +1,84 @@
+#include "entry_status.h"
+
+#include "verse_utils.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString NOT_FOUND = QStringLiteral("Passage not found");
+
+// True when some segment names a chapter ("3:", "23:1"), which is what tells
+// "Psalm 23" (no chapter at all) from "John 3:16-" (a chapter but no verses).
+bool names_a_chapter(const QString& ref_text)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    const QStringList segments = ref_text.split(separators);
+    for (const QString& segment : segments) {
+        const qsizetype colon = segment.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        for (qsizetype i = 0; i < colon; ++i) {
+            if (segment.at(i).isNumber())
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+EntryStatus entry_status(const rapidjson::Value& net_data, const verse::VerseIndex& verse_index,
+                         const QString& entry_text)
+{
+    const auto [book, ref_text] = verse::parse_verse_ref(entry_text.trimmed());
+    if (book.isEmpty() || ref_text.isEmpty())
+        return EntryStatus::NoVerses;
+    const std::vector<verse::VerseRange> ranges = verse::parse_reference_segments(ref_text);
+    if (ranges.empty())
+        return names_a_chapter(ref_text) ? EntryStatus::NoVerses : EntryStatus::NoChapter;
+
+    bool any_verse = false;
+    for (const verse::VerseRange& range : ranges) {
+        // 64-bit counter: an end of INT_MAX must not wrap around.
+        for (long long v = range.start; v <= range.end; ++v) {
+            any_verse = true;
+            const QString text = verse::get_passage_text(net_data, verse_index, book, range.chapter,
+                                                         static_cast<int>(v));
+            if (text != NOT_FOUND)
+                return EntryStatus::Ok;
+        }
+    }
+    // A range such as 3:18-16 is accepted by the lookup but selects nothing.
+    return any_verse ? EntryStatus::PassageNotFound : EntryStatus::NoVerses;
+}
+
+QString status_reason(EntryStatus status)
+{
+    switch (status) {
+    case EntryStatus::Ok:
+        return QString();
+    case EntryStatus::NoChapter:
+        return QStringLiteral("no chapter");
+    case EntryStatus::NoVerses:
+        return QStringLiteral("no verses");
+    case EntryStatus::PassageNotFound:
+        return QStringLiteral("passage not found");
+    }
+    return QString();
+}
+
+QString status_explanation(EntryStatus status)
+{
+    switch (status) {
+    case EntryStatus::Ok:
+        return QString();
+    case EntryStatus::NoChapter:
+        return QStringLiteral("No chapter: write the reference as book chapter:verse, e.g. John 3:16.");
+    case EntryStatus::NoVerses:
+        return QStringLiteral("No verses: the reference names no book or no verse to look up.");
+    case EntryStatus::PassageNotFound:
+        return QStringLiteral("Passage not found: none of these verses is in this translation.");
+    }
+    return QString();
+}
