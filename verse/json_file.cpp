@@ -9,15 +9,22 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <locale.h>
 
 namespace verse {
 
 namespace {
 
+// Numbers arrive as text and are converted by NumberValue below: RapidJSON
+// 1.1.0's full-precision path turns 0e40 into -2.4e229.
 constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseFullPrecisionFlag;
+                                 rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
 constexpr int kMaxDepth = 512;
 constexpr size_t kChunkCapacity = 256 * 1024;
 
@@ -33,7 +40,32 @@ public:
     bool Int64(int64_t i) { return doc_.Int64(i); }
     bool Uint64(uint64_t i) { return doc_.Uint64(i); }
     bool Double(double d) { return doc_.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc_.RawNumber(s, n, copy); }
+    // s is a number the reader has already checked against the JSON grammar
+    // (with NaN, Infinity and -Infinity); it is null-terminated.
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
+    {
+        const std::string_view text(s, n);
+        const bool minus = !text.empty() && text[0] == '-';
+        if (text == "NaN") return doc_.Double(std::numeric_limits<double>::quiet_NaN());
+        if (text.substr(minus ? 1 : 0) == "Infinity")
+            return doc_.Double(minus ? -std::numeric_limits<double>::infinity()
+                                     : std::numeric_limits<double>::infinity());
+        if (text.find_first_of(".eE") == std::string_view::npos) {
+            // Integers keep RapidJSON's types while they fit 64 bits.
+            if (minus) {
+                int64_t v = 0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                if (ec == std::errc() && end == text.data() + text.size()) return doc_.Int64(v);
+            } else {
+                uint64_t v = 0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                if (ec == std::errc() && end == text.data() + text.size()) return doc_.Uint64(v);
+            }
+        }
+        // Correctly rounded, whatever the process locale says about decimal points.
+        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return doc_.Double(strtod_l(s, nullptr, c_locale));
+    }
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key(s, n, copy); }
     bool StartObject() { return ++depth_ <= kMaxDepth && doc_.StartObject(); }

@@ -1,0 +1,84 @@
+// Arbitrary bytes as a data file: parsed from memory and from a file (the two
+// must agree), then indexed and looked up.
+#include "verse_utils.h"
+
+#include <QDir>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string dump(const rapidjson::Value& v)
+{
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteNanAndInfFlag>
+        w(buf);
+    if (!v.Accept(w)) std::abort();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+// No object may keep a name twice once loaded.
+void check_unique_names(const rapidjson::Value& root)
+{
+    std::vector<const rapidjson::Value*> todo{&root};
+    while (!todo.empty()) {
+        const rapidjson::Value* v = todo.back();
+        todo.pop_back();
+        if (v->IsObject()) {
+            for (auto a = v->MemberBegin(); a != v->MemberEnd(); ++a) {
+                for (auto b = v->MemberBegin(); b != a; ++b)
+                    if (a->name == b->name) std::abort();
+                todo.push_back(&a->value);
+            }
+        } else if (v->IsArray()) {
+            for (const auto& e : v->GetArray()) todo.push_back(&e);
+        }
+    }
+}
+
+const QString& temp_dir()
+{
+    static const QString dir = [] {
+        QString d = QDir::tempPath() + QStringLiteral("/nalemi-fuzz-%1").arg(getpid());
+        QDir().mkpath(d);
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+    verse::JsonFile mem = verse::JsonFile::parse(bytes, size, verse::JsonFile::Default::EmptyList);
+
+    const std::string path = (temp_dir() + QStringLiteral("/input.json")).toStdString();
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) std::abort();
+    std::fwrite(data, 1, size, fp);
+    std::fclose(fp);
+    verse::JsonFile file = verse::load_json_file(temp_dir(), QStringLiteral("input.json"),
+                                                 verse::JsonFile::Default::EmptyList);
+    if (mem.loaded() != file.loaded()) std::abort();
+    if (!mem.loaded() && !(mem.root().IsArray() && mem.root().Empty())) std::abort();
+    const std::string text = dump(mem.root());
+    if (text != dump(file.root())) std::abort();
+    check_unique_names(mem.root());
+
+    // Whatever was loaded is used as a translation and as a verse list.
+    verse::JsonFile moved = std::move(mem);
+    const verse::VerseIndex index = verse::build_verse_index(moved.root());
+    for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"})
+        verse::lookup_entry(moved.root(), index, QString::fromLatin1(entry));
+    for (size_t i = 0; i < verse::verse_list_size(moved.root()) && i < 8; ++i)
+        verse::lookup_entry(moved.root(), index, verse::verse_entry_text(verse::verse_list_entry(moved.root(), i)));
+    return 0;
+}
