@@ -1,0 +1,330 @@
+#include "about_dialog.h"
+#include "document_opener.h"
+#include "matrix_rain_widget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every widget of a layout, depth first, in layout order.
+void collect_widgets(QLayout* layout, QList<QWidget*>& out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            out << item->widget();
+        else if (item->layout())
+            collect_widgets(item->layout(), out);
+    }
+}
+
+QLabel* link_label(AboutDialog& dialog, const QString& text)
+{
+    for (auto it = dialog.link_documents.constBegin(); it != dialog.link_documents.constEnd(); ++it)
+        if (it.key()->text() == text)
+            return it.key();
+    return nullptr;
+}
+
+// Records what would be opened instead of starting a desktop application.
+struct OpenerSpy {
+    QStringList opened;
+    bool succeed = true;
+    QString failure;
+    OpenerSpy()
+    {
+        set_document_opener_hook([this](const QString& path, QString* error) {
+            opened << path;
+            if (!succeed && error)
+                *error = failure;
+            return succeed;
+        });
+    }
+    ~OpenerSpy() { set_document_opener_hook({}); }
+};
+}  // namespace
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void catch_url(const QUrl& url) { urls << url; }
+};
+
+class TestAboutDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A fresh application directory for every test.
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+
+    void window_setup();
+    void contents_in_reading_order();
+    void cross_without_picture();
+    void picture_scaled_to_fit();
+
+    void missing_document_gets_placeholder_data();
+    void missing_document_gets_placeholder();
+    void existing_document_not_rewritten();
+    void unwritable_directory_shows_error_data();
+    void unwritable_directory_shows_error();
+    void opener_failure_shows_error();
+
+    void developer_name_opens_web_page();
+    void enlarging_enlarges_background();
+    void closing_destroys_dialog_and_timer_data();
+    void closing_destroys_dialog_and_timer();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestAboutDialog::window_setup()
+{
+    AboutDialog dialog(nullptr, dir->path());
+    QCOMPARE(dialog.windowTitle(), QString("About - Nalemi"));
+    QCOMPARE(dialog.minimumSize(), QSize(500, 600));
+    QVERIFY(dialog.isModal());
+    QCOMPARE(dialog.resource_path("help.txt"), QDir(dir->path()).filePath("help.txt"));
+    QCOMPARE(dialog.matrix_widget->geometry(), QRect(0, 0, 500, 600));
+    // The backdrop lies beneath every other child.
+    QWidget* lowest = nullptr;
+    for (QObject* child : dialog.children())
+        if ((lowest = qobject_cast<QWidget*>(child)))
+            break;
+    QCOMPARE(lowest, static_cast<QWidget*>(dialog.matrix_widget));
+}
+
+void TestAboutDialog::contents_in_reading_order()
+{
+    AboutDialog dialog(nullptr, dir->path());
+    QList<QWidget*> widgets;
+    collect_widgets(dialog.layout(), widgets);
+    QStringList texts;
+    for (QWidget* w : widgets) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(w))
+            texts << "[" + button->text() + "]";
+    }
+    QCOMPARE(texts.size(), 20);
+    QCOMPARE(texts[0], QString("✝ Nalemi ✝"));
+    QCOMPARE(texts[2], dialog.version_label->text());
+    QCOMPARE(texts.mid(4, 2), QStringList({"Publisher", "Bellmoor"}));
+    QVERIFY(texts[6].endsWith("\n\n"));
+    QCOMPARE(texts[7], QString("Developer"));
+    QCOMPARE(texts[8], QString("Software Innovator:"));
+    QVERIFY(texts[9].endsWith("\n"));
+    QCOMPARE(texts[10], QString("QA Engineer:"));
+    QVERIFY(texts[11].endsWith("\n"));
+    QCOMPARE(texts[12], QString("Hopwell"));
+    QCOMPARE(texts.mid(14),
+             QStringList({"Manual", "Read Me", "Help", "EULA", "Credits", "[Close]"}));
+
+    const QStringList version = dialog.version_label->text().split('\n');
+    QCOMPARE(version.size(), 2);
+    QCOMPARE(version[0], QString("Version: Early Access Beta NLMI_eab_0.12"));
+    QVERIFY(!version[1].isEmpty());
+}
+
+void TestAboutDialog::cross_without_picture()
+{
+    AboutDialog dialog(nullptr, dir->path());
+    QCOMPARE(dialog.picture_label->text(), QString("✝"));
+    QCOMPARE(dialog.picture_label->font().family(), QString("Arial"));
+    QCOMPARE(dialog.picture_label->font().pointSize(), 48);
+    QVERIFY(dialog.picture_label->pixmap().isNull());
+}
+
+void TestAboutDialog::picture_scaled_to_fit()
+{
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir->filePath("nalemi.png")));
+    AboutDialog dialog(nullptr, dir->path());
+    QCOMPARE(dialog.picture_label->pixmap().size(), QSize(100, 50));
+    QVERIFY(dialog.picture_label->text().isEmpty());
+}
+
+void TestAboutDialog::missing_document_gets_placeholder_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("Manual") << "Manual" << "manual.html" << QByteArray("Manual.html content goes here.");
+    QTest::newRow("Read Me") << "Read Me" << "readme.md" << QByteArray("Readme.md content goes here.");
+    QTest::newRow("Help") << "Help" << "help.txt" << QByteArray("Help content goes here.");
+    QTest::newRow("EULA") << "EULA" << "eula.txt" << QByteArray("Eula content goes here.");
+    QTest::newRow("Credits") << "Credits" << "credits.txt" << QByteArray("Credits content goes here.");
+}
+
+void TestAboutDialog::missing_document_gets_placeholder()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, filename);
+    QFETCH(QByteArray, content);
+    OpenerSpy spy;
+    AboutDialog dialog(nullptr, dir->path());
+    QLabel* label = link_label(dialog, link);
+    QVERIFY(label);
+    QVERIFY(!QFile::exists(dir->filePath(filename)));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(read_all(dir->filePath(filename)), content);
+    QCOMPARE(spy.opened, QStringList{dir->filePath(filename)});
+    QVERIFY(!dialog.error_label);
+}
+
+void TestAboutDialog::existing_document_not_rewritten()
+{
+    OpenerSpy spy;
+    AboutDialog dialog(nullptr, dir->path());
+    QLabel* help = link_label(dialog, "Help");
+    QTest::mouseClick(help, Qt::LeftButton);
+    const QString path = dir->filePath("help.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Written by the user.\n");
+    }
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(read_all(path), QByteArray("Written by the user.\n"));
+    QCOMPARE(spy.opened, QStringList({path, path}));
+}
+
+void TestAboutDialog::unwritable_directory_shows_error_data()
+{
+    QTest::addColumn<bool>("file_in_place_of_directory");
+    QTest::newRow("directory does not exist") << false;
+    QTest::newRow("a file instead of the directory") << true;
+}
+
+void TestAboutDialog::unwritable_directory_shows_error()
+{
+    QFETCH(bool, file_in_place_of_directory);
+    // Tests may run as root, which writes anywhere; these paths fail for anyone.
+    QString app_dir = dir->filePath("missing/app");
+    if (file_in_place_of_directory) {
+        app_dir = dir->filePath("not-a-directory");
+        QFile file(app_dir);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    OpenerSpy spy;
+    AboutDialog dialog(nullptr, app_dir);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
+    QVERIFY(spy.opened.isEmpty());
+    QVERIFY(dialog.error_label);
+    const QString text = dialog.error_label->text();
+    QVERIFY2(text.startsWith("Error opening help.txt: "), qPrintable(text));
+    QVERIFY(text.size() > QString("Error opening help.txt: ").size());
+    QCOMPARE(dialog.error_label->pos(), QPoint(0, 0));
+    QVERIFY(dialog.error_label->isVisible());
+    // It sits above the other contents.
+    QCOMPARE(dialog.childAt(5, 5), static_cast<QWidget*>(dialog.error_label));
+
+    // A second failure replaces the first message instead of piling up.
+    QTest::mouseClick(link_label(dialog, "EULA"), Qt::LeftButton);
+    QVERIFY(dialog.error_label->text().startsWith("Error opening eula.txt: "));
+    int error_labels = 0;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        error_labels += label->text().startsWith("Error opening ");
+    QCOMPARE(error_labels, 1);
+}
+
+void TestAboutDialog::opener_failure_shows_error()
+{
+    OpenerSpy spy;
+    spy.succeed = false;
+    spy.failure = "No application can open it";
+    AboutDialog dialog(nullptr, dir->path());
+    dialog.open_file("readme.md");
+    QCOMPARE(spy.opened.size(), 1);
+    QVERIFY(dialog.error_label);
+    QCOMPARE(dialog.error_label->text(), QString("Error opening readme.md: No application can open it"));
+}
+
+void TestAboutDialog::developer_name_opens_web_page()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "catch_url");
+    AboutDialog dialog(nullptr, dir->path());
+    QVERIFY(dialog.developer_label->cursor().shape() == Qt::PointingHandCursor);
+    QTest::mouseClick(dialog.developer_label, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(DEVELOPER_WEB_PAGE)});
+}
+
+void TestAboutDialog::enlarging_enlarges_background()
+{
+    AboutDialog dialog(nullptr, dir->path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.resize(900, 1000);
+    QTRY_COMPARE(dialog.matrix_widget->geometry(), QRect(0, 0, 900, 1000));
+    QCOMPARE(dialog.matrix_widget->columns, 75);
+    dialog.resize(500, 600);
+    QTRY_COMPARE(dialog.matrix_widget->geometry(), QRect(0, 0, 500, 600));
+}
+
+void TestAboutDialog::closing_destroys_dialog_and_timer_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Close button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestAboutDialog::closing_destroys_dialog_and_timer()
+{
+    QFETCH(bool, escape);
+    QList<QPointer<QTimer>> timers;
+    QList<QPointer<QWidget>> dialogs;
+    QWidget parent;
+    for (int i = 0; i < 10; ++i) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;  // the failed checks below report it
+            dialogs << dialog;
+            timers << dialog->matrix_widget->timer;
+            if (escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        show_about_dialog(&parent, dir->path());
+    }
+    QCOMPARE(dialogs.size(), 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(dialogs[i].isNull());
+        QVERIFY(timers[i].isNull());
+    }
+    QVERIFY(parent.findChildren<QTimer*>().isEmpty());
+    for (QWidget* w : QApplication::allWidgets())
+        QVERIFY(!qobject_cast<MatrixRainWidget*>(w));
+}
+
+QTEST_MAIN(TestAboutDialog)
+#include "test_about_dialog.moc"
