@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -12,8 +16,55 @@ namespace {
 
 const char VERSE_KEY[] = "verse";
 
-constexpr unsigned PARSE_FLAGS = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag
-                                 | rapidjson::kParseValidateEncodingFlag;
+// The main window's reader accepts the same; numbers are kept as their
+// source text so that saving writes every number back character for character.
+constexpr unsigned PARSE_FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag
+                                 | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
+// The main window's reader refuses deeper files, and writing recurses.
+constexpr int MAX_DEPTH = 512;
+
+// A number's source text is stored as a string behind this byte, which
+// valid UTF-8, and so no parsed or typed string, can ever begin with.
+constexpr char RAW_NUMBER_MARK = '\xFF';
+
+bool is_raw_number(const rapidjson::Value& v)
+{
+    return v.IsString() && v.GetStringLength() > 0 && v.GetString()[0] == RAW_NUMBER_MARK;
+}
+
+class ListHandler {
+public:
+    explicit ListHandler(rapidjson::Document& doc) : doc(doc) {}
+    bool Null() { return doc.Null(); }
+    bool Bool(bool b) { return doc.Bool(b); }
+    bool Int(int i) { return doc.Int(i); }
+    bool Uint(unsigned i) { return doc.Uint(i); }
+    bool Int64(int64_t i) { return doc.Int64(i); }
+    bool Uint64(uint64_t i) { return doc.Uint64(i); }
+    bool Double(double d) { return doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
+    {
+        std::string marked(1, RAW_NUMBER_MARK);
+        marked.append(s, n);
+        return doc.String(marked.data(), static_cast<rapidjson::SizeType>(marked.size()), true);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
+    bool StartObject() { return enter() && doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { --depth; return doc.EndObject(n); }
+    bool StartArray() { return enter() && doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --depth; return doc.EndArray(n); }
+    bool too_deep = false;
+
+private:
+    bool enter()
+    {
+        too_deep = ++depth > MAX_DEPTH;
+        return !too_deep;
+    }
+    rapidjson::Document& doc;
+    int depth = 0;
+};
 
 rapidjson::Value to_json_string(const QString& text, rapidjson::Document::AllocatorType& alloc)
 {
@@ -42,11 +93,14 @@ QString position_of(const QByteArray& bytes, size_t offset)
 
 const char INDENT[] = "  ";
 
-// Scalars and names go through the library's writer for exact escaping and
-// number formatting; NaN and Infinity were accepted on reading, so they must
-// be writable too.
+// Numbers are written back as read; strings and names go through the
+// library's writer for its escaping.
 void write_scalar(QByteArray& out, const rapidjson::Value& value)
 {
+    if (is_raw_number(value)) {
+        out.append(value.GetString() + 1, static_cast<qsizetype>(value.GetStringLength() - 1));
+        return;
+    }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
                       rapidjson::kWriteNanAndInfFlag>
@@ -121,7 +175,7 @@ QString VerseEntry::verse() const
         if (it->name == VERSE_KEY)
             found = &it->value;
     }
-    if (!found || !found->IsString())
+    if (!found || !found->IsString() || is_raw_number(*found))
         return QString();
     return QString::fromUtf8(found->GetString(), static_cast<qsizetype>(found->GetStringLength()));
 }
@@ -133,7 +187,7 @@ bool VerseEntry::has_verse_text() const
     bool text = false;
     for (auto it = json->MemberBegin(); it != json->MemberEnd(); ++it) {
         if (it->name == VERSE_KEY)
-            text = it->value.IsString();
+            text = it->value.IsString() && !is_raw_number(it->value);
     }
     return text;
 }
@@ -159,15 +213,32 @@ VerseEntry VerseEntry::with_verse(const QString& verse) const
 VerseListParse parse_verse_list(const QByteArray& bytes)
 {
     VerseListParse result;
-    qsizetype start = 0;
+    size_t start = 0;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         start = 3;
+    const size_t length = static_cast<size_t>(bytes.size()) - start;
+    rapidjson::MemoryStream in(bytes.constData() + start, length);
     rapidjson::Document doc;
-    doc.Parse<PARSE_FLAGS>(bytes.constData() + start, static_cast<size_t>(bytes.size() - start));
-    if (doc.HasParseError()) {
-        result.error = QStringLiteral("%1 (%2)")
-                           .arg(QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())),
-                                position_of(bytes, doc.GetErrorOffset() + static_cast<size_t>(start)));
+    rapidjson::ParseResult parsed;
+    bool too_deep = false;
+    auto generate = [&](rapidjson::Document& target) {
+        ListHandler handler(target);
+        rapidjson::Reader reader;
+        parsed = reader.Parse<PARSE_FLAGS>(in, handler);
+        too_deep = handler.too_deep;
+        return !parsed.IsError();
+    };
+    doc.Populate(generate);
+    if (parsed.IsError()) {
+        const QString what = too_deep ? QStringLiteral("Nested too deeply")
+                                      : QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()));
+        result.error = QStringLiteral("%1 (%2)").arg(what, position_of(bytes, parsed.Offset() + start));
+        return result;
+    }
+    // The reader stops at a NUL byte as if the text ended there.
+    if (in.Tell() != length) {
+        result.error = QStringLiteral("The document root must not be followed by other values (%1)")
+                           .arg(position_of(bytes, in.Tell() + start));
         return result;
     }
     if (!doc.IsArray()) {

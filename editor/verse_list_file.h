@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 // One element of the verse list, exactly as parsed (it need not be an object).
+// Numbers inside are kept as their source text, so only this unit reads json.
 struct VerseEntry {
     std::shared_ptr<const rapidjson::Document> json;
 
