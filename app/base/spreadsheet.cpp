@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +18,16 @@ namespace spreadsheet {
 namespace {
 
 constexpr qsizetype kMaxCellLength = 32767;
+
+// Control characters other than tab and line break would be stored as
+// _x001C_ escapes; U+FFFE and U+FFFF cannot appear in XML at all, and a
+// workbook holding one is unreadable.
+bool cell_can_hold(char16_t u)
+{
+    if (u < 0x20)
+        return u == '\t' || u == '\n';
+    return !(u >= 0x7F && u <= 0x9F) && u != 0xFFFE && u != 0xFFFF;
+}
 
 bool is_high_surrogate(QChar c)
 {
@@ -74,10 +84,31 @@ bool inflate_raw(const uchar* data, size_t size, QByteArray* out)
     return ok;
 }
 
+// Each part is written front to back and ends with the root element's
+// closing tag, so a part cut off anywhere lacks it.
+bool xml_part_is_whole(const QByteArray& xml)
+{
+    qsizetype pos = 0;
+    while (true) {
+        pos = xml.indexOf('<', pos);
+        if (pos < 0 || pos + 1 >= xml.size())
+            return false;
+        const char next = xml.at(pos + 1);
+        if (next != '?' && next != '!')
+            break;
+        ++pos;
+    }
+    qsizetype name_end = pos + 1;
+    while (name_end < xml.size() && !std::strchr(" \t\r\n/>", xml.at(name_end)))
+        ++name_end;
+    const QByteArray closing = "</" + xml.mid(pos + 1, name_end - pos - 1) + ">";
+    return closing.size() > 3 && xml.trimmed().endsWith(closing);
+}
+
 // The writer ignores failed writes, both to its own temporary files and to
 // the archive (a full disk, a size limit), and still reports success with a
 // cut-off workbook. Check what was written: a whole archive whose parts
-// unpack to their recorded checksums, every XML part well-formed.
+// unpack to their recorded checksums, every XML part whole.
 bool workbook_is_complete(const QString& path)
 {
     QFile f(path);
@@ -130,13 +161,8 @@ bool workbook_is_complete(const QString& path)
         const auto* c = reinterpret_cast<const Bytef*>(content.constData());
         if (crc32(crc32(0L, Z_NULL, 0), c, static_cast<uInt>(content.size())) != crc)
             return false;
-        if (name.endsWith(".xml") || name.endsWith(".rels")) {
-            QXmlStreamReader xml(content);
-            while (!xml.atEnd())
-                xml.readNext();
-            if (xml.hasError())
-                return false;
-        }
+        if ((name.endsWith(".xml") || name.endsWith(".rels")) && !xml_part_is_whole(content))
+            return false;
     }
     return entries > 0;
 }
@@ -158,9 +184,15 @@ bool write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QStrin
 
 QString clean_cell_text(const QString& text)
 {
-    QString out;
-    out.reserve(qMin(text.size(), kMaxCellLength));
+    // Most texts need nothing: hand them back without a copy.
     const qsizetype n = text.size();
+    if (n <= kMaxCellLength && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char('\r') || !cell_can_hold(c.unicode());
+        }))
+        return text;
+
+    QString out;
+    out.reserve(qMin(n, kMaxCellLength));
     for (qsizetype i = 0; i < n && out.size() < kMaxCellLength; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
@@ -168,14 +200,9 @@ QString clean_cell_text(const QString& text)
             if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 continue;
             out += QLatin1Char('\n');
-            continue;
-        }
-        // U+FFFE and U+FFFF cannot appear in XML: a workbook holding one is unreadable.
-        if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-            continue;
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-            c.category() != QChar::Other_Control)
+        } else if (cell_can_hold(c.unicode())) {
             out += c;
+        }
     }
     // Never leave half of a surrogate pair at the cut.
     if (out.size() == kMaxCellLength && is_high_surrogate(out.back()))

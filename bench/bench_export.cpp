@@ -1,0 +1,125 @@
+// export_all_1000 on the anchor's fixtures: each entry of messages.json
+// looked up as the export does, then the workbook written to /tmp/x.xlsx.
+// Run: bench_export [--data DIR] [benchmark options]; DIR defaults to
+// /tmp/anchor-data (made by make_fixtures.py).
+#include "spreadsheet.h"
+#include "verse_utils.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QString data_dir = QStringLiteral("/tmp/anchor-data");
+
+std::vector<spreadsheet::Row> lookup_all(const verse::Translation& t, const rapidjson::Value& list)
+{
+    std::vector<spreadsheet::Row> rows;
+    const size_t count = verse::verse_list_size(list);
+    rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const QString verse_ref = verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
+        verse::PassageResult r = verse::lookup_entry(t.net_data.root(), t.verse_index, verse_ref);
+        if (!r.valid) {
+            r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
+            r.reference_display = verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
+        }
+        rows.emplace_back(r.passage_text, r.reference_display);
+    }
+    return rows;
+}
+
+struct Fixture {
+    verse::Translation translation;
+    verse::JsonFile messages;
+};
+
+const Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture x;
+        x.translation.net_data = verse::load_json_file(data_dir, QStringLiteral("translation_flat.json"));
+        x.translation.verse_index = verse::build_verse_index(x.translation.net_data.root());
+        x.messages = verse::load_json_file(data_dir, QStringLiteral("messages.json"),
+                                           verse::JsonFile::Default::EmptyList);
+        return x;
+    }();
+    return f;
+}
+
+bool check_fixture(benchmark::State& state, const Fixture& f)
+{
+    if (!f.translation.net_data.loaded() || !f.messages.loaded() ||
+        verse::verse_list_size(f.messages.root()) != 1000) {
+        state.SkipWithError("fixtures missing: run make_fixtures.py into the data directory");
+        return false;
+    }
+    return true;
+}
+
+void export_all_1000(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    if (!check_fixture(state, f))
+        return;
+    for (auto _ : state) {
+        const auto rows = lookup_all(f.translation, f.messages.root());
+        QString error;
+        if (!spreadsheet::write_passages(QStringLiteral("/tmp/x.xlsx"), rows, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+}
+BENCHMARK(export_all_1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two halves of the job, to see where the time goes.
+void export_all_1000_lookup_only(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    if (!check_fixture(state, f))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lookup_all(f.translation, f.messages.root()));
+}
+BENCHMARK(export_all_1000_lookup_only)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void export_all_1000_write_only(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    if (!check_fixture(state, f))
+        return;
+    const auto rows = lookup_all(f.translation, f.messages.root());
+    for (auto _ : state) {
+        QString error;
+        if (!spreadsheet::write_passages(QStringLiteral("/tmp/x.xlsx"), rows, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+}
+BENCHMARK(export_all_1000_write_only)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Our own option first, the rest for the benchmark library.
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
+            data_dir = QString::fromLocal8Bit(argv[++i]);
+        else
+            args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
