@@ -1,0 +1,141 @@
+// Reading data files: encodings, broken input, non-standard numbers,
+// duplicate names, depth, defaults and the lifetime of parsed values.
+#include "test_support.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using verse::JsonFile;
+Q_DECLARE_METATYPE(JsonFile::Default)
+
+class TestVerseJson : public QObject {
+    Q_OBJECT
+private slots:
+    void load_files_data();
+    void load_files();
+    void parse_bytes_data();
+    void parse_bytes();
+    void nesting_depth_data();
+    void nesting_depth();
+    void values_survive_moves();
+};
+
+void TestVerseJson::load_files_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<JsonFile::Default>("def");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("json");
+
+    const auto obj = JsonFile::Default::EmptyObject;
+    const auto list = JsonFile::Default::EmptyList;
+    QTest::newRow("byte-order mark") << "bom.json" << obj << true
+                                     << R"({"verses":[{"book_name":"John","chapter":3,"verse":16,"text":"after a BOM"}]})";
+    QTest::newRow("broken gives object default") << "broken.json" << obj << false << "{}";
+    QTest::newRow("broken gives list default") << "broken.json" << list << false << "[]";
+    QTest::newRow("invalid UTF-8") << "invalid_utf8.json" << obj << false << "{}";
+    QTest::newRow("missing file") << "no_such_file.json" << list << false << "[]";
+    QTest::newRow("a directory") << "." << obj << false << "{}";
+    QTest::newRow("NaN and infinities") << "nan.json" << obj << true << "[NaN,Infinity,-Infinity,0.0,1.5]";
+    QTest::newRow("duplicate names: first place, last value")
+        << "duplicates.json" << obj << true << R"({"b":[{"k":"last"}],"a":{"x":2},"c":true})";
+    QTest::newRow("verse list of mixed entries") << "messages.json" << list << true
+        << R"([{"verse":"John 3:16"},{"verse":7},{"text":"no verse"},"not an object",{"verse":"Romans 12:2"}])";
+}
+
+void TestVerseJson::load_files()
+{
+    QFETCH(QString, file);
+    QFETCH(JsonFile::Default, def);
+    QFETCH(bool, loaded);
+    QFETCH(QString, json);
+    const JsonFile f = verse::load_json_file(data_dir(), file, def);
+    QCOMPARE(f.loaded(), loaded);
+    QCOMPARE(dump(f.root()), json);
+}
+
+void TestVerseJson::parse_bytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("json");
+
+    QTest::newRow("scalar top level") << QByteArray("  42 ") << true << "42";
+    QTest::newRow("BOM then value") << QByteArray("\xEF\xBB\xBF[1]") << true << "[1]";
+    QTest::newRow("only one BOM is skipped") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[1]") << false << "{}";
+    QTest::newRow("half a BOM") << QByteArray("\xEF\xBB[1]") << false << "{}";
+    QTest::newRow("empty input") << QByteArray("") << false << "{}";
+    QTest::newRow("embedded NUL after the value") << QByteArray("[1]\0[2]", 7) << false << "{}";
+    QTest::newRow("two values") << QByteArray("[1] [2]") << false << "{}";
+    QTest::newRow("overlong encoding") << QByteArray("[\"\xC0\xAF\"]") << false << "{}";
+    QTest::newRow("encoded surrogate") << QByteArray("[\"\xED\xA0\x80\"]") << false << "{}";
+    QTest::newRow("escaped pair outside the BMP") << QByteArray(R"(["\ud835\udfce"])") << true
+                                                  << QString::fromUtf8("[\"\xF0\x9D\x9F\x8E\"]");
+    QTest::newRow("zero with a large exponent") << QByteArray("[0e40, -0e40, 0.0e7]") << true << "[0.0,-0.0,0.0]";
+    QTest::newRow("integers keep their kind") << QByteArray("[1, -1, 4294967296, -9223372036854775808, 18446744073709551615]")
+                                              << true << "[1,-1,4294967296,-9223372036854775808,18446744073709551615]";
+    QTest::newRow("beyond 64 bits becomes a real") << QByteArray("[18446744073709551616]") << true
+                                                   << "[18446744073709553000.0]";
+    QTest::newRow("full precision") << QByteArray("[2.2250738585072011e-308]") << true << "[2.225073858507201e-308]";
+    QTest::newRow("nan is not NaN") << QByteArray("[nan]") << false << "{}";
+    QTest::newRow("many duplicates") << QByteArray(R"({"a":1,"b":2,"a":3,"c":4,"b":5,"a":6,"d":7,"e":8,"f":9,"g":10,)"
+                                                   R"("h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17,"a":18})")
+                                     << true
+                                     << R"({"a":18,"b":5,"c":4,"d":7,"e":8,"f":9,"g":10,"h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17})";
+}
+
+void TestVerseJson::parse_bytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    QFETCH(QString, json);
+    const JsonFile f = parse_text(bytes);
+    QCOMPARE(f.loaded(), loaded);
+    QCOMPARE(dump(f.root()), json);
+}
+
+void TestVerseJson::nesting_depth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("512 levels") << 512 << true;
+    QTest::newRow("513 levels") << 513 << false;
+    QTest::newRow("a million levels") << 1000000 << false;
+}
+
+void TestVerseJson::nesting_depth()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, loaded);
+    QByteArray arrays = QByteArray(depth, '[') + QByteArray(depth, ']');
+    QCOMPARE(parse_text(arrays).loaded(), loaded);
+
+    // Objects count the same, and the file reader applies the same bound.
+    QByteArray objects;
+    for (int i = 0; i < depth - 1; ++i) objects += "{\"a\":";
+    objects += "{}" + QByteArray(depth - 1, '}');
+    QTemporaryDir dir;
+    QFile out(dir.filePath("deep.json"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(objects);
+    out.close();
+    QCOMPARE(verse::load_json_file(dir.path(), "deep.json").loaded(), loaded);
+}
+
+void TestVerseJson::values_survive_moves()
+{
+    JsonFile f = verse::load_json_file(data_dir(), "flat.json");
+    QVERIFY(f.loaded());
+    const rapidjson::Value* root = &f.root();
+    const verse::VerseIndex index = verse::build_verse_index(f.root());
+
+    JsonFile moved = std::move(f);
+    QCOMPARE(&moved.root(), root);
+    JsonFile assigned;
+    assigned = std::move(moved);
+    QCOMPARE(&assigned.root(), root);
+    QCOMPARE(verse::get_passage_text(assigned.root(), index, "John", "3", 16), QString("For God so loved."));
+}
+
+QTEST_APPLESS_MAIN(TestVerseJson)
+#include "tst_verse_json.moc"
