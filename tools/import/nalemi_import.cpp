@@ -205,8 +205,10 @@ int main(int argc, char** argv)
     }
 
     const QFileInfo dir_info(options.out_dir);
-    if (!dir_info.isDir())
+    if (!dir_info.exists())
         return fail(QStringLiteral("output directory '%1' does not exist.").arg(options.out_dir));
+    if (!dir_info.isDir())
+        return fail(QStringLiteral("output '%1' is not a directory.").arg(options.out_dir));
     const QString out_path = QDir(options.out_dir).filePath(options.name + QStringLiteral(".json"));
 
     std::unique_ptr<sword::SWKey> key_holder(module->createKey());

@@ -1,0 +1,186 @@
+// nalemi-import as a user runs it: what it writes, and how it fails.
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+
+Run run_import(const QStringList& args, const QString& sword_path = QString())
+{
+    QProcess process;
+    if (!sword_path.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SWORD_PATH"), sword_path);
+        process.setProcessEnvironment(env);
+    }
+    process.start(QStringLiteral(NALEMI_IMPORT), args);
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// A SWORD library holding one lexicon and no Bible.
+void make_lexicon_library(const QString& root)
+{
+    QDir(root).mkpath(QStringLiteral("mods.d"));
+    QDir(root).mkpath(QStringLiteral("modules/lexdict/rawld/testlex"));
+    for (const char* ext : {".idx", ".dat"}) {
+        QFile data(root + QStringLiteral("/modules/lexdict/rawld/testlex/testlex") + QLatin1String(ext));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+    }
+    QFile conf(root + QStringLiteral("/mods.d/testlex.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[TestLex]\n"
+               "DataPath=./modules/lexdict/rawld/testlex/testlex\n"
+               "ModDrv=RawLD\n"
+               "Description=A lexicon for tests\n"
+               "Category=Lexicons / Dictionaries\n");
+}
+
+}  // namespace
+
+class TestImportCli : public QObject {
+    Q_OBJECT
+private slots:
+    void writes_translation_data();
+    void writes_translation();
+    void replaces_existing_file();
+    void errors_data();
+    void errors();
+};
+
+void TestImportCli::writes_translation_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<QString>("genesis_1_1");
+
+    const QString plain = QStringLiteral("In the beginning God created the heaven and the earth.");
+    QTest::newRow("module name, default file name") << QStringList{"engKJV2006eb"} << "kjv.json" << plain;
+    QTest::newRow("abbreviation in any case") << QStringList{"kjv"} << "kjv.json" << plain;
+    QTest::newRow("strongs, default file name")
+        << QStringList{"KJV", "--strongs"} << "kjv_strongs.json"
+        << "In the beginning <H7225> God <H0430> created <H1254> the heaven <H8064> and <H0853> the earth <H0776>.";
+    QTest::newRow("name given with .json") << QStringList{"KJV", "--name", "mine.json"} << "mine.json" << plain;
+    QTest::newRow("Spanish module, English book names")
+        << QStringList{"spaRV1909eb", "--name", "spanish"} << "spanish.json"
+        << "EN el principio crió Dios los cielos y la tierra.";
+}
+
+void TestImportCli::writes_translation()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, file_name);
+    QFETCH(QString, genesis_1_1);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = run_import(args + QStringList{"-o", dir.path()});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("31102 verses")), qPrintable(run.out));
+    QCOMPARE(entries(dir.path()), QStringList{file_name});
+
+    QFile file(dir.filePath(file_name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray verses = doc.object().value(QStringLiteral("verses")).toArray();
+    QCOMPARE(verses.size(), 31102);
+    const QJsonObject first = verses.first().toObject();
+    QCOMPARE(first.value(QStringLiteral("book_name")).toString(), QStringLiteral("Genesis"));
+    QCOMPARE(first.value(QStringLiteral("chapter")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("verse")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("text")).toString(), genesis_1_1);
+    const QJsonObject last = verses.last().toObject();
+    QCOMPARE(last.value(QStringLiteral("book_name")).toString(), QStringLiteral("Revelation"));
+    QCOMPARE(last.value(QStringLiteral("chapter")).toInt(), 22);
+    QCOMPARE(last.value(QStringLiteral("verse")).toInt(), 21);
+}
+
+void TestImportCli::replaces_existing_file()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile old(dir.filePath(QStringLiteral("kjv.json")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("{\"verses\": []}");
+    old.close();
+
+    const Run run = run_import({"KJV", "-o", dir.path()});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(entries(dir.path()), QStringList{"kjv.json"});
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("kjv.json"))).size() > 1000000);
+}
+
+void TestImportCli::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("lexicon_library");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown module") << QStringList{"NoSuchBible"} << false << "no SWORD module named 'NoSuchBible'";
+    QTest::newRow("not a Bible") << QStringList{"TestLex"} << true << "not a Bible text";
+    QTest::newRow("missing output directory")
+        << QStringList{"KJV", "-o", "@/missing"} << false << "does not exist";
+    QTest::newRow("output is a file") << QStringList{"KJV", "-o", "@/plain_file"} << false << "is not a directory";
+    QTest::newRow("target is a directory")
+        << QStringList{"KJV", "-o", "@", "--name", "taken"} << false << "cannot write";
+    QTest::newRow("no module") << QStringList{"-o", "@"} << false << "no module given";
+    QTest::newRow("unknown option") << QStringList{"KJV", "--verbose"} << false << "unknown option";
+    QTest::newRow("option without value") << QStringList{"KJV", "-o"} << false << "-o needs a value";
+    QTest::newRow("path as name") << QStringList{"KJV", "--name", "../kjv"} << false << "not a usable file name";
+}
+
+void TestImportCli::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, lexicon_library);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile plain(dir.filePath(QStringLiteral("plain_file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.json")));
+    QTemporaryDir library;
+    if (lexicon_library)
+        make_lexicon_library(library.path());
+    for (QString& arg : args)
+        arg.replace(u'@', dir.path());
+    const QStringList before = entries(dir.path());
+
+    const Run run = run_import(args, lexicon_library ? library.path() : QString());
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("nalemi-import: ")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    // Nothing half-written next to the target.
+    QCOMPARE(entries(dir.path()), before);
+    QVERIFY(QDir(dir.filePath(QStringLiteral("taken.json"))).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestImportCli)
+#include "test_import_cli.moc"
