@@ -11,7 +11,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace settings_file {
 
