@@ -1,4 +1,6 @@
-// Painting cost of the About dialog's falling-character backdrop.
+// Painting cost of the About dialog's falling-character backdrop, and what an
+// open, idle About dialog costs.
+#include "about_dialog.h"
 #include "matrix_rain_widget.h"
 
 #include <benchmark/benchmark.h>
@@ -6,7 +8,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QResizeEvent>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 namespace {
 void resize_now(MatrixRainWidget& widget, const QSize& size)
@@ -45,8 +50,33 @@ void paint_full_hd(benchmark::State& state, int ticks, bool dense)
 
 void BM_matrix_paint_1920x1080_steady(benchmark::State& state) { paint_full_hd(state, 400, false); }
 void BM_matrix_paint_1920x1080_dense(benchmark::State& state) { paint_full_hd(state, 0, true); }
+double process_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Ten seconds of an open About dialog doing nothing but its animation.
+void BM_about_dialog_idle_10s(benchmark::State& state)
+{
+    for (auto _ : state) {
+        AboutDialog dialog(nullptr, QCoreApplication::applicationDirPath());
+        dialog.show();
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+        const double before = process_cpu_seconds();
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.counters["cpu_percent_of_core"] = (process_cpu_seconds() - before) / 10.0 * 100.0;
+    }
+}
 }  // namespace
 
+BENCHMARK(BM_about_dialog_idle_10s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_matrix_paint_1920x1080_steady)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_matrix_paint_1920x1080_dense)->Unit(benchmark::kMicrosecond);
 
