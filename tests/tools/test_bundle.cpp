@@ -1,0 +1,176 @@
+// The application directory the build makes: everything the program reads
+// from it is there, current, and usable.
+#include "verse_utils.h"
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString bundle_dir = QStringLiteral(NALEMI_BUNDLE_DIR);
+const QString resources_dir = QStringLiteral(NALEMI_RESOURCES_DIR);
+const QString bin_dir = QStringLiteral(NALEMI_BIN_DIR);
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList backgrounds()
+{
+    return QDir(bundle_dir).entryList({QStringLiteral("bg_*.jpeg")}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+class TestBundle : public QObject {
+    Q_OBJECT
+private slots:
+    void programs_data();
+    void programs();
+    void shipped_files_data();
+    void shipped_files();
+    void translations_data();
+    void translations();
+    void background_pictures();
+    void pictures_credited();
+    void settings_file();
+    void verse_list_resolves_data();
+    void verse_list_resolves();
+};
+
+void TestBundle::programs_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList built = QStringLiteral(NALEMI_BUNDLED_PROGRAMS).split(u',', Qt::SkipEmptyParts);
+    QVERIFY(!built.isEmpty());
+    for (const QString& name : built)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestBundle::programs()
+{
+    QFETCH(QString, name);
+    const QFileInfo bundled(bundle_dir + u'/' + name);
+    QVERIFY2(bundled.isFile(), qPrintable(bundled.filePath()));
+    QVERIFY(bundled.isExecutable());
+    QCOMPARE(read_all(bundled.filePath()), read_all(bin_dir + u'/' + name));
+}
+
+void TestBundle::shipped_files_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("required");
+    for (const char* name : {"messages.json", "manual.html", "readme.md", "help.txt", "eula.txt", "credits.txt"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    // Artwork that ships once it has been drawn.
+    for (const char* name : {"nalemi_x256.ico", "nalemi_x48.ico", "nalemi.png"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+}
+
+void TestBundle::shipped_files()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, required);
+    const QString source = resources_dir + u'/' + name;
+    if (!QFileInfo::exists(source)) {
+        QVERIFY2(!required, qPrintable(source + QStringLiteral(" is missing")));
+        QSKIP("not drawn yet");
+    }
+    const QByteArray shipped = read_all(bundle_dir + u'/' + name);
+    QVERIFY2(!shipped.isEmpty(), qPrintable(name));
+    QCOMPARE(shipped, read_all(source));
+}
+
+void TestBundle::translations_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"kjv.json", "kjv_strongs.json", "web.json", "spanish.json"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestBundle::translations()
+{
+    QFETCH(QString, name);
+    const QFileInfo file(bundle_dir + u'/' + name);
+    QVERIFY2(file.isFile(), qPrintable(file.filePath()));
+    QVERIFY(file.size() > 1000000);
+    // Made by the importer it ships with, so no older than it.
+    QVERIFY(file.lastModified() >= QFileInfo(bin_dir + QStringLiteral("/nalemi-import")).lastModified());
+}
+
+void TestBundle::background_pictures()
+{
+    const QStringList pictures = backgrounds();
+    QVERIFY2(pictures.size() >= 8 && pictures.size() <= 12, qPrintable(pictures.join(u' ')));
+    for (const QString& name : pictures) {
+        QImageReader reader(bundle_dir + u'/' + name);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(1920, 1080));
+        QVERIFY2(!reader.read().isNull(), qPrintable(name + u' ' + reader.errorString()));
+    }
+    // A half-made picture never stays behind.
+    QVERIFY(QDir(bundle_dir).entryList({QStringLiteral("*.part.jpeg")}, QDir::Files).isEmpty());
+}
+
+void TestBundle::pictures_credited()
+{
+    const QString credits = QString::fromUtf8(read_all(bundle_dir + QStringLiteral("/credits.txt")));
+    QVERIFY(!credits.isEmpty());
+    for (const QString& name : backgrounds())
+        QVERIFY2(credits.contains(name), qPrintable(name + QStringLiteral(" is not in credits.txt")));
+}
+
+void TestBundle::settings_file()
+{
+    QJsonParseError error;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(read_all(bundle_dir + QStringLiteral("/settings.json")), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(doc.isObject());
+    // The stored default translation has no free source; the bundle selects one it has.
+    const QString version = doc.object().value(QStringLiteral("default_bible_version")).toString();
+    QVERIFY(!version.isEmpty());
+    QVERIFY2(QFileInfo::exists(bundle_dir + u'/' + verse::version_file_base(version) + QStringLiteral(".json")),
+             qPrintable(version));
+}
+
+void TestBundle::verse_list_resolves_data()
+{
+    QTest::addColumn<QString>("version");
+    for (const char* version : {"KJV", "KJV_Strongs", "WEB", "Spanish"})
+        QTest::newRow(version) << QString::fromLatin1(version);
+}
+
+void TestBundle::verse_list_resolves()
+{
+    QFETCH(QString, version);
+    const verse::JsonFile messages =
+        verse::load_json_file(bundle_dir, QStringLiteral("messages.json"), verse::JsonFile::Default::EmptyList);
+    QVERIFY(messages.loaded());
+    const size_t count = verse::verse_list_size(messages.root());
+    QVERIFY(count > 0);
+    const verse::Translation translation = verse::load_translation(bundle_dir, version);
+    QVERIFY(translation.verse_index.size() > 30000);
+
+    QStringList failures;
+    for (size_t i = 0; i < count; ++i) {
+        const QString entry = verse::verse_entry_text(verse::verse_list_entry(messages.root(), i));
+        const verse::PassageResult result =
+            verse::lookup_entry(translation.net_data.root(), translation.verse_index, entry);
+        if (!result.valid || result.passage_text.isEmpty() ||
+            result.passage_text.contains(QLatin1String("Passage not found")))
+            failures << entry + QStringLiteral(" -> ") + result.passage_text;
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(TestBundle)
+#include "test_bundle.moc"
