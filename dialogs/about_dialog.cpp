@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -126,6 +128,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     } else {
         picture_label->setText("✝");
         picture_label->setFont(QFont("Arial", 48));
+        // The default black text would vanish into the dark backdrop.
+        picture_label->setStyleSheet(WHITE_STYLE);
     }
     layout->addWidget(picture_label);
 
@@ -188,6 +192,14 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
 
     setLayout(layout);
     matrix_widget->lower();
+
+    // At 500 x 600 the contents do not fit and Qt collapses whole rows to
+    // nothing, so open at the size they need, as far as the screen allows.
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    QSize size = sizeHint();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSize()));
 }
 
 QString AboutDialog::resource_path(const QString& relative_path) const
