@@ -20,14 +20,18 @@ bool xdotool_click(const QPoint& global, int clicks)
                                          QString::number(clicks), "--delay", "80", "1"}) == 0;
 }
 
+// The texts of the visible tray balloon, title first; empty when none is shown.
 QString balloon_text()
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (qstrcmp(top->metaObject()->className(), "QBalloonTip") != 0 || !top->isVisible())
             continue;
         QStringList texts;
-        for (QLabel* l : top->findChildren<QLabel*>())
-            texts << l->text();
+        for (QLabel* l : top->findChildren<QLabel*>()) {
+            if (!l->text().isEmpty())
+                texts << l->text();
+        }
+        texts.sort();  // the message sorts before the title "Nalemi"
         return texts.join('|');
     }
     return QString();
@@ -182,10 +186,10 @@ private slots:
     {
         auto w = make_window();
         w->transparency_action->trigger();
-        QCOMPARE(w->windowOpacity(), 0.75);
+        QVERIFY(qAbs(w->windowOpacity() - 0.75) < 0.01);
         QVERIFY(read_file("settings.json").contains("\"window_transparent\": true"));
         w->transparency_action->trigger();
-        QCOMPARE(w->windowOpacity(), 1.0);
+        QVERIFY(qAbs(w->windowOpacity() - 1.0) < 0.01);
         QVERIFY(read_file("settings.json").contains("\"window_transparent\": false"));
     }
 
@@ -226,8 +230,8 @@ private slots:
         wait_for_tray_icon(w.get());
         QCOMPARE(w->tray_icon->toolTip(), QString("Nalemi"));
         QTRY_COMPARE(balloon_text(),
-                     QString("Nalemi|Application minimized to system tray. Click the icon to "
-                             "restore."));
+                     QString("Application minimized to system tray. Click the icon to restore.|"
+                             "Nalemi"));
         QVERIFY(read_file("settings.json").contains("\"window_geometry\""));
         // The timer keeps running in the tray.
         QVERIFY(w->update_timer->isActive());

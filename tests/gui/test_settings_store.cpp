@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTest>
 

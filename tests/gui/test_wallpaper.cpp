@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 class TestWallpaper : public GuiTestBase {
     Q_OBJECT
