@@ -77,7 +77,13 @@ public:
     {
     }
     void redo() override { model->insert_raw(row, entry); }
-    void undo() override { model->take_raw(row); }
+    void undo() override
+    {
+        model->take_raw(row);
+        // The stack drops a command that turns obsolete while being undone.
+        if (abandoned)
+            setObsolete(true);
+    }
     int id() const override { return ENTRY_TEXT_ID; }
     bool mergeWith(const QUndoCommand* other) override;
 
@@ -85,6 +91,7 @@ public:
     int row;
     VerseEntry entry;
     bool open;  // still waiting for the text typed right after adding
+    bool abandoned = false;
 };
 
 class EditEntryCommand : public QUndoCommand {
@@ -347,9 +354,9 @@ void VerseListModel::abandon_new_entry()
 {
     if (pending_new_row() < 0)
         return;
-    // An obsolete command is dropped from the stack once undone, so redo
-    // cannot bring the blank entry back.
-    const_cast<QUndoCommand*>(undo.command(undo.index() - 1))->setObsolete(true);
+    // Undone for good: redo must not bring the blank entry back.
+    const_cast<AddEntryCommand*>(static_cast<const AddEntryCommand*>(undo.command(undo.index() - 1)))->abandoned =
+        true;
     undo.undo();
 }
 

@@ -43,6 +43,11 @@ int VerseListView::drop_row_at(const QPoint& pos) const
     return pos.y() < rect.center().y() ? idx.row() : idx.row() + 1;
 }
 
+bool VerseListView::owns(const QMimeData* data) const
+{
+    return model() && model()->canDropMimeData(data, Qt::MoveAction, -1, -1, QModelIndex());
+}
+
 void VerseListView::commit_open_editor()
 {
     if (state() != EditingState)
@@ -67,6 +72,26 @@ void VerseListView::startDrag(Qt::DropActions)
     auto* drag = new QDrag(this);
     drag->setMimeData(model()->mimeData(indexes));
     drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+// The base class takes only drags that started in this very view; rows
+// that this model wrote are as good, and the model checks that.
+void VerseListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    QListView::dragEnterEvent(event);
+    if (!event->isAccepted() && owns(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+}
+
+void VerseListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QListView::dragMoveEvent(event);
+    if (!event->isAccepted() && owns(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
 }
 
 void VerseListView::dropEvent(QDropEvent* event)

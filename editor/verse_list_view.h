@@ -3,6 +3,8 @@
 
 #include <QListView>
 
+class QMimeData;
+
 #include <vector>
 
 class VerseListView : public QListView {
@@ -20,5 +22,10 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supported_actions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    bool owns(const QMimeData* data) const;
 };

@@ -208,6 +208,7 @@ private slots:
 
         model.add_entry(0);
         model.abandon_new_entry();
+        QCOMPARE(model.rowCount(), 6);
         QCOMPARE(order_of(model), QStringLiteral("ABNCDE"));
         QVERIFY(!model.undo_stack()->canRedo());
         QCOMPARE(model.undo_stack()->count(), 1);

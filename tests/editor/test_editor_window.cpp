@@ -1,0 +1,297 @@
+// The editor window driven through its widgets, with its message boxes answered here.
+#include "editor_fixtures.h"
+#include "editor_window.h"
+#include "entry_status.h"
+#include "preview_panel.h"
+#include "verse_list_file.h"
+#include "verse_list_model.h"
+#include "verse_list_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Prompt {
+    QMessageBox::Icon icon;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+}  // namespace
+
+class TestEditorWindow : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QList<Prompt> prompts;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+
+    std::unique_ptr<EditorWindow> make_window()
+    {
+        auto w = std::make_unique<EditorWindow>(dir->path());
+        w->set_prompt_hook([this](QMessageBox::Icon icon, const QString&, const QString& text,
+                                  QMessageBox::StandardButtons buttons) {
+            prompts.append({icon, text, buttons});
+            return answer;
+        });
+        return w;
+    }
+    QByteArray messages() const { return fixtures::read_file(dir->path(), QStringLiteral("messages.json")); }
+    QPushButton* button(EditorWindow& w, const char* name)
+    {
+        return w.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    static QLineEdit* open_editor(EditorWindow& w)
+    {
+        return w.list_view()->viewport()->findChild<QLineEdit*>();
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("web.json"), fixtures::WEB_FIXTURE));
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("settings.json"),
+                                     R"({"default_bible_version": "KJV"})"));
+        prompts.clear();
+        answer = QMessageBox::NoButton;
+    }
+
+    void add_entry_and_save()
+    {
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "John 3:16", "added_by": "me"}])"));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Edit Verses | Nalemi"));
+
+        QTest::mouseClick(button(*w, "add_button"), Qt::LeftButton);
+        QLineEdit* editor = open_editor(*w);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("Psalm 23:1"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!open_editor(*w) || !open_editor(*w)->isVisible());
+        QCOMPARE(w->list_model()->rowCount(), 2);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Edit Verses | Nalemi*"));
+        QCOMPARE(w->preview()->passage_text(), QStringLiteral("The LORD is my shepherd."));
+
+        QTest::mouseClick(button(*w, "save_button"), Qt::LeftButton);
+        QVERIFY(prompts.isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Edit Verses | Nalemi"));
+        QCOMPARE(messages(), QByteArray(R"([
+  {
+    "verse": "John 3:16",
+    "added_by": "me"
+  },
+  {
+    "verse": "Psalm 23:1"
+  }
+]
+)"));
+    }
+
+    // Escape right after Add leaves no blank entry behind.
+    void escape_after_add_takes_it_back()
+    {
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), R"([{"verse": "John 3:16"}])"));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->list_view(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w->list_model()->rowCount(), 2);
+        QLineEdit* editor = open_editor(*w);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+
+        QTRY_COMPARE(w->list_model()->rowCount(), 1);
+        QVERIFY(!w->list_model()->is_modified());
+        QVERIFY(!button(*w, "redo_button")->isEnabled());
+    }
+
+    void keyboard_moves_removes_and_undoes()
+    {
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}])"));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        VerseListView* view = w->list_view();
+        view->setFocus();
+        view->setCurrentIndex(w->list_model()->index(0));
+        VerseListModel* model = w->list_model();
+        auto order = [model] {
+            QStringList s;
+            for (int r = 0; r < model->rowCount(); ++r)
+                s << model->verse_at(r).left(1);
+            return s.join(QString());
+        };
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(order(), QStringLiteral("BAC"));
+        QCOMPARE(view->currentIndex().row(), 1);  // the selection travels with the entry
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(order(), QStringLiteral("BC"));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(), QStringLiteral("BAC"));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(), QStringLiteral("ABC"));
+        QVERIFY(!model->is_modified());
+
+        // F2 edits in place.
+        view->setCurrentIndex(model->index(2));
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = open_editor(*w);
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("John 3:16"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(model->verse_at(2), QStringLiteral("John 3:16"));
+    }
+
+    // A drop on the lower half of a row puts the dragged rows after it.
+    void drop_moves_rows()
+    {
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}])"));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        VerseListModel* model = w->list_model();
+        VerseListView* view = w->list_view();
+        std::unique_ptr<QMimeData> data(model->mimeData({model->index(0)}));
+        const QRect target = view->visualRect(model->index(1));
+        const QPoint at(target.center().x(), target.bottom() - 1);
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(model->verse_at(0), QStringLiteral("B 1:1"));
+        QCOMPARE(model->verse_at(1), QStringLiteral("A 1:1"));
+        QVERIFY(model->undo_stack()->canUndo());
+    }
+
+    void preview_follows_translation()
+    {
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "John 3:17"}, {"verse": "Psalm 23"}])"));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        QCOMPARE(w->preview()->current_version(), QStringLiteral("KJV"));  // from settings.json
+        QCOMPARE(w->preview()->passage_text(), QStringLiteral("For God sent not his Son to condemn."));
+        QCOMPARE(w->list_model()->status_at(0), EntryStatus::Ok);
+
+        w->select_translation(QStringLiteral("WEB"));
+        QCOMPARE(w->list_model()->status_at(0), EntryStatus::PassageNotFound);
+        QVERIFY(w->preview()->status_text().startsWith(QStringLiteral("Passage not found")));
+
+        w->list_view()->setCurrentIndex(w->list_model()->index(1));
+        QVERIFY(w->preview()->status_text().startsWith(QStringLiteral("No chapter")));
+        QVERIFY(w->preview()->passage_text().isEmpty());
+    }
+
+    void unparsable_file_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("keep the file") << int(QMessageBox::No) << false;
+        QTest::newRow("start a new list") << int(QMessageBox::Yes) << true;
+    }
+
+    void unparsable_file()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        const QByteArray broken = R"([{"verse": "John 3:16"}, {"verse": )";
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), broken));
+        this->answer = static_cast<QMessageBox::StandardButton>(answer);
+        auto w = make_window();
+        QCOMPARE(w->open_list(), opened);
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(messages(), broken);
+        const QByteArray backup = fixtures::read_file(dir->path(), QStringLiteral("messages.json.bak"));
+        if (!opened) {
+            QVERIFY(backup.isEmpty());
+            return;
+        }
+        QCOMPARE(backup, broken);
+        QCOMPARE(w->list_model()->rowCount(), 0);
+        w->list_model()->add_entry(0, QStringLiteral("John 3:16"));
+        QVERIFY(w->save());
+        QVERIFY(parse_verse_list(messages()).ok);
+        QCOMPARE(fixtures::read_file(dir->path(), QStringLiteral("messages.json.bak")), broken);
+    }
+
+    void close_with_changes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    }
+
+    void close_with_changes()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        const QByteArray original = "[{\"verse\": \"John 3:16\"}]";
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), original));
+        this->answer = static_cast<QMessageBox::StandardButton>(answer);
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+        QVERIFY(w->close());  // nothing changed: no question
+        QVERIFY(prompts.isEmpty());
+        w->show();
+        w->list_model()->set_verse(0, QStringLiteral("John 3:17"));
+        QCOMPARE(w->close(), closes);
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(messages().contains("John 3:17"), written);
+        if (!written)
+            QCOMPARE(messages(), original);
+    }
+
+    // A save that fails says so and keeps the window open with its changes.
+    void failed_save_on_close_keeps_window()
+    {
+        auto w = std::make_unique<EditorWindow>(dir->path() + QStringLiteral("/missing_dir"));
+        w->set_prompt_hook([this](QMessageBox::Icon icon, const QString&, const QString& text,
+                                  QMessageBox::StandardButtons buttons) {
+            prompts.append({icon, text, buttons});
+            return buttons.testFlag(QMessageBox::Save) ? QMessageBox::Save : QMessageBox::Ok;
+        });
+        QVERIFY(w->open_list());
+        w->show();
+        w->list_model()->add_entry(0, QStringLiteral("John 3:16"));
+        QVERIFY(!w->close());
+        QCOMPARE(prompts.size(), 2);
+        QCOMPARE(prompts[1].icon, QMessageBox::Warning);
+        QVERIFY(prompts[1].text.startsWith(QStringLiteral("Could not save messages.json")));
+        QVERIFY(w->list_model()->is_modified());
+    }
+};
+
+QTEST_MAIN(TestEditorWindow)
+#include "test_editor_window.moc"
