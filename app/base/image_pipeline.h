@@ -47,6 +47,7 @@ public:
 
     struct Impl;
     Impl* impl() const { return d.get(); }
+    explicit Screenshot(std::unique_ptr<Impl> impl);
 
 private:
     std::unique_ptr<Impl> d;

@@ -1,0 +1,139 @@
+// Wallpaper and screenshot jobs on the anchor's fixtures, for ratios against
+// its Python figures. Data directory: NALEMI_ANCHOR_DATA, else the first
+// argument after the benchmark flags, else /tmp/anchor-data. "--psnr" first
+// prints the wallpaper quality against a full decode (which raises the
+// process's peak memory, so leave it out when measuring that).
+#include <vips/vips8>
+
+#include "image_pipeline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString data_dir = QStringLiteral("/tmp/anchor-data");
+
+QString fixture(const char* name)
+{
+    return data_dir + QLatin1Char('/') + QLatin1String(name);
+}
+
+void wallpaper(benchmark::State& state, const char* file, int w, int h)
+{
+    const QString path = fixture(file);
+    for (auto _ : state) {
+        QString error;
+        QImage image = image_pipeline::render_wallpaper(path, w, h, &error);
+        if (image.isNull()) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void screenshot(benchmark::State& state, bool png)
+{
+    const QImage capture(fixture("capture_800x600.png"));
+    if (capture.isNull()) {
+        state.SkipWithError("no capture_800x600.png");
+        return;
+    }
+    const QString out = png ? QStringLiteral("/tmp/bench_nalemi_4k.png") : QStringLiteral("/tmp/bench_nalemi_4k.jpg");
+    for (auto _ : state) {
+        QString logo_error, error;
+        auto shot = image_pipeline::compose_screenshot(capture, image_pipeline::parse_resolution("3840x2160 (4K UHD)"),
+                                                       fixture("logo_400x400.png"), "Bottom Right", &logo_error);
+        if (shot.is_null() || !logo_error.isEmpty() || !image_pipeline::save_screenshot(shot, out, png, &error)) {
+            state.SkipWithError("screenshot failed");
+            break;
+        }
+    }
+    state.counters["file_bytes"] = double(QFileInfo(out).size());
+}
+
+// What a wallpaper cache hit still costs the window: QPixmap from the QImage.
+void cache_hit_pixmap(benchmark::State& state)
+{
+    QString error;
+    const QImage image = image_pipeline::render_wallpaper(fixture("bg_photo_1920x1080.jpeg"), 1920, 1080, &error);
+    if (image.isNull()) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    for (auto _ : state) {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        benchmark::DoNotOptimize(pixmap.cacheKey());
+    }
+}
+
+// Quality of the shrink-on-load render against a full decode + Lanczos3.
+void report_psnr(int w, int h)
+{
+    using vips::VImage;
+    QString error;
+    const QImage fast = image_pipeline::render_wallpaper(fixture("bg_photo_6000x4000.jpeg"), w, h, &error);
+    if (fast.isNull())
+        return;
+    VImage full = VImage::jpegload(fixture("bg_photo_6000x4000.jpeg").toUtf8().constData());
+    VImage ref = full.reduce(double(full.width()) / w, double(full.height()) / h,
+                             VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
+    size_t n = 0;
+    auto* px = static_cast<unsigned char*>(ref.write_to_memory(&n));
+    double sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const uchar* a = fast.constScanLine(y);
+        const unsigned char* b = px + size_t(y) * w * 3;
+        for (int i = 0; i < w * 3; ++i)
+            sum += double(a[i] - b[i]) * (a[i] - b[i]);
+    }
+    g_free(px);
+    const double mse = sum / (double(w) * h * 3);
+    std::printf("# psnr wallpaper %dx%d vs full-resolution Lanczos3: %.2f dB\n", w, h,
+                10 * std::log10(255.0 * 255.0 / mse));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080, "bg_photo_6000x4000.jpeg", 1920, 1080)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wallpaper, wallpaper_784x592, "bg_photo_6000x4000.jpeg", 784, 592)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080_from_4000x3000, "bg_photo_4000x3000.jpeg", 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_png, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_jpeg, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(cache_hit_pixmap)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bool psnr = false;
+    if (argc > 1 && QByteArray(argv[1]) == "--psnr") {
+        psnr = true;
+        --argc;
+        ++argv;
+    }
+    if (argc > 1)
+        data_dir = QString::fromLocal8Bit(argv[1]);
+    else if (!qEnvironmentVariableIsEmpty("NALEMI_ANCHOR_DATA"))
+        data_dir = qEnvironmentVariable("NALEMI_ANCHOR_DATA");
+    image_pipeline::init();
+    if (psnr) {
+        report_psnr(1920, 1080);
+        report_psnr(784, 592);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
