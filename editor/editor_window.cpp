@@ -135,6 +135,9 @@ EditorWindow::EditorWindow(const QString& app_dir, QWidget* parent)
     QAction* undo_action = make_action(QStringLiteral("Undo"), undo_keys, this, Qt::WindowShortcut);
     QAction* redo_action = make_action(QStringLiteral("Redo"), redo_keys, this, Qt::WindowShortcut);
     QAction* save_action = make_action(QStringLiteral("Save"), save_keys, this, Qt::WindowShortcut);
+    QAction* quit_action = make_action(QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, this,
+                                       Qt::WindowShortcut);
+    connect(quit_action, &QAction::triggered, this, &QWidget::close);
 
     QUndoStack* undo = model->undo_stack();
     connect(add_action, &QAction::triggered, this, &EditorWindow::add_entry);

@@ -39,6 +39,13 @@ int VerseListView::drop_row_at(const QPoint& pos) const
     const QModelIndex idx = indexAt(pos);
     if (!idx.isValid())
         return model() ? model()->rowCount() : 0;
+    // Follow the indicator the user saw while dragging, where there was one.
+    if (state() == DraggingState && showDropIndicator()) {
+        if (dropIndicatorPosition() == AboveItem)
+            return idx.row();
+        if (dropIndicatorPosition() == BelowItem)
+            return idx.row() + 1;
+    }
     const QRect rect = visualRect(idx);
     return pos.y() < rect.center().y() ? idx.row() : idx.row() + 1;
 }
