@@ -179,17 +179,15 @@ EditorWindow::EditorWindow(const QString& app_dir, QWidget* parent)
 
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &EditorWindow::update_preview);
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &EditorWindow::update_buttons);
-    connect(model, &QAbstractItemModel::dataChanged, this, &EditorWindow::update_preview);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &EditorWindow::update_preview);
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    auto refresh = [this] {
         update_preview();
         update_buttons();
-    });
-    connect(model, &QAbstractItemModel::rowsInserted, this, &EditorWindow::update_buttons);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
-        update_preview();
-        update_buttons();
-    });
+    };
+    connect(model, &QAbstractItemModel::dataChanged, this, refresh);
+    connect(model, &QAbstractItemModel::layoutChanged, this, refresh);
+    connect(model, &QAbstractItemModel::modelReset, this, refresh);
+    connect(model, &QAbstractItemModel::rowsInserted, this, refresh);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, refresh);
     connect(preview_panel, &PreviewPanel::version_changed, this, &EditorWindow::load_translation_for);
 
     preview_panel->select_version(default_version());

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -236,6 +237,18 @@ private slots:
         QVERIFY(w->save());
         QVERIFY(parse_verse_list(messages()).ok);
         QCOMPARE(fixtures::read_file(dir->path(), QStringLiteral("messages.json.bak")), broken);
+    }
+
+    void unreadable_file_is_not_touched()
+    {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("messages.json")));
+        answer = QMessageBox::Ok;
+        auto w = make_window();
+        QVERIFY(!w->open_list());
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].icon, QMessageBox::Warning);
+        QVERIFY(prompts[0].text.startsWith(QStringLiteral("messages.json could not be opened")));
+        QVERIFY(QFileInfo(QDir(dir->path()).filePath(QStringLiteral("messages.json"))).isDir());
     }
 
     void close_with_changes_data()
