@@ -141,10 +141,17 @@ private slots:
         QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(order(), QStringLiteral("BAC"));
         QCOMPARE(view->currentIndex().row(), 1);  // the selection travels with the entry
+        QVERIFY(button(*w, "up_button")->isEnabled());
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(order(), QStringLiteral("ABC"));
+        QVERIFY(!button(*w, "up_button")->isEnabled());  // now at the top
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Delete);
         QCOMPARE(order(), QStringLiteral("BC"));
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(order(), QStringLiteral("BAC"));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(order(), QStringLiteral("ABC"));
         QVERIFY(!model->is_modified());
