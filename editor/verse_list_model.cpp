@@ -173,10 +173,12 @@ VerseListModel::LoadOutcome VerseListModel::load(const QString& file)
 {
     LoadOutcome outcome;
     path = file;
+    may_write = false;
     reset_entries({});
     QFile in(file);
     if (!QFileInfo::exists(file)) {
         outcome.status = LoadStatus::Missing;
+        may_write = true;
         return outcome;
     }
     if (!in.open(QIODevice::ReadOnly)) {
@@ -198,6 +200,7 @@ VerseListModel::LoadOutcome VerseListModel::load(const QString& file)
         return outcome;
     }
     reset_entries(std::move(parsed.entries));
+    may_write = true;
     outcome.status = LoadStatus::Loaded;
     return outcome;
 }
@@ -205,6 +208,7 @@ VerseListModel::LoadOutcome VerseListModel::load(const QString& file)
 void VerseListModel::start_new_list(const QString& file)
 {
     path = file;
+    may_write = true;
     reset_entries({});
 }
 
@@ -224,6 +228,11 @@ void VerseListModel::reset_entries(std::vector<VerseEntry> list)
 
 bool VerseListModel::save(QString* error)
 {
+    if (!may_write) {
+        if (error)
+            *error = QStringLiteral("the file could not be read, so it is kept as it is");
+        return false;
+    }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         if (error)

@@ -39,7 +39,9 @@ public:
     void start_new_list(const QString& path);
     QString file_path() const { return path; }
 
-    // Writes the list atomically; the old file survives any failure.
+    // Writes the list atomically; the old file survives any failure. Refused
+    // after a failed load until start_new_list, so a file that could not be
+    // read is never replaced by an empty list by mistake.
     bool save(QString* error = nullptr);
     QByteArray to_json() const;
 
@@ -104,6 +106,7 @@ private:
 
     std::vector<Row> entries;
     QString path;
+    bool may_write = true;
     QUndoStack undo;
     std::shared_ptr<const verse::Translation> current_translation;
     QIcon flag_icon;

@@ -339,6 +339,10 @@ private slots:
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.is_modified());
+        model.add_entry(0, QStringLiteral("John 3:16"));
+        QString error;
+        QVERIFY(!model.save(&error));
+        QVERIFY(!error.isEmpty());
         QCOMPARE(saved(), bytes);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("messages.json")});
     }
