@@ -229,14 +229,14 @@ bool EditorWindow::open_list()
         break;
     case VerseListModel::LoadStatus::Unreadable:
         ask(QMessageBox::Warning,
-            QStringLiteral("messages.json could not be opened: %1\nThe editor closes and leaves the file as it is.")
+            QStringLiteral("messages.json could not be opened: %1.\nThe editor closes and leaves the file as it is.")
                 .arg(outcome.error),
             QMessageBox::Ok);
         return false;
     case VerseListModel::LoadStatus::Unparsable: {
         const QMessageBox::StandardButton answer =
             ask(QMessageBox::Warning,
-                QStringLiteral("messages.json is not a readable verse list: %1\n\n"
+                QStringLiteral("messages.json is not a readable verse list: %1.\n\n"
                                "Start a new, empty list? A backup copy of the current file is kept first, "
                                "and the file itself is only replaced when you save.")
                     .arg(outcome.error),
@@ -270,7 +270,7 @@ bool EditorWindow::save()
     commit_edit();
     QString error;
     if (!model->save(&error)) {
-        ask(QMessageBox::Warning, QStringLiteral("Could not save messages.json: %1").arg(error), QMessageBox::Ok);
+        ask(QMessageBox::Warning, QStringLiteral("Could not save messages.json: %1.").arg(error), QMessageBox::Ok);
         return false;
     }
     statusBar()->showMessage(QStringLiteral("Saved %1 verses to messages.json.").arg(model->rowCount()), 5000);

@@ -230,8 +230,10 @@ VerseListParse parse_verse_list(const QByteArray& bytes)
     };
     doc.Populate(generate);
     if (parsed.IsError()) {
-        const QString what = too_deep ? QStringLiteral("Nested too deeply")
-                                      : QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()));
+        QString what = too_deep ? QStringLiteral("Nested too deeply")
+                                : QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()));
+        if (what.endsWith(QLatin1Char('.')))
+            what.chop(1);
         result.error = QStringLiteral("%1 (%2)").arg(what, position_of(bytes, parsed.Offset() + start));
         return result;
     }
@@ -242,7 +244,7 @@ VerseListParse parse_verse_list(const QByteArray& bytes)
         return result;
     }
     if (!doc.IsArray()) {
-        result.error = QStringLiteral("The file does not hold a list of verses.");
+        result.error = QStringLiteral("the file does not hold a list of verses");
         return result;
     }
     result.entries.reserve(doc.Size());
