@@ -36,6 +36,12 @@ void TestOsisText::plain_text_data()
     QTest::newRow("footnote before punctuation")
         << R"(the <w>darkness</w><note placement="foot">Heb. between</note>.)"
         << "the darkness.";
+    QTest::newRow("footnote with spaces around, then punctuation")
+        << R"(two assaria coins</q> <note placement="foot">An assarion was a coin.</note> <q marker="" who="Jesus">? <w>Not</w> one)"
+        << "two assaria coins? Not one";
+    QTest::newRow("footnote with spaces around, then a word")
+        << R"(the <w>cup</w> <note placement="foot">or, bowl</note> <w>of</w> wine)"
+        << "the cup of wine";
     QTest::newRow("footnote after a dash")
         << "word\u2014<note placement=\"foot\">x</note>next"
         << "word\u2014next";

@@ -138,6 +138,21 @@ bool opens_something(QChar c)
            c == u'-' || c == u'/';
 }
 
+bool closes_something(QChar c)
+{
+    return c == u',' || c == u'.' || c == u';' || c == u':' || c == u'!' || c == u'?' || c == u')' ||
+           c == u']' || c == u'\u201D' || c == u'\u2019';
+}
+
+bool is_blank(const QString& s)
+{
+    for (QChar c : s) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
 bool starts_word(QChar c)
 {
     return c.isLetterOrNumber() || c == u'(' || c == u'[' || c == u'\u201C' || c == u'\u2018' ||
@@ -210,6 +225,7 @@ VerseText osis_to_text(const std::string& raw, bool keep_strongs)
     int skip_depth = 0;     // >0 while inside an element whose content is dropped
     int divine_depth = 0;   // >0 inside a divine name
     bool separate = false;  // a word boundary was removed with the markup
+    bool after_removed = false;  // a note or heading was just left out
     std::vector<QStringList> open_words;  // Strong's numbers of each open <w>
     std::vector<QString> open_divs;       // types of the open (non-milestone) divs
     bool word_just_closed = false;        // the last thing seen was the end of a word element
@@ -220,6 +236,22 @@ VerseText osis_to_text(const std::string& raw, bool keep_strongs)
             return;
         if (divine_depth > 0)
             text = text.toUpper();
+        if (is_blank(text)) {
+            out += text;
+            return;
+        }
+        if (after_removed) {
+            // "coins <note/> ?": the spaces belonged around the note, not before the "?".
+            int lead = 0;
+            while (lead < text.size() && text[lead].isSpace())
+                ++lead;
+            if (closes_something(text[lead])) {
+                while (!out.isEmpty() && out.back().isSpace())
+                    out.chop(1);
+                text = text.mid(lead);
+            }
+            after_removed = false;
+        }
         if (separate && !out.isEmpty()) {
             const QChar last = out.back();
             const QChar first = text.front();
@@ -263,8 +295,10 @@ VerseText osis_to_text(const std::string& raw, bool keep_strongs)
                 --skip_depth;
             else if (!tag.self_closing)
                 ++skip_depth;
-            if (skip_depth == 0)
+            if (skip_depth == 0) {
                 separate = true;
+                after_removed = true;
+            }
             continue;
         }
 
