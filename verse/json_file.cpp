@@ -21,12 +21,14 @@ namespace verse {
 
 namespace {
 
-// Numbers arrive as text and are converted by NumberValue below: RapidJSON
-// 1.1.0's full-precision path turns 0e40 into -2.4e229.
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
+// Numbers arrive as text and are converted by the handler: RapidJSON 1.1.0's
+// full-precision path turns 0e40 into -2.4e229. Encoding is checked by
+// Utf8Check before the reader sees the bytes, which is several times faster
+// than kParseValidateEncodingFlag and rejects the same inputs.
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
 constexpr int kMaxDepth = 512;
-constexpr size_t kChunkCapacity = 256 * 1024;
+constexpr size_t kChunkCapacity = 64 * 1024;
 
 // Forwards SAX events to the document, refusing nesting beyond kMaxDepth so
 // that neither the parser nor any later walk can run out of stack.
@@ -78,25 +80,79 @@ private:
     int depth_ = 0;
 };
 
+// Streaming UTF-8 check (no overlongs, no surrogates, nothing above
+// U+10FFFF). Checking the bytes up front lets the reader copy strings without
+// validating each character: outside strings any byte above 0x7F is a syntax
+// error anyway, so the outcome is that of the reader's own validation.
+class Utf8Check {
+public:
+    bool feed(const unsigned char* p, size_t n)
+    {
+        size_t i = 0;
+        while (i < n) {
+            if (need_ == 0) {
+                // Mostly ASCII: eight bytes at a time.
+                while (i + 8 <= n) {
+                    uint64_t w;
+                    std::memcpy(&w, p + i, 8);
+                    if (w & 0x8080808080808080ull) break;
+                    i += 8;
+                }
+                if (i >= n) break;
+            }
+            if (!step(p[i++])) return ok_ = false;
+        }
+        return ok_;
+    }
+    bool complete() const { return ok_ && need_ == 0; }
+
+private:
+    bool step(unsigned char b)
+    {
+        if (need_ > 0) {
+            if (b < lo_ || b > hi_) return false;
+            --need_;
+            lo_ = 0x80;
+            hi_ = 0xBF;
+            return true;
+        }
+        if (b < 0x80) return true;
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) need_ = 1;
+        else if (b == 0xE0) need_ = 2, lo_ = 0xA0;
+        else if (b == 0xED) need_ = 2, hi_ = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
+        else if (b == 0xF0) need_ = 3, lo_ = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
+        else if (b == 0xF4) need_ = 3, hi_ = 0x8F;
+        else return false;
+        return true;
+    }
+    int need_ = 0;
+    unsigned char lo_ = 0x80, hi_ = 0xBF;
+    bool ok_ = true;
+};
+
 // Byte stream over a FILE*, read in chunks so that the file is never held
-// whole in memory beside its document.
+// whole in memory beside its document. Invalid UTF-8 ends the stream early,
+// which the caller sees as bytes left unread.
 class FileStream {
 public:
     using Ch = char;
     explicit FileStream(FILE* fp) : fp_(fp) { fill(); }
-    Ch Peek() const { return cur_ < end_ ? *cur_ : '\0'; }
+    Ch Peek() const { return *cur_; }  // the NUL after the chunk ends the text
     Ch Take()
     {
-        if (cur_ >= end_) return '\0';
+        if (cur_ == end_) return '\0';
         Ch c = *cur_++;
-        ++count_;
         if (cur_ == end_) fill();
         return c;
     }
-    size_t Tell() const { return count_; }
+    size_t Tell() const { return before_ + size_t(cur_ - buf_); }
     bool failed() const { return failed_; }
-    // True when every byte of the file has been consumed.
-    bool at_end() const { return cur_ >= end_ && eof_; }
+    // True when every byte of the file has been consumed and checked.
+    bool at_end() const { return cur_ == end_ && eof_ && check_.complete(); }
 
     Ch* PutBegin() { return nullptr; }
     void Put(Ch) {}
@@ -106,20 +162,30 @@ public:
 private:
     void fill()
     {
+        before_ += size_t(end_ - buf_);
         cur_ = end_ = buf_;
+        *end_ = '\0';
         if (eof_) return;
-        size_t n = std::fread(buf_, 1, sizeof buf_, fp_);
-        if (n < sizeof buf_) {
+        size_t n = std::fread(buf_, 1, kChunk, fp_);
+        if (n < kChunk) {
             eof_ = true;
             if (std::ferror(fp_)) failed_ = true;
         }
+        if (!check_.feed(reinterpret_cast<const unsigned char*>(buf_), n)) {
+            n = 0;
+            eof_ = true;
+            failed_ = true;
+        }
         end_ = buf_ + n;
+        *end_ = '\0';
     }
+    static constexpr size_t kChunk = 64 * 1024;
     FILE* fp_;
-    char buf_[64 * 1024];
+    char buf_[kChunk + 1];
     char* cur_ = buf_;
     char* end_ = buf_;
-    size_t count_ = 0;
+    size_t before_ = 0;
+    Utf8Check check_;
     bool eof_ = false;
     bool failed_ = false;
 };
@@ -248,6 +314,8 @@ JsonFile JsonFile::parse(const char* data, size_t length, Default def)
         data += 3;
         length -= 3;
     }
+    Utf8Check check;
+    if (!check.feed(reinterpret_cast<const unsigned char*>(data), length) || !check.complete()) return file;
     rapidjson::MemoryStream in(data, length);
     file.d->parse(in, def, [&] { return in.Tell() == length; });
     return file;

@@ -48,20 +48,39 @@ bool is_ascii(const char16_t* s, size_t n)
     return true;
 }
 
-std::string normalize_ascii(std::string_view name)
+// The whole rule for ASCII text in one pass: for ASCII, full lower-casing is
+// plain A-Z to a-z.
+template <typename Char>
+std::string normalize_ascii(const Char* s, size_t n)
 {
-    std::string s;
+    std::string_view numeral;
+    size_t from = 0;
     for (const Prefix& p : kPrefixes) {
-        if (name.substr(0, p.from.size()) == p.from) {
-            s.reserve(name.size());
-            s.append(p.to).append(name.substr(p.from.size()));
+        if (n < p.from.size()) continue;
+        size_t k = 0;
+        while (k < p.from.size() && static_cast<uint32_t>(s[k]) == static_cast<unsigned char>(p.from[k])) ++k;
+        if (k == p.from.size()) {
+            numeral = p.to;
+            from = k;
             break;
         }
     }
-    if (s.empty()) s.assign(name);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return keep_name_chars(s.data(), s.size());
+    std::string out;
+    out.reserve(n);
+    bool pending_space = false;
+    auto put = [&](uint32_t c) {
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        if (c == ' ') {
+            pending_space = !out.empty();
+        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            if (pending_space) out.push_back(' ');
+            pending_space = false;
+            out.push_back(static_cast<char>(c));
+        }
+    };
+    for (char c : numeral) put(static_cast<unsigned char>(c));
+    for (size_t i = from; i < n; ++i) put(static_cast<uint32_t>(s[i]));
+    return out;
 }
 
 bool is_white_space(UChar32 c)
@@ -72,13 +91,14 @@ bool is_white_space(UChar32 c)
                          u_charType(c) == U_PARAGRAPH_SEPARATOR));
 }
 
+}  // namespace
+
 bool is_numeric(UChar32 c)
 {
     if (c < 0x80) return c >= '0' && c <= '9';
     return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-// Digits after an optional sign, white space already gone.
 std::optional<int> signed_digits(const char16_t* s, int32_t n)
 {
     int32_t i = 0;
@@ -87,10 +107,17 @@ std::optional<int> signed_digits(const char16_t* s, int32_t n)
     if (i >= n) return std::nullopt;
     int64_t value = 0;
     while (i < n) {
-        UChar32 c;
-        U16_NEXT(s, i, n, c);
-        if (u_charType(c) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;
-        value = value * 10 + u_charDigitValue(c);
+        int digit;
+        if (s[i] < 0x80) {
+            if (s[i] < u'0' || s[i] > u'9') return std::nullopt;
+            digit = s[i++] - u'0';
+        } else {
+            UChar32 c;
+            U16_NEXT(s, i, n, c);
+            if (u_charType(c) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;
+            digit = u_charDigitValue(c);
+        }
+        value = value * 10 + digit;
         if (value > int64_t(INT_MAX) + 1) return std::nullopt;
     }
     if (negative) value = -value;
@@ -98,17 +125,11 @@ std::optional<int> signed_digits(const char16_t* s, int32_t n)
     return static_cast<int>(value);
 }
 
-}  // namespace
-
 std::string normalize_utf16(const QString& name)
 {
     const auto* s = reinterpret_cast<const char16_t*>(name.utf16());
     const auto n = static_cast<size_t>(name.size());
-    if (is_ascii(s, n)) {
-        std::string bytes(n, '\0');
-        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(s[i]);
-        return normalize_ascii(bytes);
-    }
+    if (is_ascii(s, n)) return normalize_ascii(s, n);
 
     QString text = name;
     for (const Prefix& p : kPrefixes) {
@@ -138,7 +159,7 @@ std::string normalize_utf8(const char* data, size_t length)
     for (size_t i = 0; i < length; ++i)
         if (static_cast<unsigned char>(data[i]) >= 0x80)
             return normalize_utf16(QString::fromUtf8(data, qsizetype(length)));
-    return normalize_ascii(std::string_view(data, length));
+    return normalize_ascii(data, length);
 }
 
 bool names_match(const std::string& a, const std::string& b)
@@ -232,7 +253,8 @@ std::pair<QString, QString> parse_verse_ref(const QString& verse_ref)
     if (text.isEmpty()) return {QString(""), QString("")};
     const qsizetype space = text.lastIndexOf(QChar(u' '));
     if (space < 0) return {text, QString("")};
-    return {text.left(space).trimmed(), text.mid(space + 1).trimmed()};
+    const QStringView all(text);
+    return {all.left(space).trimmed().toString(), all.mid(space + 1).trimmed().toString()};
 }
 
 std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
@@ -240,50 +262,51 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
     std::vector<VerseRange> ranges;
     QString chapter;
     bool have_chapter = false;
+    const auto* s = reinterpret_cast<const char16_t*>(ref_text.utf16());
+    const int32_t n = int32_t(ref_text.size());
 
-    auto keep = [](QStringView part, bool dash) {
-        QString out;
-        const auto* s = reinterpret_cast<const char16_t*>(part.utf16());
-        const int32_t n = int32_t(part.size());
-        for (int32_t i = 0; i < n;) {
+    // Appends the numeric characters (and "-" when asked) of s[from, to).
+    std::u16string kept;
+    auto keep = [&](int32_t from, int32_t to, bool dash) {
+        kept.clear();
+        for (int32_t i = from; i < to;) {
             const int32_t at = i;
             UChar32 c;
-            U16_NEXT(s, i, n, c);
-            if (detail::is_numeric(c) || (dash && c == '-')) out.append(part.mid(at, i - at));
+            U16_NEXT(s, i, to, c);
+            if (detail::is_numeric(c) || (dash && c == '-')) kept.append(s + at, size_t(i - at));
         }
-        return out;
     };
 
-    qsizetype from = 0;
-    const qsizetype n = ref_text.size();
-    while (from <= n) {
-        qsizetype to = from;
-        while (to < n && ref_text[to] != u';' && ref_text[to] != u',') ++to;
-        const QString segment = ref_text.mid(from, to - from).trimmed();
+    // Segments are not trimmed: white space is never kept, and a segment of
+    // white space alone keeps nothing and is skipped all the same.
+    for (int32_t from = 0; from <= n;) {
+        int32_t to = from;
+        while (to < n && s[to] != u';' && s[to] != u',') ++to;
+        const int32_t begin = from;
         from = to + 1;
-        if (segment.isEmpty()) continue;
 
-        QStringView verse_part(segment);
-        const qsizetype colon = segment.indexOf(u':');
-        if (colon >= 0) {
-            const QString digits = keep(QStringView(segment).left(colon), false);
-            if (digits.isEmpty()) continue;
-            chapter = digits;
+        int32_t colon = begin;
+        while (colon < to && s[colon] != u':') ++colon;
+        int32_t verse_from = begin;
+        if (colon < to) {
+            keep(begin, colon, false);
+            if (kept.empty()) continue;
+            chapter = QString::fromUtf16(kept.data(), qsizetype(kept.size()));
             have_chapter = true;
-            verse_part = QStringView(segment).mid(colon + 1);
+            verse_from = colon + 1;
         } else if (!have_chapter) {
             continue;
         }
 
-        const QString kept = keep(verse_part, true);
-        if (kept.isEmpty()) continue;
+        keep(verse_from, to, true);
+        if (kept.empty()) continue;
         std::optional<int> start, end;
-        const qsizetype dash = kept.indexOf(u'-');
-        if (dash >= 0) {
-            start = detail::text_to_int(kept.left(dash));
-            end = detail::text_to_int(kept.mid(dash + 1));
+        const size_t dash = kept.find(u'-');
+        if (dash != std::u16string::npos) {
+            start = detail::signed_digits(kept.data(), int32_t(dash));
+            end = detail::signed_digits(kept.data() + dash + 1, int32_t(kept.size() - dash - 1));
         } else {
-            start = end = detail::text_to_int(kept);
+            start = end = detail::signed_digits(kept.data(), int32_t(kept.size()));
         }
         if (!start || !end) continue;
         ranges.push_back({chapter, *start, *end});

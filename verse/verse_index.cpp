@@ -73,18 +73,25 @@ public:
     uint32_t id(const rapidjson::Value* name)
     {
         std::string_view raw = name ? std::string_view(name->GetString(), name->GetStringLength()) : std::string_view();
+        // Neighbouring entries nearly always share their book.
+        if (have_last_ && raw == last_raw_) return last_id_;
+        have_last_ = true;
+        last_raw_ = raw;
         auto it = raw_.find(raw);
-        if (it != raw_.end()) return it->second;
+        if (it != raw_.end()) return last_id_ = it->second;
         std::string norm = normalize_utf8(raw.data(), raw.size());
         auto [pos, added] = impl_.book_ids.try_emplace(norm, uint32_t(impl_.book_names.size()));
         if (added) impl_.book_names.push_back(std::move(norm));
         raw_.emplace(raw, pos->second);
-        return pos->second;
+        return last_id_ = pos->second;
     }
 
 private:
     VerseIndex::Impl& impl_;
     std::unordered_map<std::string_view, uint32_t> raw_;
+    std::string_view last_raw_;
+    uint32_t last_id_ = 0;
+    bool have_last_ = false;
 };
 
 uint64_t mix(uint32_t book, int chapter, int verse)
@@ -175,13 +182,17 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
     Impl& impl = *index.impl();
     detail::build_scan_tables(net_data, impl);
 
-    auto add = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
-                   const rapidjson::Value& holder) {
-        if (book == Impl::kNoBook || impl.book_names[book].empty() || !chapter || !verse) return;
+    auto add_entry = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
+                         const rapidjson::Value* text) {
+        if (!chapter || !verse) return;
         const std::optional<int> c = detail::value_to_int(*chapter);
         const std::optional<int> v = detail::value_to_int(*verse);
         if (!c || !v) return;
-        impl.insert(book, *c, *v, detail::string_member(holder, "text"));
+        impl.insert(book, *c, *v, text);
+    };
+    auto add = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
+                   const rapidjson::Value& holder) {
+        add_entry(book, chapter, verse, detail::string_member(holder, "text"));
     };
 
     const rapidjson::Value* list = nullptr;
@@ -191,7 +202,17 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t i = 0;
         for (const auto& e : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book != Impl::kNoBook) add(book, detail::member(e, "chapter"), detail::member(e, "verse"), e);
+            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            // One pass over the members, each name taken at its first place.
+            const rapidjson::Value *chapter = nullptr, *verse = nullptr, *text = nullptr;
+            bool seen_text = false;
+            for (const auto& m : e.GetObject()) {
+                const std::string_view name(m.name.GetString(), m.name.GetStringLength());
+                if (name == "chapter" && !chapter) chapter = &m.value;
+                else if (name == "verse" && !verse) verse = &m.value;
+                else if (name == "text" && !seen_text) seen_text = true, text = m.value.IsString() ? &m.value : nullptr;
+            }
+            add_entry(book, chapter, verse, text);
         }
     } else if (impl.shape == Shape::Nested) {
         size_t i = 0;
@@ -213,7 +234,12 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Passage not found");
+constexpr std::string_view kNotFound = "Passage not found";
+
+std::string_view view(const rapidjson::Value* text)
+{
+    return text ? std::string_view(text->GetString(), text->GetStringLength()) : std::string_view();
+}
 
 // One requested book, normalised once for all the verses of a passage.
 class BookLookup {
@@ -227,11 +253,12 @@ public:
         }
     }
 
-    QString text(const std::optional<int>& chapter, int verse)
+    // The verse's UTF-8 text, pointing into the document (or at kNotFound).
+    std::string_view text(const std::optional<int>& chapter, int verse)
     {
         if (!chapter) return kNotFound;
         if (impl_ && id_ != Impl::kNoBook && impl_->source == &net_data_)
-            if (const Impl::Entry* e = impl_->find(id_, *chapter, verse)) return detail::to_qstring(e->text);
+            if (const Impl::Entry* e = impl_->find(id_, *chapter, verse)) return view(e->text);
         return scan(*chapter, verse);
     }
 
@@ -248,7 +275,7 @@ private:
         return *own_;
     }
 
-    QString scan(int chapter, int verse)
+    std::string_view scan(int chapter, int verse)
     {
         const Impl& t = tables();
         if (match_.empty()) {
@@ -265,7 +292,7 @@ private:
                 const rapidjson::Value* c = detail::member(e, "chapter");
                 const rapidjson::Value* v = detail::member(e, "verse");
                 if (c && v && detail::value_equals(*c, chapter) && detail::value_equals(*v, verse))
-                    return detail::to_qstring(detail::string_member(e, "text"));
+                    return view(detail::string_member(e, "text"));
             }
         } else if (t.shape == Shape::Nested) {
             size_t i = 0;
@@ -286,7 +313,7 @@ private:
                         done = true;
                     });
                 });
-                if (done) return found ? detail::to_qstring(found) : kNotFound;
+                if (done) return found ? view(found) : kNotFound;
             }
         }
         return kNotFound;
@@ -310,7 +337,8 @@ QString get_passage_text(const rapidjson::Value& net_data, const VerseIndex& ver
                          const QString& chapter, int verse_number)
 {
     BookLookup lookup(net_data, verse_index, book_name);
-    return lookup.text(detail::text_to_int(chapter), verse_number);
+    const std::string_view text = lookup.text(detail::text_to_int(chapter), verse_number);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index,
@@ -321,18 +349,28 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     if (book.isEmpty() && !original_ref.isNull()) std::tie(book, ref) = parse_verse_ref(original_ref);
 
     const std::vector<VerseRange> ranges = parse_reference_segments(ref);
-    const QString display = (book + QLatin1Char(' ') + ref).trimmed();
+    QString display;
+    display.reserve(book.size() + 1 + ref.size());
+    display.append(book).append(QLatin1Char(' ')).append(ref);
+    display = std::move(display).trimmed();
     if (book.isEmpty() || ranges.empty())
         return {QString(""), (original_ref.isEmpty() ? display : original_ref).trimmed(), false};
 
     BookLookup lookup(net_data, verse_index, book);
-    QStringList texts;
+    // Joined as UTF-8 and decoded once.
+    std::string joined;
+    joined.reserve(256);
+    bool first = true;
     for (const VerseRange& r : ranges) {
         const std::optional<int> chapter = detail::text_to_int(r.chapter);
         const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + kMaxRangeVerses - 1);
-        for (int64_t v = r.start; v <= last; ++v) texts.append(lookup.text(chapter, int(v)));
+        for (int64_t v = r.start; v <= last; ++v) {
+            if (!first) joined += ' ';
+            first = false;
+            joined += lookup.text(chapter, int(v));
+        }
     }
-    return {texts.join(QLatin1Char(' ')).trimmed(), display, true};
+    return {QString::fromUtf8(joined.data(), qsizetype(joined.size())).trimmed(), display, true};
 }
 
 QString verse_entry_text(const rapidjson::Value& entry)
@@ -363,7 +401,7 @@ PassageResult lookup_entry(const rapidjson::Value& net_data, const VerseIndex& v
 QString verse_box_text(const PassageResult& result, const QString& verse_ref)
 {
     const QString ref = verse_ref.trimmed();
-    const QString passage = result.valid ? result.passage_text : kNotFound;
+    const QString passage = result.valid ? result.passage_text : QStringLiteral("Passage not found");
     const QString display = result.valid ? result.reference_display
                                          : (ref.isEmpty() ? QStringLiteral("Unknown reference") : ref);
     return passage.trimmed() + QStringLiteral("\n\n- ") + display.trimmed();

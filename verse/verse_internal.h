@@ -22,6 +22,10 @@ bool names_match(const std::string& a, const std::string& b);
 // script, one optional sign, surrounding white space; nothing outside int32.
 std::optional<int> text_to_int(const QString& text);
 std::optional<int> utf8_to_int(const char* data, size_t length);
+// Nd digits after one optional sign; no white space.
+std::optional<int> signed_digits(const char16_t* s, int32_t n);
+// The Unicode numeric property (digits, numerals, fractions...).
+bool is_numeric(int32_t code_point);
 // Integer conversion of a stored "chapter" or "verse" for the index.
 std::optional<int> value_to_int(const rapidjson::Value& v);
 // The scan's comparison: by numeric value, and never for text or null.

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -72,6 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = dump(mem.root());
     if (text != dump(file.root())) std::abort();
     check_unique_names(mem.root());
+
+    // Against RapidJSON's own encoding check: the same inputs must load,
+    // leaving out what our reader rejects on purpose (an embedded NUL ends
+    // RapidJSON's text early; nesting beyond 512 levels).
+    size_t opens = 0;
+    bool nul = false;
+    for (size_t i = 0; i < size; ++i) {
+        opens += data[i] == '[' || data[i] == '{';
+        nul = nul || data[i] == 0;
+    }
+    if (!nul && opens <= 512) {
+        size_t skip = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+        rapidjson::Document ref;
+        ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(bytes + skip, size - skip);
+        if (ref.HasParseError() == mem.loaded()) std::abort();
+    }
 
     // Whatever was loaded is used as a translation and as a verse list.
     verse::JsonFile moved = std::move(mem);

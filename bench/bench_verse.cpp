@@ -1,0 +1,80 @@
+// The anchor's verse jobs: load_index, load_index_nested, lookup_1000, lookup_scan_5.
+#include "verse_utils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString data_dir()
+{
+    const char* dir = std::getenv("NALEMI_ANCHOR_DATA");
+    return QString::fromLocal8Bit(dir && *dir ? dir : "/tmp/anchor-data");
+}
+
+void load(benchmark::State& state, const char* file)
+{
+    for (auto _ : state) {
+        verse::JsonFile f = verse::load_json_file(data_dir(), QString::fromLatin1(file));
+        if (!f.loaded()) {
+            state.SkipWithError("fixture missing: run make_fixtures.py");
+            return;
+        }
+        verse::VerseIndex index = verse::build_verse_index(f.root());
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+
+void lookup(benchmark::State& state, const char* messages_file)
+{
+    const verse::JsonFile net = verse::load_json_file(data_dir(), "translation_flat.json");
+    const verse::VerseIndex index = verse::build_verse_index(net.root());
+    const verse::JsonFile messages =
+        verse::load_json_file(data_dir(), QString::fromLatin1(messages_file), verse::JsonFile::Default::EmptyList);
+    if (!net.loaded() || !messages.loaded()) {
+        state.SkipWithError("fixture missing: run make_fixtures.py");
+        return;
+    }
+    const size_t n = verse::verse_list_size(messages.root());
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i) {
+            const QString entry = verse::verse_entry_text(verse::verse_list_entry(messages.root(), i));
+            verse::PassageResult r = verse::lookup_entry(net.root(), index, entry);
+            benchmark::DoNotOptimize(r);
+        }
+    }
+}
+
+// The parse alone, to split load_index.
+void BM_parse_only(benchmark::State& state)
+{
+    for (auto _ : state) {
+        verse::JsonFile f = verse::load_json_file(data_dir(), "translation_flat.json");
+        benchmark::DoNotOptimize(f.root().IsObject());
+    }
+}
+
+void BM_index_only(benchmark::State& state)
+{
+    const verse::JsonFile f = verse::load_json_file(data_dir(), "translation_flat.json");
+    for (auto _ : state) {
+        verse::VerseIndex index = verse::build_verse_index(f.root());
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+
+void BM_load_index(benchmark::State& s) { load(s, "translation_flat.json"); }
+void BM_load_index_nested(benchmark::State& s) { load(s, "translation_nested.json"); }
+void BM_lookup_1000(benchmark::State& s) { lookup(s, "messages.json"); }
+void BM_lookup_scan_5(benchmark::State& s) { lookup(s, "messages_scan.json"); }
+
+}  // namespace
+
+BENCHMARK(BM_load_index)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parse_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_index_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_index_nested)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lookup_1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lookup_scan_5)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

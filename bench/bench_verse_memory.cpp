@@ -1,0 +1,54 @@
+// Memory added by one loaded translation: bench_verse_memory [FILE]
+// Prints the file size, the heap in use and the peak RSS growth of this
+// fresh process across load + index, and their ratios to the file size.
+#include "verse_utils.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+
+namespace {
+
+long status_kib(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, std::strlen(key)) == 0) value = std::atol(line + std::strlen(key));
+    std::fclose(f);
+    return value;
+}
+
+size_t heap_bytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const QFileInfo file(QString::fromLocal8Bit(argc > 1 ? argv[1] : "/tmp/anchor-data/translation_flat.json"));
+    // Warm Qt's and ICU's own one-time allocations before the baseline.
+    verse::normalize_book_name(QString::fromUtf8("\u0130"));
+    const long rss_before = status_kib("VmRSS:");
+    const size_t heap_before = heap_bytes();
+
+    verse::JsonFile f = verse::load_json_file(file.absolutePath(), file.fileName());
+    verse::VerseIndex index = verse::build_verse_index(f.root());
+
+    const size_t heap_after = heap_bytes();
+    const long peak = status_kib("VmHWM:");
+    const double size = double(file.size());
+    std::printf("file_bytes %lld\nloaded %d\nindex_entries %zu\n", file.size(), int(f.loaded()), index.size());
+    std::printf("heap_added_mib %.2f\nheap_ratio %.2f\n", double(heap_after - heap_before) / 1048576.0,
+                double(heap_after - heap_before) / size);
+    std::printf("peak_rss_added_mib %.2f\npeak_rss_ratio %.2f\n", double(peak - rss_before) / 1024.0,
+                double(peak - rss_before) * 1024.0 / size);
+    return 0;
+}
