@@ -91,6 +91,7 @@ add_custom_target(bundle_translations DEPENDS ${_translation_outputs})
 # Background pictures: photographs (CC-BY-4.0 and CC0) of Debian's
 # lomiri-wallpapers-16.04, scaled and cropped to cover 1920x1080. Made only when
 # missing; written beside and renamed so that a failed run leaves no picture.
+# A portrait photograph names the landscape area to keep (left top width height).
 find_program(NALEMI_VIPS_EXECUTABLE vips)
 set(_backgrounds /usr/share/backgrounds)
 set(NALEMI_BACKGROUNDS
@@ -98,7 +99,7 @@ set(NALEMI_BACKGROUNDS
   "bg_forest_stream|life_by_Aitzol_Berasategi.jpg"
   "bg_mountain_path|picosdeeuropa_by_Aitzol_Berasategi.jpg"
   "bg_sunset|sunset_by_Aitzol_Berasategi.jpg"
-  "bg_friends|friends_by_Aitzol_Berasategi.jpg"
+  "bg_friends|friends_by_Aitzol_Berasategi.jpg|0|620|2056|1156"
   "bg_dandelions|seeding_by_Clements_Engelhardt.jpg"
   "bg_fig|Picture_0B_by_freespace.jpg"
   "bg_brushes|Picture_1A_by_freespace.jpg")
@@ -108,11 +109,23 @@ if(NALEMI_VIPS_EXECUTABLE)
     list(GET _pair 0 _name)
     list(GET _pair 1 _source)
     set(_out ${_bundle}/${_name}.jpeg)
+    set(_input ${_backgrounds}/${_source})
+    set(_extract)
+    set(_cleanup)
+    list(LENGTH _pair _count)
+    if(_count EQUAL 6)
+      list(SUBLIST _pair 2 4 _area)
+      set(_input ${CMAKE_CURRENT_BINARY_DIR}/${_name}.area.v)
+      set(_extract COMMAND ${NALEMI_VIPS_EXECUTABLE} extract_area ${_backgrounds}/${_source} ${_input} ${_area})
+      set(_cleanup COMMAND ${CMAKE_COMMAND} -E rm -f ${_input})
+    endif()
     add_custom_command(OUTPUT ${_out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
-      COMMAND ${NALEMI_VIPS_EXECUTABLE} thumbnail ${_backgrounds}/${_source}
+      ${_extract}
+      COMMAND ${NALEMI_VIPS_EXECUTABLE} thumbnail ${_input}
               ${_out}.part.jpeg[Q=88,strip] 1920 --height 1080 --crop centre --size both
       COMMAND ${CMAKE_COMMAND} -E rename ${_out}.part.jpeg ${_out}
+      ${_cleanup}
       COMMENT "Bundle: ${_name}.jpeg"
       VERBATIM)
     list(APPEND _bundle_outputs ${_out})
