@@ -144,18 +144,25 @@ const Impl::Entry* Impl::find(uint32_t book, int chapter, int verse) const
     }
 }
 
+void Impl::reserve(size_t count)
+{
+    // Sized once, so that neither array is ever copied while growing.
+    entries.reserve(count);
+    size_t size = 64;
+    while (size < count * 2) size *= 2;
+    if (size > table.size()) {
+        table.assign(size, 0);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            size_t i = detail::mix(entries[k].book, entries[k].chapter, entries[k].verse) & (size - 1);
+            while (table[i] != 0) i = (i + 1) & (size - 1);
+            table[i] = uint32_t(k + 1);
+        }
+    }
+}
+
 void Impl::insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text)
 {
-    if ((entries.size() + 1) * 2 > table.size()) {
-        std::vector<uint32_t> grown(std::max<size_t>(64, table.size() * 2), 0);
-        const size_t mask = grown.size() - 1;
-        for (size_t k = 0; k < entries.size(); ++k) {
-            size_t i = detail::mix(entries[k].book, entries[k].chapter, entries[k].verse) & mask;
-            while (grown[i] != 0) i = (i + 1) & mask;
-            grown[i] = uint32_t(k + 1);
-        }
-        table.swap(grown);
-    }
+    if ((entries.size() + 1) * 2 > table.size()) reserve(std::max<size_t>(32, entries.size() * 2));
     const size_t mask = table.size() - 1;
     size_t i = detail::mix(book, chapter, verse) & mask;
     for (; table[i] != 0; i = (i + 1) & mask) {
@@ -198,7 +205,11 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
     const rapidjson::Value* list = nullptr;
     detail::shape_of(net_data, &list);
     if (impl.shape == Shape::Flat) {
-        impl.entries.reserve(list->Size());
+        // Sized by the entries that can be indexed, not by the elements: a
+        // long array of bare values must not reserve room for each.
+        size_t count = 0;
+        for (uint32_t book : impl.element_book) count += book != Impl::kNoBook && !impl.book_names[book].empty();
+        impl.reserve(count);
         size_t i = 0;
         for (const auto& e : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
@@ -215,6 +226,17 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
             add_entry(book, chapter, verse, text);
         }
     } else if (impl.shape == Shape::Nested) {
+        size_t count = 0, k = 0;
+        for (const auto& b : list->GetArray()) {
+            const uint32_t book = impl.element_book[k++];
+            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
+                detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
+                    count += detail::member(vs, "verse") != nullptr;
+                });
+            });
+        }
+        impl.reserve(count);
         size_t i = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
@@ -228,7 +250,6 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
             });
         }
     }
-    impl.entries.shrink_to_fit();
     return index;
 }
 

@@ -69,6 +69,7 @@ struct VerseIndex::Impl {
 
     const Entry* find(uint32_t book, int chapter, int verse) const;
     void insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text);
+    void reserve(size_t count);
 };
 
 namespace detail {

@@ -75,16 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_unique_names(mem.root());
 
     // Against RapidJSON's own encoding check: the same inputs must load,
-    // leaving out what our reader rejects on purpose (an embedded NUL ends
-    // RapidJSON's text early; nesting beyond 512 levels).
+    // leaving out what our reader rejects on purpose: an embedded NUL (it
+    // ends RapidJSON's text early), nesting beyond 512 levels, and a lone
+    // EF, BB or BF at the start (RapidJSON skips each of them as if it were
+    // a whole byte-order mark, although they are not UTF-8).
     size_t opens = 0;
     bool nul = false;
     for (size_t i = 0; i < size; ++i) {
         opens += data[i] == '[' || data[i] == '{';
         nul = nul || data[i] == 0;
     }
-    if (!nul && opens <= 512) {
-        size_t skip = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const size_t skip = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const bool bom_part = size > skip && (data[skip] == 0xEF || data[skip] == 0xBB || data[skip] == 0xBF);
+    if (!nul && opens <= 512 && !bom_part) {
         rapidjson::Document ref;
         ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(bytes + skip, size - skip);
         if (ref.HasParseError() == mem.loaded()) std::abort();
