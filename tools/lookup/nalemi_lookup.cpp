@@ -79,6 +79,7 @@ int main(int argc, char** argv)
         for (; i < argc; ++i) print(t, QString::fromLocal8Bit(argv[i]), json);
     } else {
         // Only "\n" ends an entry; "\r" and tabs stay in it.
+        std::ios::sync_with_stdio(false);
         std::string line;
         while (std::getline(std::cin, line, '\n')) {
             print(t, QString::fromUtf8(line.data(), qsizetype(line.size())), json);
