@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using vips::VError;
 using vips::VImage;
 
@@ -152,7 +156,7 @@ inline uint8_t clamp_fixed(int32_t acc)
 template <typename Fn>
 void parallel_for(int n, Fn fn)
 {
-    const int threads = std::clamp(vips_concurrency_get(), 1, std::max(1, n / 64));
+    const int threads = std::clamp(vips_concurrency_get(), 1, std::max(1, n / 8));
     if (threads == 1) {
         fn(0, n);
         return;
@@ -168,10 +172,7 @@ void parallel_for(int n, Fn fn)
 
 // The one hot loop: each output row is a weighted sum of whole input rows,
 // which vectorises well. Widths are handled by transposing around it.
-#pragma GCC push_options
-#pragma GCC optimize("O3")
-__attribute__((target_clones("avx2", "default"))) void
-resample_rows(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+void resample_rows_portable(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
 {
     std::vector<int32_t> acc(row);
     for (int y = begin; y < end; ++y) {
@@ -188,18 +189,75 @@ resample_rows(const uint8_t* src, size_t row, const Taps& t, int begin, int end,
             d[i] = clamp_fixed(acc[i]);
     }
 }
-#pragma GCC pop_options
+
+#if defined(__x86_64__)
+// Same sums, two input rows per multiply-add, 16 bytes at a time; the
+// result is bit-identical to the portable loop.
+__attribute__((target("avx2"))) void
+resample_rows_avx2(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+{
+    for (int y = begin; y < end; ++y) {
+        const int16_t* w = &t.weight[size_t(y) * t.window];
+        const int n = t.count[y];
+        const uint8_t* base = src + size_t(t.first[y]) * row;
+        uint8_t* d = dst + size_t(y) * row;
+        size_t i = 0;
+        for (; i + 16 <= row; i += 16) {
+            __m256i lo = _mm256_set1_epi32(1 << (kWeightBits - 1));
+            __m256i hi = lo;
+            for (int k = 0; k < n; k += 2) {
+                const uint8_t* s = base + size_t(k) * row + i;
+                const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+                const bool pair = k + 1 < n;
+                const __m256i b = pair ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + row)))
+                                       : _mm256_setzero_si256();
+                const __m256i wp = _mm256_set1_epi32(int32_t(uint16_t(w[k])) | (int32_t(pair ? w[k + 1] : 0) << 16));
+                lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wp));
+                hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wp));
+            }
+            // The unpacks and packs both work per 128-bit lane, so the order comes back.
+            const __m256i p16 = _mm256_packs_epi32(_mm256_srai_epi32(lo, kWeightBits), _mm256_srai_epi32(hi, kWeightBits));
+            const __m256i p8 = _mm256_permute4x64_epi64(_mm256_packus_epi16(p16, p16), 0x08);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(p8));
+        }
+        for (; i < row; ++i) {
+            int32_t acc = 1 << (kWeightBits - 1);
+            for (int k = 0; k < n; ++k)
+                acc += w[k] * int32_t(base[size_t(k) * row + i]);
+            d[i] = clamp_fixed(acc);
+        }
+    }
+}
+#endif
+
+void resample_rows(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return resample_rows_avx2(src, row, t, begin, end, dst);
+#endif
+    resample_rows_portable(src, row, t, begin, end, dst);
+}
 
 template <int B>
 void transpose_pixels(const uint8_t* src, int w, int h, uint8_t* dst)
 {
-    constexpr int tile = 32;
-    parallel_for((h + tile - 1) / tile, [&](int begin, int end) {
-    for (int y0 = begin * tile; y0 < std::min(h, end * tile); y0 += tile)
-        for (int x0 = 0; x0 < w; x0 += tile)
-            for (int y = y0; y < std::min(y0 + tile, h); ++y)
-                for (int x = x0; x < std::min(x0 + tile, w); ++x)
-                    std::memcpy(dst + (size_t(x) * h + y) * B, src + (size_t(y) * w + x) * B, B);
+    // Tiles keep both sides in cache; each inner run writes contiguously.
+    constexpr int tile = 64;
+    const size_t src_row = size_t(w) * B;
+    parallel_for((w + tile - 1) / tile, [&](int begin, int end) {
+        for (int x0 = begin * tile; x0 < std::min(w, end * tile); x0 += tile)
+            for (int y0 = 0; y0 < h; y0 += tile) {
+                const int x1 = std::min(x0 + tile, w), y1 = std::min(y0 + tile, h);
+                for (int x = x0; x < x1; ++x) {
+                    uint8_t* d = dst + (size_t(x) * h + y0) * B;
+                    const uint8_t* s = src + size_t(y0) * src_row + size_t(x) * B;
+                    for (int y = y0; y < y1; ++y, d += B, s += src_row)
+                        for (int c = 0; c < B; ++c)
+                            d[c] = s[c];
+                }
+            }
     });
 }
 
@@ -243,9 +301,8 @@ VImage reduce_axes(VImage image, int w, int h)
 }
 
 // Exactly w x h with Lanczos3, aspect not kept; 8-bit input of any band count.
-Pixels resize_exact(const VImage& image, int w, int h)
+Pixels enlarge_to(Pixels p, int w, int h)
 {
-    Pixels p = Pixels::from_vips(reduce_axes(image, w, h));
     if (p.width < w)
         p = resample_width(p, w);
     if (p.height < h)
@@ -253,6 +310,18 @@ Pixels resize_exact(const VImage& image, int w, int h)
     if (p.width != w || p.height != h)
         throw VError("resize gave " + std::to_string(p.width) + "x" + std::to_string(p.height));
     return p;
+}
+
+Pixels resize_exact(const VImage& image, int w, int h)
+{
+    return enlarge_to(Pixels::from_vips(reduce_axes(image, w, h)), w, h);
+}
+
+Pixels resize_exact(Pixels p, int w, int h)
+{
+    if (p.width > w || p.height > h)
+        return resize_exact(p.view(), w, h);
+    return enlarge_to(std::move(p), w, h);
 }
 
 // 3-band (or 4 with keep_alpha) 8-bit sRGB from whatever the decoder gave:
@@ -506,7 +575,7 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
 
     auto impl = std::make_unique<Screenshot::Impl>();
     try {
-        impl->pixels = resize_exact(src.view(), size.width(), size.height());
+        impl->pixels = resize_exact(std::move(src), size.width(), size.height());
     } catch (const VError& e) {
         vips_reason(e);
         return {};
