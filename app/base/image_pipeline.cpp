@@ -470,6 +470,7 @@ void init()
 QImage render_wallpaper(const QString& path, int width, int height, QString* error)
 {
     init();
+    vips_error_clear();
     if (width < 1 || height < 1) {
         set_error(error, QStringLiteral("invalid size %1x%2").arg(width).arg(height));
         return {};
@@ -558,6 +559,7 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
                               QString* logo_error)
 {
     init();
+    vips_error_clear();
     if (capture.isNull())
         return {};
 
@@ -602,6 +604,7 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
 bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error)
 {
     init();
+    vips_error_clear();
     if (shot.is_null()) {
         set_error(error, QStringLiteral("no image to save"));
         return false;
