@@ -291,8 +291,8 @@ Pixels resample_width(const Pixels& in, int out_w)
 VImage reduce_axes(VImage image, int w, int h)
 {
     auto lanczos = [] { return VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3); };
-    // Vertical first: reducev is vectorised, reduceh is not, so reduceh
-    // should see as few rows as possible.
+    // Vertical first: here reducev runs several times faster than reduceh,
+    // so reduceh should see as few rows as possible.
     if (image.height() > h)
         image = image.reducev(double(image.height()) / h, lanczos());
     if (image.width() > w)
@@ -300,7 +300,6 @@ VImage reduce_axes(VImage image, int w, int h)
     return image;
 }
 
-// Exactly w x h with Lanczos3, aspect not kept; 8-bit input of any band count.
 Pixels enlarge_to(Pixels p, int w, int h)
 {
     if (p.width < w)
@@ -312,6 +311,7 @@ Pixels enlarge_to(Pixels p, int w, int h)
     return p;
 }
 
+// Exactly w x h with Lanczos3, aspect not kept; 8-bit input of any band count.
 Pixels resize_exact(const VImage& image, int w, int h)
 {
     return enlarge_to(Pixels::from_vips(reduce_axes(image, w, h)), w, h);
