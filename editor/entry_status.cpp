@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString NOT_FOUND = QStringLiteral("Passage not found");
@@ -40,8 +42,10 @@ EntryStatus entry_status(const rapidjson::Value& net_data, const verse::VerseInd
 
     bool any_verse = false;
     for (const verse::VerseRange& range : ranges) {
-        // 64-bit counter: an end of INT_MAX must not wrap around.
-        for (long long v = range.start; v <= range.end; ++v) {
+        // The lookup reads at most the first 500 verses of a range; so does the
+        // check, which keeps an entry such as 1:1-99999999 from stalling the list.
+        const long long last = std::min<long long>(range.end, range.start + 499LL);
+        for (long long v = range.start; v <= last; ++v) {
             any_verse = true;
             const QString text = verse::get_passage_text(net_data, verse_index, book, range.chapter,
                                                          static_cast<int>(v));

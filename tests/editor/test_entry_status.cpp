@@ -57,6 +57,11 @@ private slots:
                                              << "passage not found";
         QTest::newRow("largest verse number") << "John 3:2147483647" << EntryStatus::PassageNotFound
                                               << "passage not found";
+        // Checked within the lookup's 500-verse bound, so it answers at once.
+        QTest::newRow("huge missing range") << "Foo 1:1-99999999" << EntryStatus::PassageNotFound
+                                            << "passage not found";
+        QTest::newRow("found past a huge range's bound") << "John 3:1-99999999"
+                                                         << EntryStatus::Ok << "";
     }
 
     void reasons()
