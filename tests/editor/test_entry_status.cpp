@@ -60,7 +60,7 @@ private slots:
         // Checked within the lookup's 500-verse bound, so it answers at once.
         QTest::newRow("huge missing range") << "Foo 1:1-99999999" << EntryStatus::PassageNotFound
                                             << "passage not found";
-        QTest::newRow("found past a huge range's bound") << "John 3:1-99999999"
+        QTest::newRow("huge range with a verse in its first 500") << "John 3:1-99999999"
                                                          << EntryStatus::Ok << "";
     }
 
