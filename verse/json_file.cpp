@@ -330,7 +330,7 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
     {
         auto in = std::make_unique<FileStream>(fp);
         if (in->Peek() == '\xEF') {
-            // Only a whole byte-order mark is skipped; a lone EF is left to the parser.
+            // Only a whole byte-order mark is skipped; part of one is not UTF-8.
             size_t n = 0;
             while (n < 3 && in->Peek() == "\xEF\xBB\xBF"[n]) {
                 in->Take();
@@ -338,7 +338,7 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
             }
             if (n != 3) {
                 std::fclose(fp);
-                return file;  // EF without the rest of a BOM is not valid UTF-8 JSON
+                return file;
             }
         }
         file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
