@@ -17,6 +17,10 @@
 #include <limits>
 #include <locale.h>
 
+#ifndef NALEMI_VERSE_WINDOW
+#define NALEMI_VERSE_WINDOW (256 * 1024)
+#endif
+
 namespace verse {
 
 namespace {
@@ -32,9 +36,11 @@ constexpr size_t kChunkCapacity = 64 * 1024;
 
 // Forwards SAX events to the document, refusing nesting beyond kMaxDepth so
 // that neither the parser nor any later walk can run out of stack.
+class Window;
+
 class DepthLimitedHandler {
 public:
-    explicit DepthLimitedHandler(rapidjson::Document& doc) : doc_(doc) {}
+    explicit DepthLimitedHandler(rapidjson::Document& doc, Window* window = nullptr) : doc_(doc), window_(window) {}
     bool Null() { return doc_.Null(); }
     bool Bool(bool b) { return doc_.Bool(b); }
     bool Int(int i) { return doc_.Int(i); }
@@ -43,10 +49,10 @@ public:
     bool Uint64(uint64_t i) { return doc_.Uint64(i); }
     bool Double(double d) { return doc_.Double(d); }
     // s is a number the reader has already checked against the JSON grammar
-    // (with NaN, Infinity and -Infinity); it is null-terminated.
+    // (with NaN, Infinity and -Infinity); parsed in place it is not terminated.
     bool RawNumber(const char* s, rapidjson::SizeType n, bool)
     {
-        const std::string_view text(s, n);
+        const std::string text(s, n);
         const bool minus = !text.empty() && text[0] == '-';
         if (text == "NaN") return doc_.Double(std::numeric_limits<double>::quiet_NaN());
         if (text.substr(minus ? 1 : 0) == "Infinity")
@@ -66,22 +72,24 @@ public:
         }
         // Correctly rounded, whatever the process locale says about decimal points.
         static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        return doc_.Double(strtod_l(s, nullptr, c_locale));
+        return doc_.Double(strtod_l(text.c_str(), nullptr, c_locale));
     }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key(s, n, copy); }
+    // Always copied: text parsed in place lives in a window that moves on.
+    bool String(const char* s, rapidjson::SizeType n, bool) { return doc_.String(s, n, true); }
+    bool Key(const char* s, rapidjson::SizeType n, bool) { return doc_.Key(s, n, true); }
     bool StartObject() { return ++depth_ <= kMaxDepth && doc_.StartObject(); }
-    bool EndObject(rapidjson::SizeType n) { --depth_; return doc_.EndObject(n); }
+    bool EndObject(rapidjson::SizeType n);
     bool StartArray() { return ++depth_ <= kMaxDepth && doc_.StartArray(); }
-    bool EndArray(rapidjson::SizeType n) { --depth_; return doc_.EndArray(n); }
+    bool EndArray(rapidjson::SizeType n);
 
 private:
     rapidjson::Document& doc_;
+    Window* window_;
     int depth_ = 0;
 };
 
 // Streaming UTF-8 check (no overlongs, no surrogates, nothing above
-// U+10FFFF). Checking the bytes up front lets the reader copy strings without
+// U+10FFFF), which also refuses the control bytes 0x1A-0x1F. Checking the bytes up front lets the reader copy strings without
 // validating each character: outside strings any byte above 0x7F is a syntax
 // error anyway, so the outcome is that of the reader's own validation.
 class Utf8Check {
@@ -91,11 +99,12 @@ public:
         size_t i = 0;
         while (i < n) {
             if (need_ == 0) {
-                // Mostly ASCII: eight bytes at a time.
+                // Mostly printable ASCII: eight bytes at a time.
                 while (i + 8 <= n) {
                     uint64_t w;
                     std::memcpy(&w, p + i, 8);
-                    if (w & 0x8080808080808080ull) break;
+                    const uint64_t below_space = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
+                    if ((w & 0x8080808080808080ull) || below_space) break;
                     i += 8;
                 }
                 if (i >= n) break;
@@ -116,7 +125,9 @@ private:
             hi_ = 0xBF;
             return true;
         }
-        if (b < 0x80) return true;
+        // 0x1A-0x1F are invalid anywhere in JSON, and RapidJSON 1.1.0's SSE2
+        // string scan lets them through (it compares against 0x19).
+        if (b < 0x80) return b < 0x1A || b > 0x1F;
         lo_ = 0x80;
         hi_ = 0xBF;
         if (b >= 0xC2 && b <= 0xDF) need_ = 1;
@@ -189,6 +200,84 @@ private:
     bool eof_ = false;
     bool failed_ = false;
 };
+
+// The file parsed in place through a window of kWindow bytes, so that the
+// reader's fast in-place string scanning serves without the whole file in
+// memory. The window moves on only between values (at the end of an object
+// or array), when nothing the reader holds points into it; a stretch longer
+// than half a window without one starves the reader, and the caller then
+// parses the whole file at once.
+class Window {
+public:
+    explicit Window(FILE* fp) : fp_(fp), buf_(new char[kWindow + kPadding]) { fill(); }
+
+    rapidjson::InsituStringStream& stream() { return is_; }
+    bool failed() const { return failed_; }
+    bool starved() const { return !eof_; }
+    // True when the reader stopped at the end of the file, every byte checked.
+    bool at_end() const { return eof_ && check_.complete() && is_.src_ == buf_.get() + filled_; }
+    // Part of a byte-order mark has already failed the UTF-8 check.
+    void skip_bom()
+    {
+        if (filled_ >= 3 && std::memcmp(buf_.get(), "\xEF\xBB\xBF", 3) == 0) is_.src_ += 3;
+    }
+
+    void move_on()
+    {
+        const size_t consumed = size_t(is_.src_ - buf_.get());
+        if (eof_ || consumed < kWindow / 2) return;
+        filled_ -= consumed;
+        std::memmove(buf_.get(), is_.src_, filled_);
+        fill();
+    }
+
+private:
+    void fill()
+    {
+        if (!eof_) {
+            const size_t n = std::fread(buf_.get() + filled_, 1, kWindow - filled_, fp_);
+            if (filled_ + n < kWindow) eof_ = true;
+            if (std::ferror(fp_)) failed_ = true;
+            if (!check_.feed(reinterpret_cast<const unsigned char*>(buf_.get() + filled_), n)) {
+                // Invalid UTF-8 ends the text here, which fails the parse.
+                failed_ = true;
+                eof_ = true;
+            } else {
+                filled_ += n;
+            }
+        }
+        // The reader's vector scans may look up to 15 bytes past the NUL.
+        std::memset(buf_.get() + filled_, 0, kPadding);
+        is_.src_ = is_.head_ = buf_.get();
+        is_.dst_ = nullptr;
+    }
+
+    static constexpr size_t kWindow = NALEMI_VERSE_WINDOW;
+    static constexpr size_t kPadding = 32;
+    FILE* fp_;
+    std::unique_ptr<char[]> buf_;
+    size_t filled_ = 0;
+    rapidjson::InsituStringStream is_{nullptr};
+    Utf8Check check_;
+    bool eof_ = false;
+    bool failed_ = false;
+};
+
+bool DepthLimitedHandler::EndObject(rapidjson::SizeType n)
+{
+    --depth_;
+    if (!doc_.EndObject(n)) return false;
+    if (window_) window_->move_on();
+    return true;
+}
+
+bool DepthLimitedHandler::EndArray(rapidjson::SizeType n)
+{
+    --depth_;
+    if (!doc_.EndArray(n)) return false;
+    if (window_) window_->move_on();
+    return true;
+}
 
 bool same_name(const rapidjson::Value& a, const rapidjson::Value& b)
 {
@@ -269,16 +358,16 @@ struct JsonFile::Impl {
 
     // Parses a whole stream; anything left after the value (an embedded NUL
     // would otherwise end the text early) makes it invalid.
-    template <typename Stream, typename AtEnd>
-    void parse(Stream& in, Default def, AtEnd at_end)
+    template <unsigned flags = kParseFlags, typename Stream, typename AtEnd>
+    void parse(Stream& in, Default def, AtEnd at_end, Window* window = nullptr)
     {
         bool ok = false;
         // Populate hands the generator the document, whose handler stack then
         // receives the value exactly as Document::ParseStream would.
         auto generate = [&](rapidjson::Document& target) {
-            DepthLimitedHandler handler(target);
+            DepthLimitedHandler handler(target, window);
             rapidjson::Reader reader;
-            ok = !reader.Parse<kParseFlags>(in, handler).IsError() && at_end();
+            ok = !reader.Parse<flags>(in, handler).IsError() && at_end();
             return ok;
         };
         doc.Populate(generate);
@@ -327,21 +416,24 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
     const QByteArray path = QFile::encodeName(QDir(base_dir).filePath(filename));
     FILE* fp = std::fopen(path.constData(), "rb");
     if (!fp) return file;
+    bool starved = false;
     {
+        Window window(fp);
+        window.skip_bom();
+        file.d->parse<kParseFlags | rapidjson::kParseInsituFlag>(
+            window.stream(), def, [&] { return window.at_end() && !window.failed(); }, &window);
+        starved = !file.loaded() && !window.failed() && window.starved();
+    }
+    if (starved && std::fseek(fp, 0, SEEK_SET) == 0) {
+        // Rare shapes (a text longer than half the window, a long run of
+        // scalars): the whole file through the chunked reader.
         auto in = std::make_unique<FileStream>(fp);
-        if (in->Peek() == '\xEF') {
-            // Only a whole byte-order mark is skipped; part of one is not UTF-8.
-            size_t n = 0;
-            while (n < 3 && in->Peek() == "\xEF\xBB\xBF"[n]) {
-                in->Take();
-                ++n;
-            }
-            if (n != 3) {
-                std::fclose(fp);
-                return file;
-            }
+        size_t n = 0;
+        while (n < 3 && in->Peek() == "\xEF\xBB\xBF"[n]) {
+            in->Take();
+            ++n;
         }
-        file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
+        if (n == 0 || n == 3) file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
     }
     std::fclose(fp);
     return file;

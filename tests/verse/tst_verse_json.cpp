@@ -15,6 +15,8 @@ private slots:
     void load_files();
     void parse_bytes_data();
     void parse_bytes();
+    void large_files_data();
+    void large_files();
     void nesting_depth_data();
     void nesting_depth();
     void values_survive_moves();
@@ -78,6 +80,9 @@ void TestVerseJson::parse_bytes_data()
                                                    << "[18446744073709553000.0]";
     QTest::newRow("full precision") << QByteArray("[2.2250738585072011e-308]") << true << "[2.225073858507201e-308]";
     QTest::newRow("nan is not NaN") << QByteArray("[nan]") << false << "{}";
+    QTest::newRow("control byte late in a long text")
+        << QByteArray("[\"abcdefghijklmnopqrstu\x1f\"]") << false << "{}";
+    QTest::newRow("control byte outside a text") << QByteArray("[1,\x1a 2]") << false << "{}";
     QTest::newRow("many duplicates") << QByteArray(R"({"a":1,"b":2,"a":3,"c":4,"b":5,"a":6,"d":7,"e":8,"f":9,"g":10,)"
                                                    R"("h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17,"a":18})")
                                      << true
@@ -92,6 +97,57 @@ void TestVerseJson::parse_bytes()
     const JsonFile f = parse_text(bytes);
     QCOMPARE(f.loaded(), loaded);
     QCOMPARE(dump(f.root()), json);
+}
+
+// Files far larger than the reader's window, in the shapes that move it, that
+// starve it, and with faults only past the first window.
+void TestVerseJson::large_files_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loaded");
+
+    QByteArray verses = "\xEF\xBB\xBF{\"verses\": [\n";
+    for (int i = 0; i < 20000; ++i)
+        verses += QByteArray(R"(  {"book_name": "John", "chapter": )") + QByteArray::number(i / 100 + 1) +
+                  R"(, "verse": )" + QByteArray::number(i % 100) + R"(, "text": "Text of verse )" +
+                  QByteArray::number(i) + R"( with \"escapes\" and caf\u00e9 and caf)" "\xC3\xA9" R"("},)" "\n";
+    verses.chop(2);
+    verses += "\n]}\n";
+    QTest::newRow("many small objects") << verses << true;
+
+    QByteArray numbers = "[";
+    for (int i = 0; i < 200000; ++i) numbers += QByteArray::number(i) + ",";
+    numbers.chop(1);
+    numbers += "]";
+    QTest::newRow("one long run of numbers") << numbers << true;
+    QTest::newRow("one long text") << "{\"text\": \"" + QByteArray(700000, 'x') + "\"}" << true;
+
+    QByteArray broken = verses;
+    broken[broken.size() - 100] = '\xFF';
+    QTest::newRow("invalid UTF-8 past the first window") << broken << false;
+    broken = verses;
+    broken[broken.size() - 100] = '\x1E';
+    QTest::newRow("control byte past the first window") << broken << false;
+    QTest::newRow("garbage after the value") << verses + "x" << false;
+    QTest::newRow("NUL after the value") << verses + QByteArray(1, '\0') << false;
+    QTest::newRow("cut short") << verses.left(verses.size() - 10) << false;
+}
+
+void TestVerseJson::large_files()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    QFile out(dir.filePath("large.json"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const JsonFile file = verse::load_json_file(dir.path(), "large.json", JsonFile::Default::EmptyList);
+    const JsonFile memory = parse_text(bytes, JsonFile::Default::EmptyList);
+    QCOMPARE(file.loaded(), loaded);
+    QCOMPARE(memory.loaded(), loaded);
+    QCOMPARE(dump(file.root()), dump(memory.root()));
 }
 
 void TestVerseJson::nesting_depth_data()
