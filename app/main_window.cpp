@@ -110,6 +110,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     // 5. Timer, cache and mode flags.
     current_wallpaper.reset();
     update_timer = new QTimer(this);
+    // A full interval from each new verse, to the millisecond rather than
+    // within the coarse timer's 5%.
+    update_timer->setTimerType(Qt::PreciseTimer);
     connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
     wallpaper_cache.clear();
     max_wallpaper_cache = 10;

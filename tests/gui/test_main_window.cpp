@@ -165,8 +165,8 @@ private slots:
         auto w = make_window();
         w->update_interval_dropdown->setCurrentText("30 Seconds");
         QCOMPARE(w->update_timer->interval(), 30000);
-        QTest::qWait(1200);
-        QVERIFY(w->update_timer->remainingTime() <= 29000);
+        QTest::qWait(1500);
+        QVERIFY(w->update_timer->remainingTime() <= 28600);
         QTest::mouseClick(w->generate_button, Qt::LeftButton);
         QVERIFY(w->update_timer->remainingTime() > 29500);
 
