@@ -56,30 +56,6 @@ bool in_int_range(double d)
     return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
 }
 
-// Decimal integer text with optional surrounding white space and one sign.
-std::optional<int> parse_int_text(const QString& raw)
-{
-    const QString text = raw.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = text[i].digitValue();
-        if (digit < 0 || text[i].category() != QChar::Number_DecimalDigit)
-            return std::nullopt;
-        value = value * 10 + digit;
-        if (value > std::numeric_limits<int>::max())
-            return std::nullopt;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 // Integer conversion used for the stored geometry: integers, finite reals
 // (truncated), booleans and integer texts.
 std::optional<int> to_int(const Value& v)
@@ -96,7 +72,7 @@ std::optional<int> to_int(const Value& v)
     case Value::Type::Bool:
         return v.as_bool() ? 1 : 0;
     case Value::Type::String:
-        return parse_int_text(v.as_string());
+        return verse::text_to_int(v.as_string());
     default:
         return std::nullopt;
     }
@@ -116,7 +92,7 @@ int opacity_from(const Value* v)
     if (v->is_string()) {
         QString text = v->as_string();
         text.remove(QLatin1Char('%'));
-        return parse_int_text(text).value_or(70);
+        return verse::text_to_int(text).value_or(70);
     }
     return 70;
 }
@@ -225,9 +201,10 @@ void VerseWindow::apply_stored_settings()
     const Value record = load_settings();
     applying_settings = true;
 
+    // A text the dropdown does not hold leaves its selection as it is.
     auto select = [&record](QComboBox* box, const char* key) {
         const Value* v = record.find(QLatin1String(key));
-        if (v && v->is_string() && box->findText(v->as_string()) >= 0)
+        if (v && v->is_string())
             box->setCurrentText(v->as_string());
     };
     select(version_dropdown, "default_bible_version");
@@ -282,9 +259,7 @@ void VerseWindow::show_settings_dialog_apply(const QVariantMap& r, const QString
 {
     // Dropdown handlers run (with their own snapshot writes) before the merge.
     auto select = [&r](QComboBox* box, const char* key) {
-        const QString text = r.value(QLatin1String(key)).toString();
-        if (box->findText(text) >= 0)
-            box->setCurrentText(text);
+        box->setCurrentText(r.value(QLatin1String(key)).toString());
     };
     select(version_dropdown, "default_bible_version");
     select(font_dropdown, "default_font");

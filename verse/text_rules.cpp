@@ -315,3 +315,9 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
 }
 
 }  // namespace verse
+
+namespace verse {
+
+std::optional<int> text_to_int(const QString& text) { return detail::text_to_int(text); }
+
+}  // namespace verse

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,10 @@ PassageResult lookup_entry(const rapidjson::Value& net_data, const VerseIndex& v
 // The verse box's text for a looked-up entry: an invalid result shows
 // "Passage not found" and verse_ref (or "Unknown reference" when it is empty).
 QString verse_box_text(const PassageResult& result, const QString& verse_ref);
+
+// Integer conversion of a text: decimal digits of any script, one optional
+// sign, surrounding white space; nothing outside 32 bits.
+std::optional<int> text_to_int(const QString& text);
 
 // The version catalogue, in dropdown order.
 struct Version {

@@ -158,6 +158,8 @@ private slots:
         QTest::newRow("real") << QByteArray("80.0") << 70;
         QTest::newRow("out of range kept") << QByteArray("150") << 150;
         QTest::newRow("garbage") << QByteArray("\"lots\"") << 70;
+        QTest::newRow("digits outside the BMP")
+            << QByteArray("\"\\ud835\\udfd6\\ud835\\udfce%\"") << 80;
     }
 
     void opacity_conversions()
