@@ -282,16 +282,31 @@ private slots:
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), before);
     }
 
-    void unwritable_screenshot_destination_warns_data()
+    void unwritable_destination_warns_data()
     {
         QTest::addColumn<bool>("immutable");
-        QTest::newRow("missing directory") << false;
-        QTest::newRow("directory refusing files") << true;
+        QTest::addColumn<bool>("screenshot");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prefix");
+        for (bool immutable : {false, true}) {
+            const char* where = immutable ? "directory refusing files" : "missing directory";
+            QTest::addRow("screenshot, %s", where)
+                << immutable << true << "shot.png" << "Save Screenshot"
+                << "Could not save the screenshot: ";
+            QTest::addRow("spreadsheet, %s", where)
+                << immutable << false << "verses.xlsx" << "Export"
+                << "Could not save the spreadsheet: ";
+        }
     }
 
-    void unwritable_screenshot_destination_warns()
+    void unwritable_destination_warns()
     {
         QFETCH(bool, immutable);
+        QFETCH(bool, screenshot);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(QString, prefix);
         auto w = make_window();
         const QString sub = path("out");
         std::unique_ptr<ImmutableDir> lock;
@@ -301,13 +316,15 @@ private slots:
             if (!lock->ok())
                 QSKIP("chattr is not available here");
         }
-        const QString out = sub + "/shot.png";
+        const QString out = sub + "/" + file;
         file_answers << out;
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        if (screenshot)
+            QTest::mouseClick(w->save_button, Qt::LeftButton);
+        else
+            w->export_all_action->trigger();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Warning);
-        QCOMPARE(messages[0].title, QString("Save Screenshot"));
-        const QString prefix = "Could not save the screenshot: ";
+        QCOMPARE(messages[0].title, title);
         QVERIFY2(messages[0].text.startsWith(prefix) && messages[0].text.size() > prefix.size(),
                  qPrintable(messages[0].text));
         QVERIFY(!QFileInfo::exists(out));
@@ -552,40 +569,6 @@ private slots:
         QCOMPARE(file_captions, QStringList({"Save Excel File", "Save Excel File"}));
         QVERIFY(messages.isEmpty());
         QVERIFY(QDir(dir->path()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
-    }
-
-    void unwritable_export_destination_warns_data()
-    {
-        QTest::addColumn<bool>("immutable");
-        QTest::newRow("missing directory") << false;
-        QTest::newRow("directory refusing files") << true;
-    }
-
-    void unwritable_export_destination_warns()
-    {
-        QFETCH(bool, immutable);
-        auto w = make_window();
-        const QString sub = path("out");
-        std::unique_ptr<ImmutableDir> lock;
-        if (immutable) {
-            QVERIFY(QDir().mkdir(sub));
-            lock = std::make_unique<ImmutableDir>(sub);
-            if (!lock->ok())
-                QSKIP("chattr is not available here");
-        }
-        const QString out = sub + "/verses.xlsx";
-        file_answers << out;
-        w->export_all_action->trigger();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Warning);
-        QCOMPARE(messages[0].title, QString("Export"));
-        const QString prefix = "Could not save the spreadsheet: ";
-        QVERIFY2(messages[0].text.startsWith(prefix) && messages[0].text.size() > prefix.size(),
-                 qPrintable(messages[0].text));
-        QVERIFY(!QFileInfo::exists(out));
-        if (immutable)
-            QCOMPARE(QDir(sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                     QStringList());
     }
 
     // ---- Clipboard ----
