@@ -198,6 +198,17 @@ EditorWindow::EditorWindow(const QString& app_dir, QWidget* parent)
     update_preview();
 }
 
+EditorWindow::~EditorWindow()
+{
+    // The children outlive this body: none of them may reach the slots of a
+    // window that is already half gone while they are being destroyed.
+    model->undo_stack()->disconnect(this);
+    model->disconnect(this);
+    view->selectionModel()->disconnect(this);
+    view->itemDelegate()->disconnect(this);
+    preview_panel->disconnect(this);
+}
+
 QString EditorWindow::messages_path() const { return QDir(app_dir).filePath(MESSAGES_FILE); }
 
 QString EditorWindow::default_version() const

@@ -22,6 +22,7 @@ public:
         QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)>;
 
     explicit EditorWindow(const QString& app_dir, QWidget* parent = nullptr);
+    ~EditorWindow() override;
 
     // Tests answer the window's message boxes through this; empty shows real ones.
     void set_prompt_hook(PromptHook hook) { prompt_hook = std::move(hook); }

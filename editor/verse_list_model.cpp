@@ -165,7 +165,10 @@ VerseListModel::VerseListModel(QObject* parent) : QAbstractListModel(parent), un
 
 VerseListModel::~VerseListModel()
 {
-    // The commands call back into this model; drop them before the rows go.
+    // The commands call back into this model, so they go before the rows.
+    // Listeners hear nothing of it: an owner such as the editor window
+    // destroys this model only after its own members are gone.
+    undo.blockSignals(true);
     undo.clear();
 }
 

@@ -306,6 +306,26 @@ private slots:
         QCOMPARE(order_of(model), QStringLiteral("BDACE"));
     }
 
+    // Owners destroy their children after their own members are gone, so a
+    // model being destroyed must not call anyone back.
+    void destruction_notifies_nobody()
+    {
+        auto model = std::make_unique<VerseListModel>();
+        QVERIFY(load(*model, FIVE));
+        model->add_entry(0, QStringLiteral("John 3:16"));
+        model->undo_stack()->undo();
+        int calls = 0;
+        QUndoStack* undo = model->undo_stack();
+        auto count = [&calls] { ++calls; };
+        connect(undo, &QUndoStack::indexChanged, this, count);
+        connect(undo, &QUndoStack::cleanChanged, this, count);
+        connect(undo, &QUndoStack::canUndoChanged, this, count);
+        connect(undo, &QUndoStack::canRedoChanged, this, count);
+        connect(model.get(), &QAbstractItemModel::modelReset, this, count);
+        model.reset();
+        QCOMPARE(calls, 0);
+    }
+
     void missing_file_is_an_empty_list()
     {
         VerseListModel model;
