@@ -296,7 +296,9 @@ void EditorWindow::add_entry()
     model->add_entry(row);
     const QModelIndex added = model->index(row);
     view->setFocus();
-    view->setCurrentIndex(added);
+    // Not setCurrentIndex: it reads the modifiers still held from Ctrl+N or a
+    // Ctrl/Shift click and would keep the old rows selected with the new one.
+    view->selectionModel()->setCurrentIndex(added, QItemSelectionModel::ClearAndSelect);
     view->scrollTo(added);
     view->edit(added);
 }

@@ -167,6 +167,61 @@ private slots:
         QTRY_COMPARE(model->verse_at(2), QStringLiteral("John 3:16"));
     }
 
+    // Add runs while the modifier that reached it is still down; that must
+    // not extend the selection, or the next step also acts on the old row.
+    void add_selects_only_the_new_row_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Ctrl+N, Delete") << "ctrl+n" << "delete" << "ABCD";
+        QTest::newRow("Ctrl+N, Move Up") << "ctrl+n" << "up" << "AJBCD";
+        QTest::newRow("Ctrl+N, Move Down") << "ctrl+n" << "down" << "ABCJD";
+        QTest::newRow("Ctrl+click on Add, Delete") << "ctrl+click" << "delete" << "ABCD";
+        QTest::newRow("Shift+click on Add, Move Up") << "shift+click" << "up" << "AJBCD";
+    }
+
+    void add_selects_only_the_new_row()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, then);
+        QFETCH(QString, expected);
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}, {"verse": "D 1:1"}])"));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        VerseListModel* model = w->list_model();
+        VerseListView* view = w->list_view();
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(1)).center());
+        QCOMPARE(view->selected_rows(), std::vector<int>{1});
+
+        if (trigger == QLatin1String("ctrl+n"))
+            QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
+        else
+            QTest::mouseClick(button(*w, "add_button"), Qt::LeftButton,
+                              trigger == QLatin1String("ctrl+click") ? Qt::ControlModifier : Qt::ShiftModifier);
+        QCOMPARE(model->rowCount(), 5);
+        QLineEdit* editor = open_editor(*w);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("John 3:16"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!open_editor(*w) || !open_editor(*w)->isVisible());
+        QCOMPARE(view->selected_rows(), std::vector<int>{2});
+        QCOMPARE(view->currentIndex().row(), 2);
+
+        if (then == QLatin1String("delete"))
+            QTest::keyClick(view, Qt::Key_Delete);
+        else
+            QTest::keyClick(view, then == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+        QString order;
+        for (int r = 0; r < model->rowCount(); ++r)
+            order += model->verse_at(r).left(1);
+        QCOMPARE(order, expected);
+    }
+
     // A drop on the lower half of a row puts the dragged rows after it.
     void drop_moves_rows()
     {
