@@ -268,17 +268,25 @@ bool EditorWindow::open_list()
         break;
     }
     }
+    show_list_start();
+    return true;
+}
+
+void EditorWindow::show_list_start()
+{
     if (model->rowCount() > 0)
         view->setCurrentIndex(model->index(0));
     update_title();
     update_buttons();
     update_preview();
-    return true;
 }
 
 bool EditorWindow::save()
 {
     commit_edit();
+    // Another editor may have saved since; writing now would silently drop its list.
+    if (model->changed_on_disk() && !settle_change_on_disk())
+        return false;
     QString error;
     if (!model->save(&error)) {
         ask(QMessageBox::Warning, QStringLiteral("Could not save messages.json: %1.").arg(error), QMessageBox::Ok);
@@ -286,6 +294,44 @@ bool EditorWindow::save()
     }
     statusBar()->showMessage(QStringLiteral("Saved %1 verses to messages.json.").arg(model->rowCount()), 5000);
     return true;
+}
+
+// True when the user chose to overwrite the file.
+bool EditorWindow::settle_change_on_disk()
+{
+    const QMessageBox::StandardButton answer =
+        ask(QMessageBox::Warning,
+            QStringLiteral("messages.json has changed since this editor last opened or saved it, "
+                           "perhaps in another editor.\n\n"
+                           "Overwrite replaces the file with the list shown here.\n"
+                           "Reload shows the file's list instead and drops the changes made here.\n"
+                           "Cancel saves nothing."),
+            QMessageBox::Save | QMessageBox::Reset | QMessageBox::Cancel,
+            {{QMessageBox::Save, QStringLiteral("Overwrite")}, {QMessageBox::Reset, QStringLiteral("Reload")}},
+            QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return true;
+    if (answer == QMessageBox::Reset)
+        reload_list();
+    else
+        statusBar()->showMessage(QStringLiteral("Nothing was saved."), 5000);
+    return false;
+}
+
+void EditorWindow::reload_list()
+{
+    QString error;
+    if (!model->reload(&error)) {
+        ask(QMessageBox::Warning,
+            QStringLiteral("messages.json could not be reloaded: %1.\nThe list here is kept as it is, "
+                           "and nothing was saved.")
+                .arg(error),
+            QMessageBox::Ok);
+        return;
+    }
+    show_list_start();
+    statusBar()->showMessage(
+        QStringLiteral("Reloaded %1 verses from messages.json; nothing was saved.").arg(model->rowCount()), 5000);
 }
 
 void EditorWindow::add_entry()
@@ -420,7 +466,9 @@ void EditorWindow::closeEvent(QCloseEvent* event)
 }
 
 QMessageBox::StandardButton EditorWindow::ask(QMessageBox::Icon icon, const QString& text,
-                                              QMessageBox::StandardButtons buttons)
+                                              QMessageBox::StandardButtons buttons,
+                                              const QList<QPair<QMessageBox::StandardButton, QString>>& labels,
+                                              QMessageBox::StandardButton default_button)
 {
     if (prompt_hook)
         return prompt_hook(icon, BOX_TITLE, text, buttons);
@@ -438,6 +486,12 @@ QMessageBox::StandardButton EditorWindow::ask(QMessageBox::Icon icon, const QStr
         b->setFont(ui_font(11, true));
         b->setMinimumWidth(80);
     }
+    for (const auto& [button, label] : labels) {
+        if (QAbstractButton* b = box.button(button))
+            b->setText(label);
+    }
+    if (default_button != QMessageBox::NoButton)
+        box.setDefaultButton(default_button);
     if (buttons & QMessageBox::Cancel)
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons & QMessageBox::No)

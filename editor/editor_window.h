@@ -47,8 +47,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // labels rename standard buttons in the real box; hooks see the standard ones.
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
-                                    QMessageBox::StandardButtons buttons);
+                                    QMessageBox::StandardButtons buttons,
+                                    const QList<QPair<QMessageBox::StandardButton, QString>>& labels = {},
+                                    QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+    bool settle_change_on_disk();
+    void reload_list();
+    void show_list_start();
     QPushButton* make_button(const QString& name, const QString& text, const char* style,
                              const QString& tip);
     QAction* make_action(const QString& text, const QList<QKeySequence>& keys, QWidget* owner,

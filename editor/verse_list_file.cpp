@@ -1,5 +1,6 @@
 #include "verse_list_file.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -292,4 +293,31 @@ QString keep_backup(const QString& path, QString* error)
         return QString();
     }
     return target;
+}
+
+FileRead read_whole_file(const QString& path)
+{
+    FileRead read;
+    if (!QFileInfo::exists(path)) {
+        read.ok = true;
+        return read;
+    }
+    read.exists = true;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        read.error = in.errorString();
+        return read;
+    }
+    read.bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        read.error = in.errorString();
+        return read;
+    }
+    read.ok = true;
+    return read;
+}
+
+QByteArray content_digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }

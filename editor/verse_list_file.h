@@ -41,3 +41,15 @@ QByteArray write_verse_list(const std::vector<VerseEntry>& entries);
 QString backup_path_for(const QString& path);
 // Copies path to a fresh backup name; returns it, or empty with *error set.
 QString keep_backup(const QString& path, QString* error);
+
+// A whole file as it is now; a file that does not exist reads as ok and empty.
+struct FileRead {
+    bool exists = false;
+    bool ok = false;
+    QByteArray bytes;
+    QString error;  // why it could not be read
+};
+FileRead read_whole_file(const QString& path);
+
+// Tells two contents apart for change checks (SHA-256 of the bytes).
+QByteArray content_digest(const QByteArray& bytes);

@@ -48,6 +48,15 @@ bool is_identity(const std::vector<int>& order)
     return true;
 }
 
+// Empty when there is no file; none when it cannot be read.
+std::optional<QByteArray> digest_on_disk(const QString& path)
+{
+    const FileRead read = read_whole_file(path);
+    if (!read.ok)
+        return std::nullopt;
+    return read.exists ? content_digest(read.bytes) : QByteArray();
+}
+
 QIcon make_flag_icon()
 {
     QPixmap pixmap(16, 16);
@@ -177,26 +186,22 @@ VerseListModel::LoadOutcome VerseListModel::load(const QString& file)
     LoadOutcome outcome;
     path = file;
     may_write = false;
+    disk_digest.reset();
     reset_entries({});
-    QFile in(file);
-    if (!QFileInfo::exists(file)) {
+    const FileRead read = read_whole_file(file);
+    if (!read.ok) {
+        outcome.status = LoadStatus::Unreadable;
+        outcome.error = read.error;
+        return outcome;
+    }
+    if (!read.exists) {
         outcome.status = LoadStatus::Missing;
+        disk_digest = QByteArray();
         may_write = true;
         return outcome;
     }
-    if (!in.open(QIODevice::ReadOnly)) {
-        outcome.status = LoadStatus::Unreadable;
-        outcome.error = in.errorString();
-        return outcome;
-    }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        outcome.status = LoadStatus::Unreadable;
-        outcome.error = in.errorString();
-        return outcome;
-    }
-    in.close();
-    VerseListParse parsed = parse_verse_list(bytes);
+    disk_digest = content_digest(read.bytes);
+    VerseListParse parsed = parse_verse_list(read.bytes);
     if (!parsed.ok) {
         outcome.status = LoadStatus::Unparsable;
         outcome.error = parsed.error;
@@ -208,10 +213,42 @@ VerseListModel::LoadOutcome VerseListModel::load(const QString& file)
     return outcome;
 }
 
+bool VerseListModel::reload(QString* error)
+{
+    const FileRead read = read_whole_file(path);
+    if (!read.ok) {
+        if (error)
+            *error = read.error;
+        return false;
+    }
+    std::vector<VerseEntry> list;
+    if (read.exists) {
+        VerseListParse parsed = parse_verse_list(read.bytes);
+        if (!parsed.ok) {
+            if (error)
+                *error = parsed.error;
+            return false;
+        }
+        list = std::move(parsed.entries);
+    }
+    reset_entries(std::move(list));
+    disk_digest = read.exists ? content_digest(read.bytes) : QByteArray();
+    may_write = true;
+    return true;
+}
+
+bool VerseListModel::changed_on_disk() const
+{
+    const std::optional<QByteArray> now = digest_on_disk(path);
+    return !now || !disk_digest || *now != *disk_digest;
+}
+
 void VerseListModel::start_new_list(const QString& file)
 {
     path = file;
     may_write = true;
+    // What is there now is what the user chose to replace.
+    disk_digest = digest_on_disk(file);
     reset_entries({});
 }
 
@@ -255,6 +292,7 @@ bool VerseListModel::save(QString* error)
         return false;
     }
     undo.setClean();
+    disk_digest = content_digest(bytes);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace verse {
@@ -44,6 +45,15 @@ public:
     // read is never replaced by an empty list by mistake.
     bool save(QString* error = nullptr);
     QByteArray to_json() const;
+
+    // True when the file no longer holds what this list last read from it or
+    // wrote to it (another editor saved in between, say), or cannot be read
+    // to tell. Content decides, not times: quick changes share a timestamp.
+    bool changed_on_disk() const;
+    // Replaces the list with the file's as it is now, unmodified and with no
+    // undo history (a missing file is an empty list). When the file cannot be
+    // read or parsed, the list stays as it is and *error says why.
+    bool reload(QString* error = nullptr);
 
     bool is_modified() const { return !undo.isClean(); }
     QUndoStack* undo_stack() { return &undo; }
@@ -107,6 +117,9 @@ private:
     std::vector<Row> entries;
     QString path;
     bool may_write = true;
+    // Digest of what the file held when last read or written: empty when
+    // there was no file, none when it could not be read.
+    std::optional<QByteArray> disk_digest;
     QUndoStack undo;
     std::shared_ptr<const verse::Translation> current_translation;
     QIcon flag_icon;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -22,6 +23,44 @@ struct Prompt {
     QMessageBox::Icon icon;
     QString text;
     QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next real message box by clicking the button labelled label,
+// and keeps what the box offered. It polls, since exec() blocks the caller;
+// a box without that button is closed rather than left to hang the test.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(const QString& label) : label(label)
+    {
+        connect(&timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        timer.start(5);
+    }
+    QString text;
+    QStringList labels;
+    bool clicked = false;
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer.stop();
+        text = box->text();
+        QAbstractButton* wanted = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            labels << b->text().remove(QLatin1Char('&'));
+            if (labels.back() == label)
+                wanted = b;
+        }
+        clicked = wanted != nullptr;
+        if (wanted)
+            wanted->click();
+        else
+            box->reject();
+    }
+    QString label;
+    QTimer timer;
 };
 
 }  // namespace
@@ -220,6 +259,67 @@ private slots:
         for (int r = 0; r < model->rowCount(); ++r)
             order += model->verse_at(r).left(1);
         QCOMPARE(order, expected);
+    }
+
+    // Editor A saves a verse, then editor B saves another: B must not drop
+    // A's verse without asking.
+    void second_editor_asks_before_overwriting_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("file_has");
+        QTest::addColumn<QString>("list_of_b");
+        QTest::newRow("Overwrite") << "Overwrite" << true << "A 1:1,B 1:1,Psalm 23:1" << "A 1:1,B 1:1,Psalm 23:1";
+        QTest::newRow("Reload") << "Reload" << false << "A 1:1,B 1:1,John 3:16" << "A 1:1,B 1:1,John 3:16";
+        QTest::newRow("Cancel") << "Cancel" << false << "A 1:1,B 1:1,John 3:16" << "A 1:1,B 1:1,Psalm 23:1";
+    }
+
+    void second_editor_asks_before_overwriting()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, saved);
+        QFETCH(QString, file_has);
+        QFETCH(QString, list_of_b);
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}])"));
+        EditorWindow a(dir->path());
+        EditorWindow b(dir->path());
+        QVERIFY(a.open_list());
+        QVERIFY(b.open_list());
+        a.show();
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        auto verses = [](const VerseListModel& model) {
+            QStringList list;
+            for (int r = 0; r < model.rowCount(); ++r)
+                list << model.verse_at(r);
+            return list.join(QLatin1Char(','));
+        };
+
+        a.list_model()->add_entry(2, QStringLiteral("John 3:16"));
+        {
+            BoxAnswerer unexpected(QStringLiteral("Cancel"));
+            QVERIFY(a.save());  // nothing changed under A
+            QVERIFY(unexpected.text.isEmpty());
+        }
+        b.list_model()->add_entry(2, QStringLiteral("Psalm 23:1"));
+        BoxAnswerer box(answer);
+        QCOMPARE(b.save(), saved);
+        QVERIFY(box.clicked);
+        QVERIFY(box.text.startsWith(QStringLiteral("messages.json has changed")));
+        QCOMPARE(box.labels.size(), 3);
+        for (const char* label : {"Overwrite", "Reload", "Cancel"})
+            QVERIFY2(box.labels.contains(QLatin1String(label)), label);
+
+        VerseListModel on_disk;
+        QCOMPARE(on_disk.load(QDir(dir->path()).filePath(QStringLiteral("messages.json"))).status,
+                 VerseListModel::LoadStatus::Loaded);
+        QCOMPARE(verses(on_disk), file_has);
+        QCOMPARE(verses(*b.list_model()), list_of_b);
+        QCOMPARE(b.list_model()->is_modified(), answer == QLatin1String("Cancel"));
+        QCOMPARE(b.windowTitle().endsWith(QLatin1Char('*')), answer == QLatin1String("Cancel"));
+        // Overwriting is news to A in turn; the other answers leave A's save in place.
+        QCOMPARE(a.list_model()->changed_on_disk(), answer == QLatin1String("Overwrite"));
     }
 
     // A drop on the lower half of a row puts the dragged rows after it.

@@ -47,6 +47,8 @@ private slots:
         path = QDir(dir.path()).filePath(QStringLiteral("messages.json"));
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(QDir(dir.path()).filePath(name));
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(QDir(dir.path()).filePath(name)).removeRecursively();
     }
 
     // Unknown members keep their order and exact values; the layout is two
@@ -304,6 +306,97 @@ private slots:
         QVERIFY(!model.canDropMimeData(foreign.get(), Qt::MoveAction, 3, 0, QModelIndex()));
         QVERIFY(!model.dropMimeData(foreign.get(), Qt::MoveAction, 3, 0, QModelIndex()));
         QCOMPARE(order_of(model), QStringLiteral("BDACE"));
+    }
+
+    void changed_on_disk_data()
+    {
+        QTest::addColumn<bool>("had_file");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("untouched") << true << "none" << false;
+        QTest::newRow("rewritten with the same bytes") << true << "same bytes" << false;
+        // Written at once, so the time stamp may well not move.
+        QTest::newRow("same length, other bytes") << true << "same length" << true;
+        QTest::newRow("removed") << true << "removed" << true;
+        QTest::newRow("replaced by a directory") << true << "directory" << true;
+        QTest::newRow("still no file") << false << "none" << false;
+        QTest::newRow("created meanwhile") << false << "same bytes" << true;
+    }
+
+    void changed_on_disk()
+    {
+        QFETCH(bool, had_file);
+        QFETCH(QString, change);
+        QFETCH(bool, changed);
+        if (had_file)
+            QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("messages.json"), FIVE));
+        VerseListModel model;
+        model.load(path);
+        QVERIFY(!model.changed_on_disk());
+        QByteArray other = FIVE;
+        other.replace("\"C\"", "\"X\"");
+        if (change == QLatin1String("same bytes"))
+            QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("messages.json"), FIVE));
+        else if (change == QLatin1String("same length"))
+            QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("messages.json"), other));
+        else if (change == QLatin1String("removed"))
+            QVERIFY(QFile::remove(path));
+        else if (change == QLatin1String("directory"))
+            QVERIFY(QFile::remove(path) && QDir(dir.path()).mkdir(QStringLiteral("messages.json")));
+        QCOMPARE(model.changed_on_disk(), changed);
+    }
+
+    // Two editors on one file: each save is what the other compares against.
+    void saves_and_reloads_track_the_file()
+    {
+        VerseListModel a;
+        VerseListModel b;
+        QVERIFY(load(a, FIVE));
+        QCOMPARE(b.load(path).status, VerseListModel::LoadStatus::Loaded);
+        a.add_entry(0, QStringLiteral("John 3:16"));
+        QVERIFY(a.save());
+        QVERIFY(!a.changed_on_disk());
+        QVERIFY(b.changed_on_disk());
+
+        b.add_entry(5, QStringLiteral("Psalm 23:1"));
+        QString error;
+        QVERIFY2(b.reload(&error), qPrintable(error));
+        QCOMPARE(order_of(b), QStringLiteral("John 3:16ABCDE"));
+        QVERIFY(!b.is_modified());
+        QVERIFY(!b.undo_stack()->canUndo());
+        QVERIFY(!b.changed_on_disk());
+
+        b.set_verse(1, QStringLiteral("Z"));
+        QVERIFY(b.save());
+        QVERIFY(a.changed_on_disk());
+        QVERIFY(!b.changed_on_disk());
+    }
+
+    void reload_of_a_bad_file_keeps_the_list_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("as_directory");
+        QTest::newRow("unparsable") << QByteArray("[{\"verse\": ") << false;
+        QTest::newRow("unreadable") << QByteArray() << true;
+    }
+
+    void reload_of_a_bad_file_keeps_the_list()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, as_directory);
+        VerseListModel model;
+        QVERIFY(load(model, FIVE));
+        model.add_entry(5, QStringLiteral("F"));
+        if (as_directory)
+            QVERIFY(QFile::remove(path) && QDir(dir.path()).mkdir(QStringLiteral("messages.json")));
+        else
+            QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("messages.json"), bytes));
+        QString error;
+        QVERIFY(!model.reload(&error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(order_of(model), QStringLiteral("ABCDEF"));
+        QVERIFY(model.is_modified());
+        QVERIFY(model.changed_on_disk());
     }
 
     // Owners destroy their children after their own members are gone, so a
