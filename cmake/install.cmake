@@ -75,3 +75,5 @@ foreach(_page nalemi edit_json_messages nalemi-lookup nalemi-import)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${_man_pages})
 install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
