@@ -1,3 +1,4 @@
+#include "app_directory.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -5,7 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    VerseWindow window;
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
+    VerseWindow window(app_directory::current());
     window.show();
     return app.exec();
 }

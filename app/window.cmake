@@ -13,4 +13,4 @@ target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets)
 
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(nalemi PRIVATE nalemi_window)
+target_link_libraries(nalemi PRIVATE nalemi_window nalemi_app_directory)

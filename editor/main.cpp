@@ -1,3 +1,4 @@
+#include "app_directory.h"
 #include "editor_window.h"
 
 #include "editor_style.h"
@@ -9,8 +10,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("edit_json_messages"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
     app.setFont(QFont(QString::fromLatin1(UI_FONT_FAMILY), 11));
-    EditorWindow window(QCoreApplication::applicationDirPath());
+    EditorWindow window(app_directory::current());
     if (!window.open_list())
         return 0;
     window.show();

@@ -1,0 +1,81 @@
+# Installing under a prefix: the programs in bin/, everything they read in
+# share/nalemi/ (the same files as the bundle), and what the desktop needs to
+# list the program: desktop entry, AppStream metadata, icons, manual pages.
+# Included by the top level after the bundle, whose products it installs.
+
+include(GNUInstallDirs)
+
+set(NALEMI_DESKTOP_ID example.hopwell.Nalemi)
+set(NALEMI_DATA_DIR ${CMAKE_INSTALL_DATADIR}/nalemi)
+set(_resources ${CMAKE_SOURCE_DIR}/resources)
+
+# The programs look for their data at this one place beside their own directory.
+file(RELATIVE_PATH _data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/nalemi)
+if(NOT _data_from_bin STREQUAL "../share/nalemi")
+  message(FATAL_ERROR "The programs find their data in ../share/nalemi beside bin/; "
+                      "this layout puts it at ${_data_from_bin}.")
+endif()
+
+set(_programs)
+foreach(_program nalemi edit_json_messages nalemi-lookup nalemi-import)
+  if(TARGET ${_program})
+    list(APPEND _programs ${_program})
+  endif()
+endforeach()
+install(TARGETS ${_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The window starts the verse editor from its application directory.
+if(TARGET edit_json_messages)
+  file(RELATIVE_PATH _editor ${CMAKE_INSTALL_FULL_DATADIR}/nalemi
+       ${CMAKE_INSTALL_FULL_BINDIR}/edit_json_messages)
+  set(_link ${CMAKE_CURRENT_BINARY_DIR}/install/edit_json_messages)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
+  file(CREATE_LINK ${_editor} ${_link} SYMBOLIC)
+  install(FILES ${_link} DESTINATION ${NALEMI_DATA_DIR})
+endif()
+
+# Data. The user's own bundle files (settings.json, an edited verse list) are
+# never installed: the verse list and first settings come from the sources.
+set(_data)
+foreach(_name ${NALEMI_SHIPPED_RESOURCES})
+  list(APPEND _data ${_resources}/${_name})
+endforeach()
+install(FILES ${_data} DESTINATION ${NALEMI_DATA_DIR})
+install(FILES ${_resources}/settings.default.json DESTINATION ${NALEMI_DATA_DIR} RENAME settings.json)
+if(_translation_outputs)
+  install(FILES ${_translation_outputs} DESTINATION ${NALEMI_DATA_DIR})
+endif()
+if(NALEMI_VIPS_EXECUTABLE)
+  foreach(_entry ${NALEMI_BACKGROUNDS})
+    string(REPLACE "|" ";" _pair "${_entry}")
+    list(GET _pair 0 _name)
+    install(FILES ${NALEMI_BUNDLE_DIR}/${_name}.jpeg DESTINATION ${NALEMI_DATA_DIR})
+  endforeach()
+endif()
+foreach(_name main_window.png menu.png settings.png about.png)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/${_name} DESTINATION ${NALEMI_DATA_DIR}/manual)
+endforeach()
+
+# The desktop's view of the program.
+install(FILES ${_resources}/${NALEMI_DESKTOP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_resources}/${NALEMI_DESKTOP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${_resources}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# Manual pages, with the version filled in, compressed the way Debian wants them.
+find_program(NALEMI_GZIP_EXECUTABLE gzip REQUIRED)
+set(_man_pages)
+foreach(_page nalemi edit_json_messages nalemi-lookup nalemi-import)
+  set(_page_source ${CMAKE_SOURCE_DIR}/docs/man/${_page}.1.in)
+  set(_page_out ${CMAKE_CURRENT_BINARY_DIR}/man/${_page}.1)
+  configure_file(${_page_source} ${_page_out} @ONLY)
+  add_custom_command(OUTPUT ${_page_out}.gz
+    COMMAND ${NALEMI_GZIP_EXECUTABLE} -9nf -k ${_page_out}
+    DEPENDS ${_page_out}
+    COMMENT "Manual page ${_page}(1)"
+    VERBATIM)
+  list(APPEND _man_pages ${_page_out}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${_man_pages})
+install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Starts an installed Nalemi (PREFIX/bin/nalemi, its data in PREFIX/share/nalemi)
+# on the current X display and checks that it shows a verse of the installed
+# KJV: the verse box's text, copied with the "+" menu's Copy Text, must be
+# what the installed nalemi-lookup prints for that reference. Then Edit Verses
+# must start the installed verse editor.
+#   start_installed.sh PREFIX [SCREENSHOT.png]
+# Needs xdotool, xclip and, for the screenshot, imagemagick.
+set -euo pipefail
+prefix=$1
+shot=${2:-}
+
+work=$(mktemp -d)
+log=$work/program.log
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "start_installed: $*" >&2
+  sed 's/^/  program: /' "$log" >&2 || true
+  exit 1
+}
+# Polls a command for up to $1 seconds.
+wait_for() {
+  local limit=$(( $1 * 10 )) i=0
+  shift
+  until "$@"; do
+    i=$((i + 1))
+    [ "$i" -lt "$limit" ] || return 1
+    sleep 0.1
+  done
+}
+alive() { kill -0 "$pid" 2>/dev/null; }
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+menu_open() { [ "$(windows)" -ge 2 ]; }
+menu_closed() { [ "$(windows)" -eq 1 ]; }
+copied() { text=$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null) && [ -n "$text" ]; }
+
+# A user of its own, so nothing of the caller's is read or changed.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+[ -x "$prefix/bin/nalemi" ] || fail "$prefix/bin/nalemi is not an installed program"
+"$prefix/bin/nalemi" >"$log" 2>&1 &
+pid=$!
+
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Nalemi$' 2>/dev/null | head -1) || true
+[ -n "$wid" ] || fail "no Nalemi window within 30 seconds"
+alive || fail "the program ended"
+
+# The "+" button sits at the right end of the control bar, 10 pixels in.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --window "$wid" $((WIDTH - 18)) $((HEIGHT - 18)) click 1
+wait_for 10 menu_open || fail "the + menu did not open"
+# Copy Text is the fifth entry, after Settings, About, Manual and Generate Verse.
+xdotool key Down Down Down Down Down Return
+text=
+wait_for 10 copied || fail "Copy Text put nothing on the clipboard"
+
+reference=$(printf '%s\n' "$text" | tail -n 1)
+case $reference in
+  "- "*) reference=${reference#- } ;;
+  *) fail "the verse box shows no reference: $text" ;;
+esac
+case $text in
+  "Passage not found"*) fail "the verse box shows: $text" ;;
+esac
+expected=$("$prefix/bin/nalemi-lookup" "$prefix/share/nalemi/kjv.json" "$reference")
+[ "$text" = "$expected" ] || fail "the verse box shows
+$text
+but nalemi-lookup finds
+$expected"
+
+wait_for 10 menu_closed || fail "the + menu did not close"
+if [ -n "$shot" ]; then import -window root "$shot"; fi
+
+# Edit Verses, the tenth entry, starts the installed editor from the application directory.
+xdotool mousemove --window "$wid" $((WIDTH - 18)) $((HEIGHT - 18)) click 1
+wait_for 10 menu_open || fail "the + menu did not open again"
+xdotool key Down Down Down Down Down Down Down Down Down Down Return
+editor=$(timeout 30 xdotool search --sync --onlyvisible --name '^Edit Verses \| Nalemi$' 2>/dev/null | head -1) || true
+[ -n "$editor" ] || fail "Edit Verses opened no editor within 30 seconds"
+editor_pid=$(xdotool getwindowpid "$editor")
+editor_exe=$(readlink -f "/proc/$editor_pid/exe")
+kill "$editor_pid"
+[ "$editor_exe" = "$(readlink -f "$prefix/bin/edit_json_messages")" ] ||
+  fail "Edit Verses started $editor_exe"
+alive || fail "the program ended"
+if grep -q '^Error' "$log"; then fail "the program reported an error"; fi
+echo "start_installed: $prefix/bin/nalemi shows $reference"
