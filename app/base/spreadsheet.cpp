@@ -124,6 +124,15 @@ bool put_quote_prefix(const QString& path, QByteArray bytes,
 }
 #endif
 
+void mark_quoted(lxw_format* format)
+{
+#ifdef NALEMI_LXW_QUOTE_PREFIX
+    format_set_quote_prefix(format);
+#else
+    format_set_hidden(format);  // the stand-in put_quote_prefix swaps
+#endif
+}
+
 // Fills and closes the workbook at temp_path; false with a reason, also
 // when the progress callback asks to stop.
 bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
@@ -140,13 +149,8 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     bool ok = sheet != nullptr && quoted != nullptr;
     if (!ok)
         *reason = QStringLiteral("The worksheet could not be created.");
-#ifdef NALEMI_LXW_QUOTE_PREFIX
     else
-        format_set_quote_prefix(quoted);
-#else
-    else
-        format_set_hidden(quoted);
-#endif
+        mark_quoted(quoted);
 
     size_t quoted_cells = 0;
     ok = ok && write_cell(sheet, 0, 0, QStringLiteral("Passage Text"), quoted, &quoted_cells, reason) &&
