@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QWindow>
 
@@ -62,6 +63,14 @@ void VerseWindow::save_screenshot()
                          QStringLiteral("Screenshot saved successfully!"));
 }
 
+namespace {
+
+// The progress bar's resolution: fine enough to move smoothly, coarse enough
+// that a million rows do not mean a million repaints.
+constexpr int kProgressScale = 1000;
+
+}  // namespace
+
 void VerseWindow::export_current_to_excel() { export_to_excel(true); }
 
 void VerseWindow::export_to_excel(bool only_current)
@@ -70,6 +79,25 @@ void VerseWindow::export_to_excel(bool only_current)
                                                  QStringLiteral("Excel files (*.xlsx)"));
     if (path.isEmpty())
         return;
+
+    // Looking the passages up and writing them are one step each per row. The
+    // dialog appears only when the export runs longer than about a second.
+    QProgressDialog progress(QStringLiteral("Exporting verses to Spreadsheet..."),
+                             QStringLiteral("Cancel"), 0, kProgressScale, this);
+    progress.setWindowTitle(QStringLiteral("Export"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    size_t total_steps = 1;
+    const auto advance = [&](size_t steps) {
+        const int value = int(qMin<size_t>(steps, total_steps) * kProgressScale / total_steps);
+        // Once shown, the dialog handles its events (the Cancel button) here.
+        if (value != progress.value())
+            progress.setValue(value);
+        return !progress.wasCanceled();
+    };
 
     std::vector<spreadsheet::Row> rows;
     if (only_current) {
@@ -87,8 +115,11 @@ void VerseWindow::export_to_excel(bool only_current)
                              QStringLiteral("No verses are available to export."));
             return;
         }
+        total_steps = 2 * count;
         rows.reserve(count);
         for (size_t i = 0; i < count; ++i) {
+            if (!advance(i))
+                return;
             const QString verse_ref =
                 verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
             verse::PassageResult r = verse::lookup_entry(net_data.root(), verse_index, verse_ref);
@@ -101,8 +132,17 @@ void VerseWindow::export_to_excel(bool only_current)
         }
     }
 
+    const size_t looked_up = only_current ? 0 : rows.size();
     QString error;
-    if (!spreadsheet::write_passages(path, rows, &error)) {
+    const bool saved = spreadsheet::write_passages(
+        path, rows, &error, [&](size_t written) { return advance(looked_up + written); });
+    // Read before hiding: closing the dialog counts as a cancel.
+    const bool cancelled = progress.wasCanceled();
+    progress.hide();
+    // A cancelled export has written nothing, and that is all the user asked for.
+    if (!saved && cancelled)
+        return;
+    if (!saved) {
         prompts::warning(this, QStringLiteral("Export"),
                          QStringLiteral("Could not save the spreadsheet: ") + error);
         return;

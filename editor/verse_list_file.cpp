@@ -1,4 +1,5 @@
 #include "verse_list_file.h"
+#include "save_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -287,11 +288,20 @@ QString keep_backup(const QString& path, QString* error)
 {
     const QString target = backup_path_for(path);
     QFile source(path);
-    if (!source.copy(target)) {
+    if (!source.open(QIODevice::ReadOnly)) {
         if (error)
             *error = source.errorString();
         return QString();
     }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        if (error)
+            *error = source.errorString();
+        return QString();
+    }
+    // The list is replaced right after this, so the copy must really be on disk.
+    if (!save_file::save_to_file(target, bytes, error))
+        return QString();
     return target;
 }
 

@@ -1,5 +1,6 @@
 #include "verse_list_model.h"
 
+#include "save_file.h"
 #include "verse_utils.h"
 
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -273,24 +273,9 @@ bool VerseListModel::save(QString* error)
             *error = QStringLiteral("the file could not be read, so it is kept as it is");
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
     const QByteArray bytes = to_json();
-    if (out.write(bytes) != bytes.size()) {
-        if (error)
-            *error = out.errorString();
-        out.cancelWriting();
+    if (!save_file::save_to_file(path, bytes, error))
         return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
     undo.setClean();
     disk_digest = content_digest(bytes);
     return true;

@@ -40,7 +40,7 @@ public:
     void start_new_list(const QString& path);
     QString file_path() const { return path; }
 
-    // Writes the list atomically; the old file survives any failure. Refused
+    // Writes the list durably; the old file survives any failure. Refused
     // after a failed load until start_new_list, so a file that could not be
     // read is never replaced by an empty list by mistake.
     bool save(QString* error = nullptr);

@@ -3,10 +3,10 @@
 
 #include "image_pipeline.h"
 #include "pixels.h"
+#include "save_file.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -393,22 +393,7 @@ bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QStr
         return false;
     }
 
-    // Temporary file beside the destination, renamed on success.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        set_error(error, file.errorString());
-        return false;
-    }
-    if (file.write(encoded) != encoded.size()) {
-        set_error(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        set_error(error, file.errorString());
-        return false;
-    }
-    return true;
+    return save_file::save_to_file(path, encoded, error);
 }
 
 }  // namespace image_pipeline

@@ -62,8 +62,8 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
                               QString* logo_error);
 
 // Encodes to path: PNG when png is true (alpha kept), else JPEG quality 75
-// (alpha dropped). Written to a temporary file and renamed, so a failure
-// leaves no partial file. Returns false with a reason.
+// (alpha dropped). Saved durably (see save_file.h), so a failure leaves the
+// old file as it was and no partial one. Returns false with a reason.
 bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error);
 
 }  // namespace image_pipeline

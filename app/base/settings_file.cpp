@@ -1,9 +1,9 @@
 #include "settings_file.h"
+#include "save_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
@@ -459,25 +459,7 @@ QByteArray serialize(const Value& object)
 
 bool write(const QString& path, const Value& object, QString* error)
 {
-    const QByteArray bytes = serialize(object);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return save_file::save_to_file(path, serialize(object), error);
 }
 
 }  // namespace settings_file

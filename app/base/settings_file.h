@@ -89,8 +89,8 @@ ReadResult read(const QString& path);
 // The exact file format.
 QByteArray serialize(const Value& object);
 
-// Writes atomically (temporary file then rename), so the file always holds
-// either the old or the new content. Returns false with a reason on failure.
+// Writes durably (see save_file.h): the file holds either the old or the
+// new content, even after a full disk or a crash. False with a reason.
 bool write(const QString& path, const Value& object, QString* error);
 
 }  // namespace settings_file

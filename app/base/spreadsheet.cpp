@@ -1,16 +1,13 @@
 #include "spreadsheet.h"
+#include "save_file.h"
+#include "xlsx_archive.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace spreadsheet {
@@ -18,6 +15,9 @@ namespace spreadsheet {
 namespace {
 
 constexpr qsizetype kMaxCellLength = 32767;
+// Rows between two calls of the progress callback.
+constexpr size_t kProgressStep = 1000;
+const QString kCancelled = QStringLiteral("The export was cancelled.");
 
 // Control characters other than tab and line break would be stored as
 // _x001C_ escapes; U+FFFE and U+FFFF cannot appear in XML at all, and a
@@ -34,147 +34,170 @@ bool is_high_surrogate(QChar c)
     return c.unicode() >= 0xD800 && c.unicode() <= 0xDBFF;
 }
 
-// A new empty file beside path, created with the usual permissions.
-QString create_temporary_beside(const QString& path, QString* error)
-{
-    const QFileInfo info(path);
-    const QString dir = info.absolutePath();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name =
-            QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString candidate = QDir(dir).filePath(name);
-        QFile f(candidate);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            f.close();
-            return candidate;
-        }
-        if (f.exists())
-            continue;
-        *error = f.errorString();
-        return QString();
-    }
-    *error = QStringLiteral("No temporary file name was free in %1").arg(dir);
-    return QString();
-}
-
-uint32_t le16(const uchar* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t le32(const uchar* p)
-{
-    return le16(p) | le16(p + 2) << 16;
-}
-
-bool inflate_raw(const uchar* data, size_t size, QByteArray* out)
-{
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-        return false;
-    zs.next_in = const_cast<uchar*>(data);
-    zs.avail_in = static_cast<uInt>(size);
-    zs.next_out = reinterpret_cast<uchar*>(out->data());
-    zs.avail_out = static_cast<uInt>(out->size());
-    const int rc = inflate(&zs, Z_FINISH);
-    const bool ok = rc == Z_STREAM_END && zs.avail_out == 0;
-    inflateEnd(&zs);
-    return ok;
-}
-
-// Each part is written front to back and ends with the root element's
-// closing tag, so a part cut off anywhere lacks it.
-bool xml_part_is_whole(const QByteArray& xml)
-{
-    qsizetype pos = 0;
-    while (true) {
-        pos = xml.indexOf('<', pos);
-        if (pos < 0 || pos + 1 >= xml.size())
-            return false;
-        const char next = xml.at(pos + 1);
-        if (next != '?' && next != '!')
-            break;
-        ++pos;
-    }
-    qsizetype name_end = pos + 1;
-    while (name_end < xml.size() && !std::strchr(" \t\r\n/>", xml.at(name_end)))
-        ++name_end;
-    const QByteArray closing = "</" + xml.mid(pos + 1, name_end - pos - 1) + ">";
-    return closing.size() > 3 && xml.trimmed().endsWith(closing);
-}
-
 // The writer ignores failed writes, both to its own temporary files and to
-// the archive (a full disk, a size limit), and still reports success with a
-// cut-off workbook. Check what was written: a whole archive whose parts
-// unpack to their recorded checksums, every XML part whole.
-bool workbook_is_complete(const QString& path)
+// the archive (a full disk, a size limit), and may still report success with
+// a cut-off workbook: only a whole archive counts as written.
+bool read_back(const QString& path, QByteArray* bytes, std::vector<xlsx_archive::Entry>* entries)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    const auto* base = reinterpret_cast<const uchar*>(bytes.constData());
-    const size_t size = static_cast<size_t>(bytes.size());
-
-    constexpr size_t kEndRecord = 22;
-    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0 || size - static_cast<size_t>(end) < kEndRecord)
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
         return false;
-    const uchar* rec = base + end;
-    if (static_cast<size_t>(end) + kEndRecord + le16(rec + 20) != size)
+    auto parts = xlsx_archive::read_whole(*bytes);
+    if (!parts)
         return false;
-    const size_t entries = le16(rec + 10);
-    const size_t dir_size = le32(rec + 12);
-    const size_t dir_offset = le32(rec + 16);
-    if (dir_offset + dir_size != static_cast<size_t>(end))
-        return false;
-
-    size_t pos = dir_offset;
-    for (size_t i = 0; i < entries; ++i) {
-        if (pos + 46 > static_cast<size_t>(end) || le32(base + pos) != 0x02014b50)
-            return false;
-        const uchar* e = base + pos;
-        const uint32_t method = le16(e + 10);
-        const uint32_t crc = le32(e + 16);
-        const size_t packed = le32(e + 20);
-        const size_t unpacked = le32(e + 24);
-        const size_t name_len = le16(e + 28);
-        const size_t local = le32(e + 42);
-        const QByteArray name(reinterpret_cast<const char*>(e + 46), static_cast<qsizetype>(name_len));
-        pos += 46 + name_len + le16(e + 30) + le16(e + 32);
-
-        if (local + 30 > size || le32(base + local) != 0x04034b50)
-            return false;
-        const size_t data = local + 30 + le16(base + local + 26) + le16(base + local + 28);
-        if (data + packed > dir_offset)
-            return false;
-        QByteArray content(static_cast<qsizetype>(unpacked), Qt::Uninitialized);
-        if (method == 0) {
-            if (packed != unpacked)
-                return false;
-            std::memcpy(content.data(), base + data, unpacked);
-        } else if (method != 8 || !inflate_raw(base + data, packed, &content)) {
-            return false;
-        }
-        const auto* c = reinterpret_cast<const Bytef*>(content.constData());
-        if (crc32(crc32(0L, Z_NULL, 0), c, static_cast<uInt>(content.size())) != crc)
-            return false;
-        if ((name.endsWith(".xml") || name.endsWith(".rels")) && !xml_part_is_whole(content))
-            return false;
-    }
-    return entries > 0;
+    *entries = std::move(*parts);
+    return true;
 }
 
-bool write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
-                QString* error)
+// Text a spreadsheet program would read as a formula (or a signed number)
+// once the cell is edited.
+bool looks_like_formula(const QString& text)
 {
-    const QByteArray utf8 = clean_cell_text(text).toUtf8();
-    // Always a string cell: text starting with "=" must never become a formula.
-    const lxw_error rc = worksheet_write_string(sheet, row, col, utf8.constData(), nullptr);
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+           first == QLatin1Char('@');
+}
+
+// Always a string cell, so text starting with "=" never becomes a formula;
+// formula-looking text also carries the quote prefix, so that editing the
+// cell keeps it text.
+bool write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
+                lxw_format* quoted, size_t* quoted_cells, QString* error)
+{
+    const QString clean = clean_cell_text(text);
+    const QByteArray utf8 = clean.toUtf8();
+    const bool formula_like = looks_like_formula(clean);
+    const lxw_error rc = worksheet_write_string(sheet, row, col, utf8.constData(),
+                                                formula_like ? quoted : nullptr);
     if (rc != LXW_NO_ERROR) {
         *error = QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    *quoted_cells += formula_like;
+    return true;
+}
+
+// What went wrong inside the writer: the system's reason when it left one.
+QString writer_failure(lxw_error rc, int saved_errno)
+{
+    const bool system_error = rc == LXW_ERROR_CREATING_XLSX_FILE || rc == LXW_ERROR_CREATING_TMPFILE ||
+                              rc == LXW_ERROR_ZIP_FILE_OPERATION || rc == LXW_ERROR_ZIP_CLOSE ||
+                              rc == LXW_ERROR_ZIP_FILE_ADD;
+    if (system_error && saved_errno != 0)
+        return QString::fromLocal8Bit(std::strerror(saved_errno));
+    return QString::fromUtf8(lxw_strerror(rc));
+}
+
+#ifndef NALEMI_LXW_QUOTE_PREFIX
+// This version of the writer cannot set the quote prefix. The formula-looking
+// cells get a format no other cell uses, and its style is then swapped for
+// the one a quote-prefix format is written as.
+const QByteArray kStandInStyle = R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" )"
+                                 R"(applyProtection="1"><protection hidden="1"/></xf>)";
+const QByteArray kQuotedStyle =
+    R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" quotePrefix="1"/>)";
+
+bool put_quote_prefix(const QString& path, QByteArray bytes,
+                      const std::vector<xlsx_archive::Entry>& entries, QString* reason)
+{
+    const QByteArray styles_name = QByteArrayLiteral("xl/styles.xml");
+    QByteArray styles;
+    for (const auto& e : entries)
+        if (e.name == styles_name)
+            styles = xlsx_archive::content(bytes, e);
+    if (styles.count(kStandInStyle) != 1) {
+        *reason = QStringLiteral("The workbook's styles are not as expected.");
+        return false;
+    }
+    styles.replace(kStandInStyle, kQuotedStyle);
+    bytes = xlsx_archive::with_part(bytes, entries, styles_name, styles);
+    if (bytes.isEmpty()) {
+        *reason = QStringLiteral("The workbook could not be packed.");
+        return false;
+    }
+    return save_file::write_temporary(path, bytes, reason);
+}
+#endif
+
+void mark_quoted(lxw_format* format)
+{
+#ifdef NALEMI_LXW_QUOTE_PREFIX
+    format_set_quote_prefix(format);
+#else
+    format_set_hidden(format);  // the stand-in put_quote_prefix swaps
+#endif
+}
+
+// Fills and closes the workbook at temp_path; false with a reason, also
+// when the progress callback asks to stop.
+bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
+                      const Progress& progress, QString* reason)
+{
+    const QByteArray native = QFile::encodeName(temp_path);
+    lxw_workbook* workbook = workbook_new(native.constData());
+    if (!workbook) {
+        *reason = QStringLiteral("The workbook could not be created.");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet");
+    lxw_format* quoted = workbook_add_format(workbook);
+    bool ok = sheet != nullptr && quoted != nullptr;
+    if (!ok)
+        *reason = QStringLiteral("The worksheet could not be created.");
+    else
+        mark_quoted(quoted);
+
+    size_t quoted_cells = 0;
+    ok = ok && write_cell(sheet, 0, 0, QStringLiteral("Passage Text"), quoted, &quoted_cells, reason) &&
+         write_cell(sheet, 0, 1, QStringLiteral("Reference"), quoted, &quoted_cells, reason);
+    bool cancelled = false;
+    for (size_t i = 0; ok && !cancelled && i < rows.size(); ++i) {
+        if (progress && i % kProgressStep == 0 && !progress(i)) {
+            cancelled = true;
+            break;
+        }
+        const auto row = static_cast<lxw_row_t>(i + 1);
+        ok = write_cell(sheet, row, 0, rows[i].first, quoted, &quoted_cells, reason) &&
+             write_cell(sheet, row, 1, rows[i].second, quoted, &quoted_cells, reason);
+    }
+    if (!ok || cancelled) {
+        // Nothing is written for a workbook that is given up.
+        lxw_workbook_free(workbook);
+        if (cancelled)
+            *reason = kCancelled;
+        return false;
+    }
+
+    // Closing saves the file; it also frees the workbook when it fails.
+    errno = 0;
+    const lxw_error rc = workbook_close(workbook);
+    const int close_errno = errno;
+    if (rc != LXW_NO_ERROR) {
+        *reason = writer_failure(rc, close_errno);
+        return false;
+    }
+    QByteArray bytes;
+    std::vector<xlsx_archive::Entry> entries;
+    if (!read_back(temp_path, &bytes, &entries)) {
+        const bool disk = close_errno == ENOSPC || close_errno == EFBIG ||
+                          close_errno == EDQUOT || close_errno == EIO;
+        *reason = disk ? QString::fromLocal8Bit(std::strerror(close_errno))
+                       : QStringLiteral("The file was not written completely (is the disk full?).");
+        return false;
+    }
+#ifndef NALEMI_LXW_QUOTE_PREFIX
+    if (quoted_cells > 0 && !put_quote_prefix(temp_path, std::move(bytes), entries, reason))
+        return false;
+#endif
+    // The last call comes once the file is complete: closing takes a while,
+    // and a stop asked for meanwhile still keeps the file from its place.
+    if (progress && !progress(rows.size())) {
+        *reason = kCancelled;
         return false;
     }
     return true;
@@ -210,68 +233,20 @@ QString clean_cell_text(const QString& text)
     return out;
 }
 
-bool write_passages(const QString& path, const std::vector<Row>& rows, QString* error)
+bool write_passages(const QString& path, const std::vector<Row>& rows, QString* error,
+                    const Progress& progress)
 {
-    QString reason;
-    auto fail = [&](const QString& why) {
+    if (rows.size() + 1 > LXW_ROW_MAX) {
         if (error)
-            *error = why;
+            *error = QString::fromUtf8(lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
         return false;
-    };
-
-    if (rows.size() + 1 > LXW_ROW_MAX)
-        return fail(QString::fromUtf8(lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)));
-
-    const QString temporary = create_temporary_beside(path, &reason);
-    if (temporary.isEmpty())
-        return fail(reason);
-
-    const QByteArray native = QFile::encodeName(temporary);
-    lxw_workbook* workbook = workbook_new(native.constData());
-    if (!workbook) {
-        QFile::remove(temporary);
-        return fail(QStringLiteral("The workbook could not be created."));
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet");
-    bool ok = sheet != nullptr;
-    if (!ok)
-        reason = QStringLiteral("The worksheet could not be created.");
-
-    ok = ok && write_cell(sheet, 0, 0, QStringLiteral("Passage Text"), &reason) &&
-         write_cell(sheet, 0, 1, QStringLiteral("Reference"), &reason);
-    for (size_t i = 0; ok && i < rows.size(); ++i) {
-        const auto row = static_cast<lxw_row_t>(i + 1);
-        ok = write_cell(sheet, row, 0, rows[i].first, &reason) &&
-             write_cell(sheet, row, 1, rows[i].second, &reason);
-    }
-
-    // Closing saves the file; it also frees the workbook when it fails.
-    const lxw_error rc = workbook_close(workbook);
-    if (ok && rc != LXW_NO_ERROR) {
-        ok = false;
-        reason = QString::fromUtf8(lxw_strerror(rc));
-    }
-    if (ok && !workbook_is_complete(temporary)) {
-        ok = false;
-        reason = QStringLiteral("The file was not written completely (is the disk full?).");
-    }
-    if (!ok) {
-        QFile::remove(temporary);
-        return fail(reason);
-    }
-
-    // A file already at the path keeps its permissions, as a saved-over file would.
-    const QFileInfo existing(path);
-    if (existing.exists() && existing.isFile())
-        QFile::setPermissions(temporary, QFile::permissions(path));
-
-    // rename() replaces the destination in one step.
-    if (std::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        return fail(reason);
-    }
-    return true;
+    return save_file::save_with(
+        path,
+        [&](const QString& temp_path, QString* reason) {
+            return produce_workbook(temp_path, rows, progress, reason);
+        },
+        error);
 }
 
 }  // namespace spreadsheet

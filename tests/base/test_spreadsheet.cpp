@@ -62,6 +62,11 @@ private slots:
     void unwritable_destination_data();
     void unwritable_destination();
     void failed_save_keeps_old_file();
+    void formula_looking_cells_are_quote_prefixed_data();
+    void formula_looking_cells_are_quote_prefixed();
+    void progress_counts_rows();
+    void stopping_keeps_old_file_data();
+    void stopping_keeps_old_file();
 };
 
 void TestSpreadsheet::clean_cell_text_data()
@@ -237,6 +242,101 @@ void TestSpreadsheet::failed_save_keeps_old_file()
     QVERIFY(!ok);
     QVERIFY(!error.isEmpty());
     QCOMPARE(read_bytes(path), before);
+    QCOMPARE(files_in(dir.path()), QStringList{"out.xlsx"});
+}
+
+void TestSpreadsheet::formula_looking_cells_are_quote_prefixed_data()
+{
+    QTest::addColumn<std::vector<Row>>("rows");
+    QTest::addColumn<QList<bool>>("quoted");  // column A and B of each row after the header
+
+    QTest::newRow("each formula sign")
+        << std::vector<Row>{{"=1+1", "+44 20"}, {"-5", "@SUM(A1:A2)"}}
+        << QList<bool>{true, true, true, true};
+    QTest::newRow("plain text and signs further in")
+        << std::vector<Row>{{"For God so loved", "John 3:16"}, {" =1", "a=b"}}
+        << QList<bool>{false, false, false, false};
+    QTest::newRow("mixed rows")
+        << std::vector<Row>{{"=A1", "John 3:16"}, {"text", "-1"}, {"plain", "plain"}}
+        << QList<bool>{true, false, false, true, false, false};
+    // A control character is dropped first, so the cell does start with "=".
+    QTest::newRow("sign behind a dropped control character")
+        << std::vector<Row>{{QString::fromUtf8("\x01=1"), "ok"}} << QList<bool>{true, false};
+}
+
+// Formula-looking text gets the quote prefix, so that editing the cell in a
+// spreadsheet program keeps it text; nothing else gets any style.
+void TestSpreadsheet::formula_looking_cells_are_quote_prefixed()
+{
+    QFETCH(std::vector<Row>, rows);
+    QFETCH(QList<bool>, quoted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("verses.xlsx");
+    QString error;
+    QVERIFY2(spreadsheet::write_passages(path, rows, &error), qPrintable(error));
+
+    QString problem;
+    const QJsonObject book = read_back(path, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QJsonArray cells = book.value("cells").toObject().value("Sheet").toArray();
+    const QList<bool> expected = QList<bool>{false, false} + quoted;
+    QCOMPARE(cells.size(), expected.size());
+    for (int i = 0; i < cells.size(); ++i) {
+        const QJsonArray cell = cells.at(i).toArray();
+        QVERIFY2(cell.at(2).toString() == "s", qPrintable(QString("cell %1 is not a string cell").arg(i)));
+        QCOMPARE(cell.at(4).toBool(), expected.at(i));
+        QCOMPARE(cell.at(5).toBool(), false);  // no protection flag left behind
+    }
+    QCOMPARE(files_in(dir.path()), QStringList{"verses.xlsx"});
+}
+
+void TestSpreadsheet::progress_counts_rows()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::vector<Row> rows(2500, Row{"text", "ref"});
+    std::vector<size_t> seen;
+    QString error;
+    QVERIFY2(spreadsheet::write_passages(dir.filePath("out.xlsx"), rows, &error,
+                                         [&](size_t done) {
+                                             seen.push_back(done);
+                                             return true;
+                                         }),
+             qPrintable(error));
+    QCOMPARE(seen, (std::vector<size_t>{0, 1000, 2000, 2500}));
+}
+
+void TestSpreadsheet::stopping_keeps_old_file_data()
+{
+    QTest::addColumn<size_t>("stop_at");
+    QTest::newRow("at once") << size_t(0);
+    QTest::newRow("part-way") << size_t(1000);
+    QTest::newRow("with every row written") << size_t(2500);
+}
+
+// A stop asked for by the progress callback writes nothing: the old file
+// stays and no temporary file is left.
+void TestSpreadsheet::stopping_keeps_old_file()
+{
+    QFETCH(size_t, stop_at);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("out.xlsx");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the workbook saved last time");
+    old.close();
+    const std::vector<Row> rows(2500, Row{"text", "ref"});
+    size_t last = 0;
+    QString error;
+    QVERIFY(!spreadsheet::write_passages(path, rows, &error, [&](size_t done) {
+        last = done;
+        return done < stop_at;
+    }));
+    QCOMPARE(last, stop_at);
+    QCOMPARE(error, QString("The export was cancelled."));
+    QCOMPARE(read_bytes(path), QByteArray("the workbook saved last time"));
     QCOMPARE(files_in(dir.path()), QStringList{"out.xlsx"});
 }
 

@@ -6,6 +6,7 @@
 #include "verse_list_file.h"
 #include "verse_list_model.h"
 #include "verse_list_view.h"
+#include "write_failures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -465,6 +467,58 @@ private slots:
         QCOMPARE(prompts[1].icon, QMessageBox::Warning);
         QVERIFY(prompts[1].text.startsWith(QStringLiteral("Could not save messages.json")));
         QVERIFY(w->list_model()->is_modified());
+    }
+
+    // A save that fails part-way (a size limit, a full disk) keeps the file's
+    // bytes, leaves no temporary file, says why, and never says "Saved".
+    void failed_write_keeps_the_file_data()
+    {
+        QTest::addColumn<bool>("full_disk");  // else a file size limit
+        QTest::newRow("size limit") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void failed_write_keeps_the_file()
+    {
+        QFETCH(bool, full_disk);
+        std::unique_ptr<write_failures::FullDisk> disk;
+        if (full_disk) {
+            disk = std::make_unique<write_failures::FullDisk>(dir->path());
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why_not()));
+            // The fixtures again, on the small disk.
+            QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
+            QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("settings.json"),
+                                         R"({"default_bible_version": "KJV"})"));
+        }
+        QByteArray list = "[";
+        for (int i = 1; i <= 20; ++i)
+            list += QByteArray(i > 1 ? ", " : "") + "{\"verse\": \"John 3:16\", \"n\": " +
+                    QByteArray::number(i) + "}";
+        list += "]";
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), list));
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        w->show();
+        w->list_model()->add_entry(0, QStringLiteral("Psalm 23:1"));
+        w->statusBar()->clearMessage();
+        const QStringList entries = write_failures::entries_of(dir->path());
+        {
+            std::unique_ptr<write_failures::FileSizeLimit> limit;
+            if (full_disk)
+                QVERIFY(disk->fill());
+            else
+                QVERIFY((limit = std::make_unique<write_failures::FileSizeLimit>(16))->ok());
+            QTest::mouseClick(button(*w, "save_button"), Qt::LeftButton);
+        }
+        QCOMPARE(messages(), list);
+        QCOMPARE(write_failures::entries_of(dir->path()), entries);
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].icon, QMessageBox::Warning);
+        const QString reason = full_disk ? write_failures::disk_full() : write_failures::too_large();
+        QCOMPARE(prompts[0].text, QStringLiteral("Could not save messages.json: %1.").arg(reason));
+        QCOMPARE(w->statusBar()->currentMessage(), QString());
+        QVERIFY(w->list_model()->is_modified());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Edit Verses | Nalemi*"));
     }
 };
 

@@ -1,4 +1,6 @@
 // nalemi-import as a user runs it: what it writes, and how it fails.
+#include "write_failures.h"
+
 #include <QtTest>
 
 #include <QDir>
@@ -17,9 +19,13 @@ struct Run {
     QString err;
 };
 
-Run run_import(const QStringList& args, const QString& sword_path = QString())
+// child_setup runs in the child before the program starts.
+Run run_import(const QStringList& args, const QString& sword_path = QString(),
+               const std::function<void()>& child_setup = {})
 {
     QProcess process;
+    if (child_setup)
+        process.setChildProcessModifier(child_setup);
     if (!sword_path.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SWORD_PATH"), sword_path);
@@ -68,6 +74,8 @@ private slots:
     void replaces_existing_file();
     void errors_data();
     void errors();
+    void failed_write_keeps_old_file_data();
+    void failed_write_keeps_old_file();
 };
 
 void TestImportCli::writes_translation_data()
@@ -180,6 +188,48 @@ void TestImportCli::errors()
     // Nothing half-written next to the target.
     QCOMPARE(entries(dir.path()), before);
     QVERIFY(QDir(dir.filePath(QStringLiteral("taken.json"))).isEmpty());
+}
+
+void TestImportCli::failed_write_keeps_old_file_data()
+{
+    QTest::addColumn<bool>("full_disk");  // else a file size limit
+    QTest::newRow("size limit") << false;
+    QTest::newRow("full disk") << true;
+}
+
+// A write that fails part-way keeps the old translation, leaves nothing
+// beside it, says why, and never claims the verses were written.
+void TestImportCli::failed_write_keeps_old_file()
+{
+    QFETCH(bool, full_disk);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::unique_ptr<write_failures::FullDisk> disk;
+    if (full_disk) {
+        disk = std::make_unique<write_failures::FullDisk>(dir.path());
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->why_not()));
+    }
+    const QString target = dir.filePath(QStringLiteral("kjv.json"));
+    const QByteArray old = "{\"verses\": []}";
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(old), old.size());
+    file.close();
+    if (full_disk)
+        QVERIFY(disk->fill());
+
+    const Run run = run_import({"KJV", "-o", dir.path()}, QString(), [full_disk] {
+        if (!full_disk)
+            write_failures::limit_file_size_here(64 * 1024);
+    });
+    const QString reason = full_disk ? write_failures::disk_full() : write_failures::too_large();
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.err, QStringLiteral("nalemi-import: cannot write '%1': %2\n").arg(target, reason));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(write_failures::entries_of(dir.path()), QStringList{"kjv.json"});
 }
 
 QTEST_GUILESS_MAIN(TestImportCli)

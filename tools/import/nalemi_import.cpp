@@ -2,10 +2,10 @@
 // file the program reads ({"verses": [{book_name, chapter, verse, text}]}).
 
 #include "osis_text.h"
+#include "save_file.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -270,12 +270,9 @@ int main(int argc, char** argv)
     if (kept.empty())
         return fail(QStringLiteral("module '%1' holds no verse text.").arg(module_name));
 
-    QSaveFile file(out_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, file.errorString()));
-    const QByteArray json = to_json(kept);
-    if (file.write(json) != json.size() || !file.commit())
-        return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, file.errorString()));
+    QString error;
+    if (!save_file::save_to_file(out_path, to_json(kept), &error))
+        return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, error));
 
     std::printf("%s: %zu verses written to %s (%lld empty)\n", module_name.toUtf8().constData(), kept.size(),
                 QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
