@@ -80,8 +80,9 @@ void VerseWindow::export_to_excel(bool only_current)
     if (path.isEmpty())
         return;
 
-    // Looking the passages up and writing them are one step each per row. The
-    // dialog appears only when the export runs longer than about a second.
+    // Looking the passages up takes about a quarter of an export, writing
+    // the workbook the rest. The dialog appears only when the export runs,
+    // or is predicted to run, longer than about a second.
     QProgressDialog progress(QStringLiteral("Exporting verses to Spreadsheet..."),
                              QStringLiteral("Cancel"), 0, kProgressScale, this);
     progress.setWindowTitle(QStringLiteral("Export"));
@@ -90,14 +91,14 @@ void VerseWindow::export_to_excel(bool only_current)
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setValue(0);
-    size_t total_steps = 1;
-    const auto advance = [&](size_t steps) {
-        const int value = int(qMin<size_t>(steps, total_steps) * kProgressScale / total_steps);
+    const auto advance = [&](int phase_start, int phase_span, size_t done, size_t total) {
+        const int value = phase_start + int(qMin(done, total) * phase_span / qMax<size_t>(total, 1));
         // Once shown, the dialog handles its events (the Cancel button) here.
         if (value != progress.value())
             progress.setValue(value);
         return !progress.wasCanceled();
     };
+    constexpr int kLookupSpan = kProgressScale / 4;
 
     std::vector<spreadsheet::Row> rows;
     if (only_current) {
@@ -115,10 +116,9 @@ void VerseWindow::export_to_excel(bool only_current)
                              QStringLiteral("No verses are available to export."));
             return;
         }
-        total_steps = 2 * count;
         rows.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            if (!advance(i))
+            if (!advance(0, kLookupSpan, i, count))
                 return;
             const QString verse_ref =
                 verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
@@ -132,10 +132,12 @@ void VerseWindow::export_to_excel(bool only_current)
         }
     }
 
-    const size_t looked_up = only_current ? 0 : rows.size();
+    const int write_start = only_current ? 0 : kLookupSpan;
     QString error;
-    const bool saved = spreadsheet::write_passages(
-        path, rows, &error, [&](size_t written) { return advance(looked_up + written); });
+    const bool saved =
+        spreadsheet::write_passages(path, rows, &error, [&](size_t done, size_t total) {
+            return advance(write_start, kProgressScale - write_start, done, total);
+        });
     // Read before hiding: closing the dialog counts as a cancel.
     const bool cancelled = progress.wasCanceled();
     progress.hide();

@@ -155,9 +155,10 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     size_t quoted_cells = 0;
     ok = ok && write_cell(sheet, 0, 0, QStringLiteral("Passage Text"), quoted, &quoted_cells, reason) &&
          write_cell(sheet, 0, 1, QStringLiteral("Reference"), quoted, &quoted_cells, reason);
+    const size_t total = rows.size() * (1 + CLOSE_WEIGHT);
     bool cancelled = false;
     for (size_t i = 0; ok && !cancelled && i < rows.size(); ++i) {
-        if (progress && i % kProgressStep == 0 && !progress(i)) {
+        if (progress && i % kProgressStep == 0 && !progress(i, total)) {
             cancelled = true;
             break;
         }
@@ -165,6 +166,8 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
         ok = write_cell(sheet, row, 0, rows[i].first, quoted, &quoted_cells, reason) &&
              write_cell(sheet, row, 1, rows[i].second, quoted, &quoted_cells, reason);
     }
+    if (ok && !cancelled && progress && !progress(rows.size(), total))
+        cancelled = true;
     if (!ok || cancelled) {
         // Nothing is written for a workbook that is given up.
         lxw_workbook_free(workbook);
@@ -196,7 +199,7 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
 #endif
     // The last call comes once the file is complete: closing takes a while,
     // and a stop asked for meanwhile still keeps the file from its place.
-    if (progress && !progress(rows.size())) {
+    if (progress && !progress(total, total)) {
         *reason = kCancelled;
         return false;
     }

@@ -12,10 +12,13 @@ namespace spreadsheet {
 // One row: passage text (column A) and reference (column B).
 using Row = std::pair<QString, QString>;
 
-// Called with the number of rows written so far: every thousand rows, and
-// once more when the file is complete but not yet in its place. Returning
-// false stops the export.
-using Progress = std::function<bool(size_t rows_done)>;
+// Called with the work done so far out of the whole: each row counts one,
+// and closing the workbook (compressing it) counts CLOSE_WEIGHT per row, as
+// it takes about that long. Calls come every thousand rows, before closing,
+// and once more when the file is complete but not yet in its place.
+// Returning false stops the export.
+using Progress = std::function<bool(size_t done, size_t total)>;
+constexpr size_t CLOSE_WEIGHT = 2;
 
 // Writes one worksheet "Sheet" with A1 "Passage Text", B1 "Reference" and
 // the rows from row 2 on, every cell a plain string (never a formula); text

@@ -299,12 +299,13 @@ void TestSpreadsheet::progress_counts_rows()
     std::vector<size_t> seen;
     QString error;
     QVERIFY2(spreadsheet::write_passages(dir.filePath("out.xlsx"), rows, &error,
-                                         [&](size_t done) {
+                                         [&](size_t done, size_t total) {
                                              seen.push_back(done);
-                                             return true;
+                                             return total == 7500;
                                          }),
              qPrintable(error));
-    QCOMPARE(seen, (std::vector<size_t>{0, 1000, 2000, 2500}));
+    // Every thousand rows, before closing, and once complete.
+    QCOMPARE(seen, (std::vector<size_t>{0, 1000, 2000, 2500, 7500}));
 }
 
 void TestSpreadsheet::stopping_keeps_old_file_data()
@@ -313,6 +314,7 @@ void TestSpreadsheet::stopping_keeps_old_file_data()
     QTest::newRow("at once") << size_t(0);
     QTest::newRow("part-way") << size_t(1000);
     QTest::newRow("with every row written") << size_t(2500);
+    QTest::newRow("once closed") << size_t(7500);
 }
 
 // A stop asked for by the progress callback writes nothing: the old file
@@ -330,7 +332,7 @@ void TestSpreadsheet::stopping_keeps_old_file()
     const std::vector<Row> rows(2500, Row{"text", "ref"});
     size_t last = 0;
     QString error;
-    QVERIFY(!spreadsheet::write_passages(path, rows, &error, [&](size_t done) {
+    QVERIFY(!spreadsheet::write_passages(path, rows, &error, [&](size_t done, size_t) {
         last = done;
         return done < stop_at;
     }));

@@ -64,8 +64,10 @@ class TestExportProgress : public GuiTestBase {
         const QStringList some{"John 3:16", "Psalm 23:1-3", "Romans 8:28", "Psalm 23"};
         QStringList refs;
         refs.reserve(entries);
+        // Half of them unknown and all different, so the workbook holds many
+        // distinct texts as real lists do, not a few shared ones.
         for (int i = 0; i < entries; ++i)
-            refs << some[i % some.size()];
+            refs << (i % 2 ? QStringLiteral("Nowhere %1:1").arg(i) : some[(i / 2) % some.size()]);
         write_verse_list(refs);
     }
 
@@ -80,11 +82,11 @@ private slots:
 
     void cancel_leaves_no_new_file_data()
     {
-        QTest::addColumn<int>("cancel_from");  // dialog value; 500 and above: writing
+        QTest::addColumn<int>("cancel_from");  // dialog value; 250 and above: writing
         QTest::addColumn<bool>("old_file");
         QTest::newRow("while looking up") << 0 << false;
-        QTest::newRow("while writing") << 600 << false;
-        QTest::newRow("while writing, over an old file") << 600 << true;
+        QTest::newRow("while writing") << 300 << false;
+        QTest::newRow("while writing, over an old file") << 300 << true;
     }
     void cancel_leaves_no_new_file()
     {
