@@ -307,10 +307,24 @@ QImage Screenshot::to_qimage() const
     return d->rgba ? view.convertToFormat(QImage::Format_RGBA8888) : view.copy();
 }
 
+namespace {
+
+// libvips reports a failure twice: as an error, which becomes the caller's
+// one line, and as GLib warnings on stderr, one per tile ("error in tile",
+// "not enough data"), hundreds for one bad file. Only the error is kept.
+void drop_library_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+
 void init()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Criticals still show: they mean this code misused the library.
+        g_log_set_handler("VIPS",
+                          GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                         G_LOG_LEVEL_DEBUG),
+                          drop_library_message, nullptr);
         if (VIPS_INIT("nalemi"))
             return;
         // One thread per core multiplies the decode buffers; two is plenty

@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define NALEMI_ASAN 1
@@ -91,6 +93,52 @@ QString write_logo(const QString& dir, int w, int h, QColor colour, const char* 
         return {};
     return path;
 }
+
+// Collects what is written to standard error until finish(). A file rather
+// than a pipe, so that a flood of messages cannot block the writer.
+class StderrCapture {
+public:
+    StderrCapture() : file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        if (file) {
+            saved = dup(STDERR_FILENO);
+            dup2(fileno(file), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture()
+    {
+        restore();
+        if (file)
+            std::fclose(file);
+    }
+    QString finish()
+    {
+        restore();
+        if (!file)
+            return QStringLiteral("(standard error not captured)");
+        std::rewind(file);
+        QByteArray bytes;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0)
+            bytes.append(buf, qsizetype(n));
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    void restore()
+    {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+            saved = -1;
+        }
+    }
+    FILE* file;
+    int saved = -1;
+};
 
 bool near(QRgb a, QRgb b, int tolerance = 6)
 {
@@ -246,7 +294,7 @@ private slots:
         bomb[sof + 8] = char(0x20);
 
         QTest::newRow("zero bytes") << QByteArray() << QString();
-        QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << QString();
+        QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << QStringLiteral("Premature end");
         QTest::newRow("text") << QByteArray("not a picture at all\n") << QString();
         QTest::newRow("png named .jpeg") << png << QString();
         QTest::newRow("header over 100 megapixels") << bomb << QStringLiteral("100 megapixels");
@@ -261,7 +309,10 @@ private slots:
         f.write(bytes);
         f.close();
         QString error;
+        StderrCapture err;
         const QImage image = ip::render_wallpaper(path, 320, 200, &error);
+        // The reason reaches the caller, and nothing else is printed.
+        QCOMPARE(err.finish(), QString());
         QVERIFY(image.isNull());
         QVERIFY(!error.isEmpty());
         QVERIFY2(!error.contains('\n'), qPrintable(error));
@@ -491,8 +542,10 @@ private slots:
             path = file("no-such-logo.png");
         }
         QString logo_error;
+        StderrCapture err;
         const ip::Screenshot shot =
             ip::compose_screenshot(flat_capture(200, 150, Qt::white), QSize(1024, 768), path, "Center", &logo_error);
+        QCOMPARE(err.finish(), QString());
         QVERIFY(!shot.is_null());
         QCOMPARE(shot.bands(), 3);
         QCOMPARE(!logo_error.isEmpty(), reported);
