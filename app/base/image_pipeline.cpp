@@ -139,33 +139,127 @@ void paste_over(Pixels& shot, const Pixels& logo, int x, int y)
     }
 }
 
+// Averages premultiplied RGBA over boxes of about in/out pixels, fed rows
+// in order while the decoder runs ahead, so a big logo is never held whole.
+// The result is premultiplied float, as VImage::premultiply gives.
+class AreaAverage {
+public:
+    AreaAverage(int in_w, int in_h, int out_w, int out_h)
+        : out_w(out_w), out_h(out_h), col_end(size_t(out_w)), row_end(size_t(out_h)),
+          sums(size_t(out_w) * 4), out(size_t(out_w) * out_h * 4)
+    {
+        for (int b = 0; b < out_w; ++b)
+            col_end[b] = int(qint64(b + 1) * in_w / out_w);
+        for (int b = 0; b < out_h; ++b)
+            row_end[b] = int(qint64(b + 1) * in_h / out_h);
+    }
+
+    void add_row(const uint8_t* p)
+    {
+        uint64_t* s = sums.data();
+        for (int b = 0, x = 0; b < out_w; ++b, s += 4) {
+            uint64_t r = 0, g = 0, bl = 0, a = 0;
+            for (; x < col_end[b]; ++x, p += 4) {
+                const uint32_t alpha = p[3];
+                r += p[0] * alpha;
+                g += p[1] * alpha;
+                bl += p[2] * alpha;
+                a += alpha;
+            }
+            s[0] += r, s[1] += g, s[2] += bl, s[3] += a;
+        }
+        if (++row < row_end[out_row])
+            return;
+        const int box_h = row_end[out_row] - (out_row ? row_end[out_row - 1] : 0);
+        float* o = out.data() + size_t(out_row) * out_w * 4;
+        for (int b = 0; b < out_w; ++b, o += 4) {
+            const double n = double(col_end[b] - (b ? col_end[b - 1] : 0)) * box_h;
+            const uint64_t* t = &sums[size_t(b) * 4];
+            for (int c = 0; c < 3; ++c)
+                o[c] = float(t[c] / (255.0 * n));
+            o[3] = float(t[3] / n);
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        ++out_row;
+    }
+
+    VImage result() const
+    {
+        return VImage::new_from_memory(const_cast<float*>(out.data()), out.size() * sizeof(float), out_w, out_h,
+                                       4, VIPS_FORMAT_FLOAT);
+    }
+
+private:
+    int out_w, out_h;
+    std::vector<int> col_end, row_end;  // one past the last input column / row of each box
+    std::vector<uint64_t> sums;
+    std::vector<float> out;
+    int row = 0, out_row = 0;
+};
+
+int add_strip(VipsRegion* region, VipsRect* area, void* average)
+{
+    for (int y = area->top; y < VIPS_RECT_BOTTOM(area); ++y)
+        static_cast<AreaAverage*>(average)->add_row(VIPS_REGION_ADDR(region, area->left, y));
+    return 0;
+}
+
+// Area averaging takes a big logo down to this many times its fitted size,
+// Lanczos3 does the rest: beyond a few times, Lanczos3 over the full
+// picture looks no different and costs seconds.
+constexpr int kLanczosShare = 4;
+
+// Exactly w x h from 8-bit RGBA, premultiplied throughout so that
+// transparent pixels lend no colour to the soft edge.
+Pixels reduce_logo(const VImage& logo, int w, int h)
+{
+    const int mid_w = std::min(logo.width(), w * kLanczosShare);
+    const int mid_h = std::min(logo.height(), h * kLanczosShare);
+    Pixels p;
+    if (mid_w < logo.width() || mid_h < logo.height()) {
+        AreaAverage average(logo.width(), logo.height(), mid_w, mid_h);
+        // Strips come in order, one at a time, while the next is decoded.
+        if (vips_sink_disc(logo.get_image(), add_strip, &average))
+            throw VError();
+        p = Pixels::from_vips(reduce_axes(average.result(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
+    } else {
+        p = Pixels::from_vips(reduce_axes(logo.premultiply(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
+    }
+    if (p.width != w || p.height != h)
+        throw VError("logo resize gave the wrong size");
+    return p;
+}
+
 Pixels load_logo(const QString& path, QSize shot)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw VError(file.errorString().toStdString());
-    // Read through Qt: a path holding "[...]" would be taken as load options.
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    if (file.size() == 0)
         throw VError("empty file");
-    VImage logo = VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "",
-                                          VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    // Read through Qt's descriptor: a path holding "[...]" would be taken as
+    // load options. The source streams, so a big file is never held whole.
+    const vips::VSource source = vips::VSource::new_from_descriptor(file.handle());
+    auto options = [] {
+        return VImage::option()
+            ->set("access", VIPS_ACCESS_SEQUENTIAL)
+            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    };
+    VImage logo = VImage::new_from_source(source, "", options());
     check_pixel_count(logo.width(), logo.height());
-    logo = to_srgb8(logo, true);
     const QSize fitted = fit_logo_size(QSize(logo.width(), logo.height()), shot);
     if (fitted.width() < 1 || fitted.height() < 1)
         throw VError("cannot resize the logo to " + std::to_string(fitted.width()) + "x" +
                      std::to_string(fitted.height()));
     if (fitted == QSize(logo.width(), logo.height()))
-        return Pixels::from_vips(logo);
-    // Fitting only ever shrinks. Premultiplied, so that transparent pixels
-    // lend no colour to the soft edge.
-    Pixels p = Pixels::from_vips(reduce_axes(logo.premultiply(), fitted.width(), fitted.height())
-                                     .unpremultiply()
-                                     .cast(VIPS_FORMAT_UCHAR));
-    if (p.width != fitted.width() || p.height != fitted.height())
-        throw VError("logo resize gave the wrong size");
-    return p;
+        return Pixels::from_vips(to_srgb8(logo, true));
+    // Fitting only ever shrinks. A JPEG decodes straight to a fraction of its size.
+    if (std::strcmp(logo.get_string("vips-loader"), "jpegload_source") == 0) {
+        const int shrink = jpeg_shrink(logo.width(), logo.height(), fitted.width(), fitted.height());
+        if (shrink > 1)
+            logo = VImage::new_from_source(source, "", options()->set("shrink", shrink));
+    }
+    return reduce_logo(to_srgb8(logo, true), fitted.width(), fitted.height());
 }
 
 int floor_half(int v)
@@ -213,10 +307,24 @@ QImage Screenshot::to_qimage() const
     return d->rgba ? view.convertToFormat(QImage::Format_RGBA8888) : view.copy();
 }
 
+namespace {
+
+// libvips reports a failure twice: as an error, which becomes the caller's
+// one line, and as GLib warnings on stderr, one per tile ("error in tile",
+// "not enough data"), hundreds for one bad file. Only the error is kept.
+void drop_library_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+
 void init()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Criticals still show: they mean this code misused the library.
+        g_log_set_handler("VIPS",
+                          GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                         G_LOG_LEVEL_DEBUG),
+                          drop_library_message, nullptr);
         if (VIPS_INIT("nalemi"))
             return;
         // One thread per core multiplies the decode buffers; two is plenty

@@ -137,7 +137,10 @@ resample_rows_avx2(const uint8_t* src, size_t row, const Taps& t, int begin, int
                 const bool pair = k + 1 < n;
                 const __m256i b = pair ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + row)))
                                        : _mm256_setzero_si256();
-                const __m256i wp = _mm256_set1_epi32(int32_t(uint16_t(w[k])) | (int32_t(pair ? w[k + 1] : 0) << 16));
+                // Both weights as raw 16-bit halves: shifting a negative
+                // int16 left would be undefined.
+                const uint32_t w_hi = pair ? uint16_t(w[k + 1]) : 0u;
+                const __m256i wp = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(w[k])) | (w_hi << 16)));
                 lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wp));
                 hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wp));
             }

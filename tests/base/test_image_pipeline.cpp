@@ -7,10 +7,24 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NALEMI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NALEMI_ASAN 1
+#endif
+#endif
+#ifndef NALEMI_ASAN
+#define NALEMI_ASAN 0
+#endif
 
 using vips::VImage;
 namespace ip = image_pipeline;
@@ -79,6 +93,52 @@ QString write_logo(const QString& dir, int w, int h, QColor colour, const char* 
         return {};
     return path;
 }
+
+// Collects what is written to standard error until finish(). A file rather
+// than a pipe, so that a flood of messages cannot block the writer.
+class StderrCapture {
+public:
+    StderrCapture() : file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        if (file) {
+            saved = dup(STDERR_FILENO);
+            dup2(fileno(file), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture()
+    {
+        restore();
+        if (file)
+            std::fclose(file);
+    }
+    QString finish()
+    {
+        restore();
+        if (!file)
+            return QStringLiteral("(standard error not captured)");
+        std::rewind(file);
+        QByteArray bytes;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0)
+            bytes.append(buf, qsizetype(n));
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    void restore()
+    {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+            saved = -1;
+        }
+    }
+    FILE* file;
+    int saved = -1;
+};
 
 bool near(QRgb a, QRgb b, int tolerance = 6)
 {
@@ -234,7 +294,7 @@ private slots:
         bomb[sof + 8] = char(0x20);
 
         QTest::newRow("zero bytes") << QByteArray() << QString();
-        QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << QString();
+        QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << QStringLiteral("Premature end");
         QTest::newRow("text") << QByteArray("not a picture at all\n") << QString();
         QTest::newRow("png named .jpeg") << png << QString();
         QTest::newRow("header over 100 megapixels") << bomb << QStringLiteral("100 megapixels");
@@ -249,7 +309,10 @@ private slots:
         f.write(bytes);
         f.close();
         QString error;
+        StderrCapture err;
         const QImage image = ip::render_wallpaper(path, 320, 200, &error);
+        // The reason reaches the caller, and nothing else is printed.
+        QCOMPARE(err.finish(), QString());
         QVERIFY(image.isNull());
         QVERIFY(!error.isEmpty());
         QVERIFY2(!error.contains('\n'), qPrintable(error));
@@ -448,6 +511,7 @@ private slots:
         QTest::newRow("fits to zero height") << "thin" << true;
         QTest::newRow("not a picture") << "text" << true;
         QTest::newRow("a directory") << "dir" << true;
+        QTest::newRow("truncated") << "truncated" << true;
         QTest::newRow("path does not exist") << "missing" << false;
         QTest::newRow("no logo") << "none" << false;
     }
@@ -465,16 +529,136 @@ private slots:
             f.write("hello");
         } else if (kind == "dir") {
             path = tmp.path();
+        } else if (kind == "truncated") {
+            void* buf = nullptr;
+            size_t len = 0;
+            textured(400, 300).bandjoin_const({255}).write_to_buffer(".png", &buf, &len);
+            path = file("cut.png");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(static_cast<const char*>(buf), qint64(len / 2));
+            g_free(buf);
         } else if (kind == "missing") {
             path = file("no-such-logo.png");
         }
         QString logo_error;
+        StderrCapture err;
         const ip::Screenshot shot =
             ip::compose_screenshot(flat_capture(200, 150, Qt::white), QSize(1024, 768), path, "Center", &logo_error);
+        QCOMPARE(err.finish(), QString());
         QVERIFY(!shot.is_null());
         QCOMPARE(shot.bands(), 3);
         QCOMPARE(!logo_error.isEmpty(), reported);
         QVERIFY(near(shot.to_qimage().pixel(512, 384), qRgb(255, 255, 255), 1));
+    }
+
+    // Big logos are decoded at a fraction of their size or area-averaged
+    // on the way in; the stamp must still match a full decode reduced with
+    // Lanczos3, with no colour bleeding in from transparent pixels.
+    void big_logo_matches_full_resolution_lanczos_data()
+    {
+        QTest::addColumn<bool>("png");
+        QTest::addColumn<double>("min_db");
+        // Colour bled in from the transparent cells costs the PNG over 15 dB;
+        // the JPEG loses some to its decoder's own shrinking.
+        QTest::newRow("PNG, half of it transparent") << true << 50.0;
+        QTest::newRow("JPEG") << false << 40.0;
+    }
+    void big_logo_matches_full_resolution_lanczos()
+    {
+        QFETCH(bool, png);
+        QFETCH(double, min_db);
+        const int w = 2000, h = 1500;
+        const QSize fitted = ip::fit_logo_size(QSize(w, h), QSize(1024, 768));
+        QCOMPARE(fitted, QSize(153, 114));
+        const QString path = file(png ? "big.png" : "big.jpeg");
+        if (png) {
+            // A disc with a soft rim, screened by a checkerboard of 2 x 2
+            // cells so that every averaged box mixes opaque and transparent
+            // pixels; loud noise where it is transparent.
+            VImage xy = VImage::xyz(w, h);
+            VImage dx = xy.extract_band(0) - w / 2, dy = xy.extract_band(1) - h / 2;
+            VImage disc = ((h * 0.45 - (dx * dx + dy * dy).pow(0.5)) * 4 + 128).cast(VIPS_FORMAT_UCHAR);
+            VImage cells = (xy.extract_band(0) / 2).floor() + (xy.extract_band(1) / 2).floor();
+            VImage alpha = (cells.remainder_const({2}) == 0).ifthenelse(disc, std::vector<double>{0});
+            VImage noise = VImage::gaussnoise(w, h, VImage::option()->set("sigma", 120.0)->set("mean", 128.0));
+            VImage colour = (alpha > 0).ifthenelse(textured(w, h), VImage::bandjoin({noise, noise, noise}).cast(VIPS_FORMAT_UCHAR));
+            colour.bandjoin(alpha)
+                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                .pngsave(QFile::encodeName(path).constData(), VImage::option()->set("compression", 1));
+        } else {
+            textured(w, h).jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 95));
+        }
+
+        QString logo_error;
+        const ip::Screenshot shot =
+            ip::compose_screenshot(flat_capture(1024, 768, QColor(100, 100, 100)), QSize(1024, 768), path, "Top Left", &logo_error);
+        QVERIFY2(logo_error.isEmpty(), qPrintable(logo_error));
+        const QImage out = shot.to_qimage();
+
+        VImage full = VImage::new_from_file(QFile::encodeName(path).constData());
+        if (full.bands() == 3)
+            full = full.bandjoin_const({255});
+        auto lanczos = [] { return VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3); };
+        VImage reference = full.premultiply()
+                               .reducev(double(h) / fitted.height(), lanczos())
+                               .reduceh(double(w) / fitted.width(), lanczos())
+                               .unpremultiply()
+                               .cast(VIPS_FORMAT_UCHAR);
+        QCOMPARE(QSize(reference.width(), reference.height()), fitted);
+        size_t n = 0;
+        auto* ref = static_cast<unsigned char*>(reference.write_to_memory(&n));
+        double sum = 0;
+        for (int y = 0; y < fitted.height(); ++y)
+            for (int x = 0; x < fitted.width(); ++x) {
+                const unsigned char* r = ref + (size_t(y) * fitted.width() + x) * 4;
+                const QRgb got = out.pixel(30 + x, 30 + y);
+                const int a = r[3];
+                const int want[3] = {(r[0] * a + 100 * (255 - a) + 127) / 255, (r[1] * a + 100 * (255 - a) + 127) / 255,
+                                     (r[2] * a + 100 * (255 - a) + 127) / 255};
+                const int have[3] = {qRed(got), qGreen(got), qBlue(got)};
+                for (int c = 0; c < 3; ++c)
+                    sum += double(want[c] - have[c]) * (want[c] - have[c]);
+            }
+        g_free(ref);
+        const double mse = sum / (3.0 * fitted.width() * fitted.height());
+        const double db = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+        QVERIFY2(db >= min_db, qPrintable(QStringLiteral("PSNR %1 dB").arg(db)));
+    }
+
+    // A 9000 x 9000 logo used to be decoded whole, at full size, through
+    // float buffers: about 750 MB for a 115 x 115 stamp.
+    void big_logo_is_stamped_in_little_memory()
+    {
+        const int n = 9000;
+        // Left half opaque red, right half transparent.
+        VImage x = VImage::xyz(n, n).extract_band(0);
+        const QString logo = file("huge_logo.png"), stamped = file("stamped.png");
+        (x < n / 2)
+            .ifthenelse(std::vector<double>{255, 0, 0, 255}, std::vector<double>{0, 0, 255, 0})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+            .pngsave(QFile::encodeName(logo).constData(), VImage::option()->set("compression", 1));
+
+        QProcess child;
+        child.start(QStringLiteral(STAMP_LOGO), {logo, stamped});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        const QByteArray report = child.readAllStandardOutput().simplified();
+        QVERIFY2(report.startsWith("VmHWM: ") && report.endsWith(" kB"), report.constData());
+        const long peak_mb = report.mid(7, report.size() - 10).toLong() / 1024;
+
+        // Fitted to 115 x 115 at (30, 30).
+        const QImage out(stamped);
+        QCOMPARE(out.size(), QSize(1024, 768));
+        QVERIFY(near(out.pixel(40, 80), qRgb(255, 0, 0), 2));
+        QVERIFY(near(out.pixel(135, 80), qRgb(100, 100, 100), 2));
+        QVERIFY(near(out.pixel(29, 80), qRgb(100, 100, 100), 2));
+#if NALEMI_ASAN
+        QSKIP("AddressSanitizer's shadow memory makes the peak meaningless");
+#endif
+        QVERIFY2(peak_mb < 150, qPrintable(QStringLiteral("peak %1 MB").arg(peak_mb)));
     }
 
     // --- save --------------------------------------------------------------

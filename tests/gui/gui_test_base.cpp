@@ -9,14 +9,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-StdoutCapture::StdoutCapture()
+StdoutCapture::StdoutCapture(int fd) : fd(fd)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return;
     std::fflush(stdout);
-    saved_fd = dup(STDOUT_FILENO);
-    dup2(fds[1], STDOUT_FILENO);
+    std::fflush(stderr);
+    saved_fd = dup(fd);
+    dup2(fds[1], fd);
     close(fds[1]);
     pipe_read = fds[0];
     fcntl(pipe_read, F_SETFL, O_NONBLOCK);
@@ -25,8 +26,9 @@ StdoutCapture::StdoutCapture()
 StdoutCapture::~StdoutCapture()
 {
     std::fflush(stdout);
+    std::fflush(stderr);
     if (saved_fd >= 0) {
-        dup2(saved_fd, STDOUT_FILENO);
+        dup2(saved_fd, fd);
         close(saved_fd);
     }
     if (pipe_read >= 0)
@@ -36,6 +38,7 @@ StdoutCapture::~StdoutCapture()
 QString StdoutCapture::text()
 {
     std::fflush(stdout);
+    std::fflush(stderr);
     char buf[4096];
     ssize_t n;
     while (pipe_read >= 0 && (n = read(pipe_read, buf, sizeof buf)) > 0)

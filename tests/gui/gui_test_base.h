@@ -13,14 +13,16 @@
 
 #include <memory>
 
-// Collects what the program prints to standard output while it lives.
+// Collects what the program prints to standard output (or to another
+// descriptor, such as 2 for standard error) while it lives.
 class StdoutCapture {
 public:
-    StdoutCapture();
+    explicit StdoutCapture(int fd = 1);
     ~StdoutCapture();
     QString text();  // everything printed so far
 
 private:
+    int fd;
     int saved_fd = -1;
     int pipe_read = -1;
     QByteArray collected;

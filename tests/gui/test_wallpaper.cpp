@@ -1,8 +1,11 @@
 // Background pictures behind the verse box: listing, the pick, the cache.
 #include "gui_test_base.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 
@@ -118,6 +121,16 @@ private slots:
         QTest::newRow("zero bytes") << QByteArray();
         QTest::newRow("not a jpeg") << QByteArray("this is plain text, not a picture");
         QTest::newRow("truncated") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+        // Cut off in the middle of its pixels: the decoder gets going first.
+        QImage noise(320, 200, QImage::Format_RGB32);
+        QRandomGenerator rng(7);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, rng.generate() | 0xff000000u);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "JPEG", 90));
+        QTest::newRow("cut off halfway") << jpeg.left(jpeg.size() / 2);
     }
 
     void broken_picture_keeps_the_previous_one()
@@ -126,17 +139,27 @@ private slots:
         write_picture("bg_good.jpeg", 320, 200, Qt::red);
         write_file("bg_broken.jpeg", bytes);
         auto w = make_window();
-        StdoutCapture out;
+        auto out = std::make_unique<StdoutCapture>();
+        auto err = std::make_unique<StdoutCapture>(2);
+        bool kept = true, went_on = true;
         for (int i = 0; i < 4; ++i) {
             const qint64 before = shown_key(w.get());
             QTest::mouseClick(w->generate_button, Qt::LeftButton);
             if (shown_name(w.get()) == "bg_broken.jpeg")
-                QCOMPARE(shown_key(w.get()), before);
+                kept = kept && shown_key(w.get()) == before;
             // The rest of the update went on.
-            QVERIFY(w->update_timer->isActive());
-            QCOMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+            went_on = went_on && w->update_timer->isActive() &&
+                      w->verse_label->text() == QString("For God so loved the world\n\n- John 3:16");
         }
-        const QStringList lines = out.text().split('\n', Qt::SkipEmptyParts);
+        const QString printed = out->text(), chatter = err->text();
+        // Checked with the captures gone, so that a failure can be read.
+        err.reset();
+        out.reset();
+        QVERIFY(kept);
+        QVERIFY(went_on);
+        // One line per failure, and no library chatter beside it.
+        QCOMPARE(chatter, QString());
+        const QStringList lines = printed.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         for (const QString& line : lines)
             QVERIFY2(line.startsWith("Error loading wallpaper: ") && line.size() > 25,
