@@ -204,14 +204,28 @@ Pixels transposed(const Pixels& in)
 
 }  // namespace
 
-Pixels resample_height(const Pixels& in, int out_h)
+namespace {
+using RowKernel = void (*)(const uint8_t*, size_t, const Taps&, int, int, uint8_t*);
+
+Pixels resample_height_with(const Pixels& in, int out_h, RowKernel kernel)
 {
     const Taps t = make_taps(in.height, out_h);
     Pixels out = Pixels::allocate(in.width, out_h, in.bands);
     parallel_for(out_h, [&](int begin, int end) {
-        resample_rows(in.data.get(), in.stride(), t, begin, end, out.data.get());
+        kernel(in.data.get(), in.stride(), t, begin, end, out.data.get());
     });
     return out;
+}
+}  // namespace
+
+Pixels resample_height(const Pixels& in, int out_h)
+{
+    return resample_height_with(in, out_h, resample_rows);
+}
+
+Pixels resample_height_portable(const Pixels& in, int out_h)
+{
+    return resample_height_with(in, out_h, resample_rows_portable);
 }
 
 Pixels resample_width(const Pixels& in, int out_w)

@@ -57,5 +57,8 @@ struct Pixels {
 // through interpolators, bicubic at best).
 Pixels resample_height(const Pixels& in, int out_h);
 Pixels resample_width(const Pixels& in, int out_w);
+// resample_height through the plain loop whatever the CPU offers: the
+// vectorised loop it picks otherwise must give the same bytes.
+Pixels resample_height_portable(const Pixels& in, int out_h);
 
 }  // namespace image_pipeline

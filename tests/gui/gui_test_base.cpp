@@ -1,9 +1,17 @@
 #include "gui_test_base.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -57,8 +65,73 @@ ImmutableDir::~ImmutableDir()
         QProcess::execute("chattr", {"-i", path_});
 }
 
+namespace {
+// Polls for the widget `find` returns while `open` blocks. `act` sees it
+// once; if it is still open `grace_ms` later it is closed, so that the
+// nested exec() returns.
+bool drive(QWidget* (*find)(), const std::function<void()>& open,
+           const std::function<void(QWidget*)>& act, int grace_ms)
+{
+    QPointer<QWidget> seen;
+    bool acted = false;
+    QElapsedTimer since;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!acted) {
+            QWidget* w = find();
+            if (!w || !w->isVisible())
+                return;
+            seen = w;
+            acted = true;
+            since.start();
+            act(w);
+            return;
+        }
+        if (!seen || !seen->isVisible() || since.elapsed() < grace_ms)
+            return;
+        qWarning("%s was left open; closing it", seen->metaObject()->className());
+        if (auto* d = qobject_cast<QDialog*>(seen.data()))
+            d->reject();
+        else
+            seen->close();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return acted;
+}
+}  // namespace
+
+bool drive_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& act,
+                 int timeout_ms)
+{
+    return drive(&QApplication::activeModalWidget, open, act, timeout_ms);
+}
+
+bool drive_popup(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
+{
+    return drive(&QApplication::activePopupWidget, open, act, 0);
+}
+
+bool move_pointer(const QPoint& global)
+{
+    QCursor::setPos(global);
+    return QTest::qWaitFor([&] { return QCursor::pos() == global; }, 5000);
+}
+
+bool verse_box_centred(const VerseWindow& w)
+{
+    const QRect area = w.wallpaper_label->rect();
+    const QRect box = w.verse_label->geometry();
+    return area.contains(box) && qAbs(box.center().x() - area.center().x()) <= 1 &&
+           qAbs(box.center().y() - area.center().y()) <= 1;
+}
+
 void GuiTestBase::reset_app_dir()
 {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        QVERIFY(move_pointer(screen->geometry().bottomRight()));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     messages.clear();
@@ -144,7 +217,8 @@ std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
         if (!QTest::qWaitForWindowExposed(w.get()))
             qWarning("main window was not exposed");
         // The box is centred 100 ms after showing.
-        QTest::qWait(150);
+        if (!QTest::qWaitFor([&] { return verse_box_centred(*w); }, 5000))
+            qWarning("the verse box was not centred after showing");
     }
     return w;
 }

@@ -1,6 +1,6 @@
 // Shared ground for the tests that drive the real main window: a private
-// application directory with small data files, and answers to the message
-// boxes and file dialogs the window raises.
+// application directory with small data files, answers to the message boxes
+// and file dialogs the window raises, and drivers for the ones that block.
 #pragma once
 
 #include "main_window.h"
@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Collects what the program prints to standard output (or to another
@@ -40,6 +41,26 @@ private:
     bool ok_ = false;
 };
 
+// Runs `open`, which blocks in a modal dialog's exec(), and hands the dialog
+// to `act` once it is up. A dialog that `act` leaves open is closed after
+// `timeout_ms`, so a failing test cannot hang. True when a dialog was seen.
+// `act` must not assert: record what it sees and check after this returns.
+bool drive_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& act,
+                 int timeout_ms = 5000);
+
+// The same for a popup's exec() (a menu): the popup is handed to `act` and
+// closed right after unless `act` closed it, so exec() always returns,
+// whatever `act` did.
+bool drive_popup(const std::function<void()>& open, const std::function<void(QWidget*)>& act);
+
+// Warps the real pointer to a global position and waits until the display
+// reports it there. Menus open at the pointer, and a pointer left over a
+// window sends it enter events.
+bool move_pointer(const QPoint& global);
+
+// Whether the verse box lies inside the picture, centred to the pixel.
+bool verse_box_centred(const VerseWindow& w);
+
 class GuiTestBase : public QObject {
 public:
     struct Message {
@@ -49,7 +70,9 @@ public:
     };
 
 protected:
-    // Call from init(): a fresh directory and hooks for every test function.
+    // Call from init(): a fresh directory and hooks for every test function,
+    // and the pointer parked in the screen's bottom-right corner, away from
+    // the windows and the tray, whatever the test before left it on.
     void reset_app_dir();
     void write_file(const QString& name, const QByteArray& bytes);
     QByteArray read_file(const QString& name) const;
@@ -64,7 +87,8 @@ protected:
     // A JPEG of the given size and colour, written with Qt.
     void write_picture(const QString& name, int w, int h, Qt::GlobalColor color);
 
-    // Constructs the window (warnings during construction are recorded).
+    // Constructs the window (warnings during construction are recorded);
+    // shown, it returns once exposed with the verse box centred.
     std::unique_ptr<VerseWindow> make_window(bool show = true);
 
     std::unique_ptr<QTemporaryDir> dir;

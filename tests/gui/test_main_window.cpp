@@ -165,8 +165,7 @@ private slots:
         auto w = make_window();
         w->update_interval_dropdown->setCurrentText("30 Seconds");
         QCOMPARE(w->update_timer->interval(), 30000);
-        QTest::qWait(1500);
-        QVERIFY(w->update_timer->remainingTime() <= 28600);
+        QTRY_VERIFY(w->update_timer->remainingTime() <= 28600);
         QTest::mouseClick(w->generate_button, Qt::LeftButton);
         QVERIFY(w->update_timer->remainingTime() > 29500);
 
@@ -228,7 +227,7 @@ private slots:
         auto w = make_window();
         w->resize(size);
         QTRY_COMPARE(w->size(), size);
-        QTest::qWait(50);
+        QTRY_VERIFY(verse_box_centred(*w));
         const QRect area = w->wallpaper_label->rect();
         const QRect box = w->verse_label->geometry();
         QVERIFY(area.contains(box));

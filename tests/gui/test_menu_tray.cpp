@@ -107,13 +107,24 @@ private slots:
     {
         auto w = make_window();
         w->verse_label->setText("placeholder");
-        QTimer::singleShot(300, w.get(), [&w] {
-            QVERIFY(w->menu->isVisible());
-            QVERIFY((w->menu->geometry().topLeft() - QCursor::pos()).manhattanLength() < 40);
-            w->menu->setActiveAction(w->generate_action);
-            QTest::keyClick(w->menu, Qt::Key_Return);
-        });
-        QTest::mouseClick(w->menu_button, Qt::LeftButton);
+        // Where the pointer of a user clicking the button is.
+        const QPoint pointer = w->menu_button->mapToGlobal(w->menu_button->rect().center());
+        QVERIFY(move_pointer(pointer));
+        QWidget* popup = nullptr;
+        QPoint top_left;
+        const bool shown = drive_popup([&] { QTest::mouseClick(w->menu_button, Qt::LeftButton); },
+                                       [&](QWidget* p) {
+                                           popup = p;
+                                           top_left = p->geometry().topLeft();
+                                           w->menu->setActiveAction(w->generate_action);
+                                           QTest::keyClick(p, Qt::Key_Return);
+                                       });
+        QVERIFY(shown);
+        QCOMPARE(popup, static_cast<QWidget*>(w->menu));
+        QVERIFY2((top_left - pointer).manhattanLength() < 40,
+                 qPrintable(QString("menu at (%1, %2), pointer at (%3, %4)")
+                                .arg(top_left.x()).arg(top_left.y()).arg(pointer.x()).arg(pointer.y())));
+        QVERIFY(!w->menu->isVisible());
         QTRY_COMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
 

@@ -23,9 +23,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -82,33 +79,6 @@ QString describe(QRgb c)
 
 const QColor kPicture(255, 0, 0);  // the solid background picture
 const QColor kLogo(0, 0, 255);
-
-// Runs `open`, which blocks in a modal exec(), and hands the modal widget to
-// `act` once it is up. A dialog that `act` leaves open is closed after a few
-// seconds so that a failing test cannot hang.
-bool drive_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
-{
-    QWidget* seen = nullptr;
-    QElapsedTimer since;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (!seen) {
-            seen = modal;
-            since.start();
-            act(modal);
-        } else if (since.elapsed() > 5000) {
-            modal->close();
-        }
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return seen != nullptr;
-}
 
 }  // namespace
 

@@ -37,6 +37,8 @@ private slots:
     void programs();
     void shipped_files_data();
     void shipped_files();
+    void artwork_data();
+    void artwork();
     void translations_data();
     void translations();
     void background_pictures();
@@ -67,26 +69,47 @@ void TestBundle::programs()
 void TestBundle::shipped_files_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("required");
-    for (const char* name : {"messages.json", "manual.html", "readme.md", "help.txt", "eula.txt", "credits.txt"})
-        QTest::newRow(name) << QString::fromLatin1(name) << true;
-    // Artwork that ships once it has been drawn.
-    for (const char* name : {"nalemi_x256.ico", "nalemi_x48.ico", "nalemi.png"})
-        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    for (const char* name : {"messages.json", "manual.html", "readme.md", "help.txt", "eula.txt",
+                             "credits.txt", "nalemi_x256.ico", "nalemi_x48.ico", "nalemi.png"})
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TestBundle::shipped_files()
 {
     QFETCH(QString, name);
-    QFETCH(bool, required);
     const QString source = resources_dir + u'/' + name;
-    if (!QFileInfo::exists(source)) {
-        QVERIFY2(!required, qPrintable(source + QStringLiteral(" is missing")));
-        QSKIP("not drawn yet");
-    }
+    QVERIFY2(QFileInfo::exists(source), qPrintable(source + QStringLiteral(" is missing")));
     const QByteArray shipped = read_all(bundle_dir + u'/' + name);
     QVERIFY2(!shipped.isEmpty(), qPrintable(name));
     QCOMPARE(shipped, read_all(source));
+}
+
+void TestBundle::artwork_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("largest");
+    QTest::newRow("window icon") << QStringLiteral("nalemi_x256.ico") << QSize(256, 256);
+    QTest::newRow("tray icon") << QStringLiteral("nalemi_x48.ico") << QSize(48, 48);
+    QTest::newRow("About picture") << QStringLiteral("nalemi.png") << QSize(256, 256);
+}
+
+void TestBundle::artwork()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, largest);
+    QImageReader reader(bundle_dir + u'/' + name);
+    QSize biggest;
+    int images = 0;
+    do {
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(name + u' ' + reader.errorString()));
+        QVERIFY(!image.size().isEmpty());
+        ++images;
+        if (image.width() > biggest.width())
+            biggest = image.size();
+    } while (reader.jumpToNextImage());
+    QVERIFY(images >= 1);
+    QCOMPARE(biggest, largest);
 }
 
 void TestBundle::translations_data()
