@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 
 #include <climits>
+#include <cmath>
 
 namespace verse {
 
@@ -235,6 +236,18 @@ bool value_equals(const rapidjson::Value& v, int n)
     return false;
 }
 
+std::optional<int> exact_int(const rapidjson::Value& v)
+{
+    if (v.IsBool()) return v.GetBool() ? 1 : 0;
+    if (v.IsDouble()) {
+        const double d = v.GetDouble();
+        if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || d != std::trunc(d)) return std::nullopt;
+        return static_cast<int>(d);
+    }
+    if (v.IsInt()) return v.GetInt();
+    return std::nullopt;  // other integers lie outside 32 bits
+}
+
 }  // namespace detail
 
 QString normalize_book_name(const QString& book_name)
@@ -291,7 +304,9 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
         if (colon < to) {
             keep(begin, colon, false);
             if (kept.empty()) continue;
-            chapter = QString::fromUtf16(kept.data(), qsizetype(kept.size()));
+            // Most segments repeat the chapter before them: keep its text then.
+            if (!have_chapter || QStringView(chapter) != QStringView(kept.data(), qsizetype(kept.size())))
+                chapter = QString::fromUtf16(kept.data(), qsizetype(kept.size()));
             have_chapter = true;
             verse_from = colon + 1;
         } else if (!have_chapter) {

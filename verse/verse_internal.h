@@ -30,6 +30,8 @@ bool is_numeric(int32_t code_point);
 std::optional<int> value_to_int(const rapidjson::Value& v);
 // The scan's comparison: by numeric value, and never for text or null.
 bool value_equals(const rapidjson::Value& v, int n);
+// The one n for which value_equals(v, n) holds, if any.
+std::optional<int> exact_int(const rapidjson::Value& v);
 
 const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name);
 // The member when it is text, else null (other types count as absent).
