@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -78,21 +79,21 @@ std::optional<int> to_int(const Value& v)
     }
 }
 
-// The stored opacity's text form with every "%" removed, read as an integer.
+// The stored opacity's text form with every "%" removed, read as an integer;
+// integers beyond 32 bits saturate, so that a huge opacity stays opaque.
 int opacity_from(const Value* v)
 {
     if (!v)
         return 70;
-    if (v->type() == Value::Type::Int) {
-        const int64_t i = v->as_int();
-        return i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()
-                   ? 70
-                   : static_cast<int>(i);
-    }
+    if (v->type() == Value::Type::Int)
+        return static_cast<int>(std::clamp<int64_t>(v->as_int(), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+    if (v->type() == Value::Type::UInt)
+        return std::numeric_limits<int>::max();
     if (v->is_string()) {
         QString text = v->as_string();
         text.remove(QLatin1Char('%'));
-        return verse::text_to_int(text).value_or(70);
+        return verse::text_to_int_saturated(text).value_or(70);
     }
     return 70;
 }

@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -100,7 +101,7 @@ bool is_numeric(UChar32 c)
     return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-std::optional<int> signed_digits(const char16_t* s, int32_t n)
+std::optional<int> signed_digits(const char16_t* s, int32_t n, bool saturate)
 {
     int32_t i = 0;
     bool negative = false;
@@ -119,9 +120,13 @@ std::optional<int> signed_digits(const char16_t* s, int32_t n)
             digit = u_charDigitValue(c);
         }
         value = value * 10 + digit;
-        if (value > int64_t(INT_MAX) + 1) return std::nullopt;
+        if (value > int64_t(INT_MAX) + 1) {
+            if (!saturate) return std::nullopt;
+            value = int64_t(INT_MAX) + 1;
+        }
     }
     if (negative) value = -value;
+    if (saturate) value = std::clamp<int64_t>(value, INT_MIN, INT_MAX);
     if (value > INT_MAX || value < INT_MIN) return std::nullopt;
     return static_cast<int>(value);
 }
@@ -168,7 +173,7 @@ bool names_match(const std::string& a, const std::string& b)
     return a.size() <= b.size() ? b.find(a) != std::string::npos : a.find(b) != std::string::npos;
 }
 
-std::optional<int> text_to_int(const QString& text)
+std::optional<int> text_to_int(const QString& text, bool saturate)
 {
     const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
     int32_t begin = 0;
@@ -187,7 +192,7 @@ std::optional<int> text_to_int(const QString& text)
         if (!is_white_space(c)) break;
         end = prev;
     }
-    return signed_digits(s + begin, end - begin);
+    return signed_digits(s + begin, end - begin, saturate);
 }
 
 std::optional<int> utf8_to_int(const char* data, size_t length)
@@ -334,5 +339,6 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
 namespace verse {
 
 std::optional<int> text_to_int(const QString& text) { return detail::text_to_int(text); }
+std::optional<int> text_to_int_saturated(const QString& text) { return detail::text_to_int(text, true); }
 
 }  // namespace verse

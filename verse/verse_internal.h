@@ -19,11 +19,12 @@ std::string normalize_utf8(const char* data, size_t length);
 bool names_match(const std::string& a, const std::string& b);
 
 // Integer conversion of a reference part or a stored text: Nd digits of any
-// script, one optional sign, surrounding white space; nothing outside int32.
-std::optional<int> text_to_int(const QString& text);
+// script, one optional sign, surrounding white space; nothing outside int32,
+// or with saturate the nearest int32 for a longer integer.
+std::optional<int> text_to_int(const QString& text, bool saturate = false);
 std::optional<int> utf8_to_int(const char* data, size_t length);
 // Nd digits after one optional sign; no white space.
-std::optional<int> signed_digits(const char16_t* s, int32_t n);
+std::optional<int> signed_digits(const char16_t* s, int32_t n, bool saturate = false);
 // The Unicode numeric property (digits, numerals, fractions...).
 bool is_numeric(int32_t code_point);
 // Integer conversion of a stored "chapter" or "verse" for the index.

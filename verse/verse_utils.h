@@ -118,6 +118,8 @@ QString verse_box_text(const PassageResult& result, const QString& verse_ref);
 // Integer conversion of a text: decimal digits of any script, one optional
 // sign, surrounding white space; nothing outside 32 bits.
 std::optional<int> text_to_int(const QString& text);
+// The same, except that an integer beyond 32 bits gives the nearest 32-bit value.
+std::optional<int> text_to_int_saturated(const QString& text);
 
 // The version catalogue, in dropdown order.
 struct Version {

@@ -160,6 +160,13 @@ private slots:
         QTest::newRow("garbage") << QByteArray("\"lots\"") << 70;
         QTest::newRow("digits outside the BMP")
             << QByteArray("\"\\ud835\\udfd6\\ud835\\udfce%\"") << 80;
+        QTest::newRow("beyond 32 bits saturates") << QByteArray("10000000000") << 2147483647;
+        QTest::newRow("below 32 bits saturates") << QByteArray("-10000000000") << -2147483647 - 1;
+        QTest::newRow("beyond 63 bits saturates") << QByteArray("18446744073709551615") << 2147483647;
+        QTest::newRow("long digit text saturates") << QByteArray("\"99999999999%\"") << 2147483647;
+        QTest::newRow("long negative text saturates") << QByteArray("\" -99999999999 \"") << -2147483647 - 1;
+        QTest::newRow("long text that is no integer") << QByteArray("\"99999999999x\"") << 70;
+        QTest::newRow("overflowing real") << QByteArray("1e400") << 70;
     }
 
     void opacity_conversions()
