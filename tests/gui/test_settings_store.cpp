@@ -201,6 +201,29 @@ private slots:
                  file.constData());
     }
 
+    // Numbers beyond a double's range read as infinities: the file loads, the
+    // conversions refuse them as they refuse other non-integers, and a merge
+    // write carries them along in the writer's spelling.
+    void huge_numbers_read_as_infinities()
+    {
+        write_settings("  \"default_font\": \"Georgia\",\n"
+                       "  \"overlay_opacity\": 1e400,\n"
+                       "  \"window_geometry\": {\"x\": 1e309, \"y\": 10, \"width\": 900, \"height\": 700},\n"
+                       "  \"extra\": [-1e309, 1e308]");
+        StdoutCapture out;
+        auto w = make_window(false);
+        QCOMPARE(out.text(), QString());
+        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
+        QCOMPARE(w->overlay_opacity, 70);
+        QCOMPARE(w->geometry().size(), QSize(800, 650));
+        settings_file::Value record = settings_file::Value::object();
+        record.set("logo_position", settings_file::Value::string("Center"));
+        w->save_settings(&record);
+        const QByteArray file = read_file("settings.json");
+        QVERIFY2(file.contains("\"overlay_opacity\": Infinity,\n"), file.constData());
+        QVERIFY2(file.contains("\"extra\": [\n    -Infinity,\n    1e+308\n  ]"), file.constData());
+    }
+
     void opacity_conversions_data()
     {
         QTest::addColumn<QByteArray>("stored");
