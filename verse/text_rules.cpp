@@ -277,7 +277,13 @@ std::pair<QString, QString> parse_verse_ref(const QString& verse_ref)
 
 std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
 {
+    return detail::parse_reference_segments(ref_text, false);
+}
+
+std::vector<VerseRange> detail::parse_reference_segments(const QString& ref_text, bool passage_only)
+{
     std::vector<VerseRange> ranges;
+    int64_t verses = 0;  // how many a passage takes from the ranges so far
     QString chapter;
     bool have_chapter = false;
     const auto* s = reinterpret_cast<const char16_t*>(ref_text.utf16());
@@ -330,6 +336,10 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
         }
         if (!start || !end) continue;
         ranges.push_back({chapter, *start, *end});
+        if (passage_only) {
+            if (*end >= *start) verses += std::min<int64_t>(int64_t(*end) - *start + 1, kMaxRangeVerses);
+            if (verses >= kMaxPassageVerses) break;
+        }
     }
     return ranges;
 }

@@ -392,13 +392,6 @@ private:
     std::unordered_map<uint64_t, std::string_view> memo_;
 };
 
-// Longest expansion of one range; the longest chapter has 176 verses, and an
-// unbounded range such as 3:1-999999999 would stall the program.
-constexpr int64_t kMaxRangeVerses = 500;
-// Longest passage: a long entry of short ranges ("3:1-500,3:1-500,...") must
-// not ask for millions of verses either.
-constexpr int64_t kMaxPassageVerses = 10 * kMaxRangeVerses;
-
 // Calls f(chapter, verse) for the verses a passage takes, in order, within
 // both bounds, until f returns true.
 template <typename F>
@@ -410,9 +403,9 @@ void for_each_passage_verse(const std::vector<VerseRange>& ranges, F&& f)
     for (const VerseRange& r : ranges) {
         if (!chapter_text || r.chapter != *chapter_text) chapter = detail::text_to_int(r.chapter);
         chapter_text = &r.chapter;
-        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + kMaxRangeVerses - 1);
+        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + detail::kMaxRangeVerses - 1);
         for (int64_t v = r.start; v <= last; ++v) {
-            if (taken++ == kMaxPassageVerses || f(chapter, int(v))) return;
+            if (taken++ == detail::kMaxPassageVerses || f(chapter, int(v))) return;
         }
     }
 }
@@ -434,7 +427,7 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     QString ref = ref_text;
     if (book.isEmpty() && !original_ref.isNull()) std::tie(book, ref) = parse_verse_ref(original_ref);
 
-    const std::vector<VerseRange> ranges = parse_reference_segments(ref);
+    const std::vector<VerseRange> ranges = detail::parse_reference_segments(ref, true);
     QString display;
     display.reserve(book.size() + 1 + ref.size());
     display.append(book).append(QLatin1Char(' ')).append(ref);

@@ -39,6 +39,17 @@ const rapidjson::Value* member(const rapidjson::Value& object, std::string_view 
 const rapidjson::Value* string_member(const rapidjson::Value& object, std::string_view name);
 QString to_qstring(const rapidjson::Value* text);
 
+// Longest expansion of one range; the longest chapter has 176 verses, and an
+// unbounded range such as 3:1-999999999 would stall the program.
+constexpr int64_t kMaxRangeVerses = 500;
+// Longest passage: a long entry of short ranges ("3:1-500,3:1-500,...") must
+// not ask for millions of verses either.
+constexpr int64_t kMaxPassageVerses = 10 * kMaxRangeVerses;
+
+// With passage_only, parsing stops once the ranges hold all the verses a
+// passage takes, so that a long entry costs no more than its passage.
+std::vector<VerseRange> parse_reference_segments(const QString& ref_text, bool passage_only);
+
 enum class Shape { None, Flat, Nested };
 Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);
 
