@@ -71,7 +71,8 @@ void VerseWindow::generate_verse() { update_verse(); }
 
 void VerseWindow::apply_overlay_style()
 {
-    const int alpha = std::clamp(static_cast<int>(overlay_opacity / 100.0 * 255), 0, 255);
+    // Clamped before the conversion: a stored 2000000000 is far beyond int.
+    const int alpha = static_cast<int>(std::clamp(overlay_opacity / 100.0 * 255, 0.0, 255.0));
     verse_label->setStyleSheet(
         QStringLiteral("background-color: rgba(0, 0, 0, %1); color: white; padding: 20px; "
                        "border-radius: 10px;")

@@ -2,11 +2,16 @@
 // every change, as a snapshot of the window or as a merge of a record.
 #include "main_window.h"
 
+#include "window_fit.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -78,23 +83,36 @@ std::optional<int> to_int(const Value& v)
     }
 }
 
-// The stored opacity's text form with every "%" removed, read as an integer.
+// The stored opacity's text form with every "%" removed, read as an integer;
+// integers beyond 32 bits saturate, so that a huge opacity stays opaque.
 int opacity_from(const Value* v)
 {
     if (!v)
         return 70;
-    if (v->type() == Value::Type::Int) {
-        const int64_t i = v->as_int();
-        return i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()
-                   ? 70
-                   : static_cast<int>(i);
-    }
+    if (v->type() == Value::Type::Int)
+        return static_cast<int>(std::clamp<int64_t>(v->as_int(), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+    if (v->type() == Value::Type::UInt)
+        return std::numeric_limits<int>::max();
     if (v->is_string()) {
         QString text = v->as_string();
         text.remove(QLatin1Char('%'));
-        return verse::text_to_int(text).value_or(70);
+        return verse::text_to_int_saturated(text).value_or(70);
     }
     return 70;
+}
+
+// The primary screen's first, as the fall-back for a window on none of them.
+std::vector<QRect> available_screen_areas()
+{
+    std::vector<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.push_back(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.push_back(screen->availableGeometry());
+    return areas;
 }
 
 Value from_variant(const QVariant& v)
@@ -244,8 +262,10 @@ void VerseWindow::apply_stored_settings()
         const auto y = part("y", current.y());
         const auto w = part("width", current.width());
         const auto h = part("height", current.height());
+        // Fitted to a screen: a stored 20000x20000 would otherwise ask the
+        // window system, and every rendering at the window's size, for gigabytes.
         if (x && y && w && h)
-            setGeometry(*x, *y, *w, *h);
+            setGeometry(window_fit::fit(*x, *y, *w, *h, minimumSize(), available_screen_areas()));
     }
 
     auto_update_action->setChecked(auto_update_enabled);

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 
 void VerseWindow::list_wallpapers()
@@ -27,10 +29,19 @@ void VerseWindow::update_wallpaper()
         wallpaper_label->setPixmap(QPixmap());
         return;
     }
-    const int W = wallpaper_label->width();
-    const int H = wallpaper_label->height();
+    int W = wallpaper_label->width();
+    int H = wallpaper_label->height();
     if (W <= 0 || H <= 0)
         return;
+    // Never rendered larger than the screen can show; the label stretches
+    // the picture over whatever is left.
+    if (const QScreen* s = screen()) {
+        const QSize bound = s->availableGeometry().size();
+        if (!bound.isEmpty()) {
+            W = std::min(W, bound.width());
+            H = std::min(H, bound.height());
+        }
+    }
 
     QString name;
     if (wallpaper_files.size() == 1) {

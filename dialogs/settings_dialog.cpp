@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,7 +66,9 @@ QString opacity_selection(const QVariantMap& record)
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return QString();
-        return QString::number(static_cast<qint64>(std::trunc(number))) + "%";
+        // Saturated: converting a real beyond 64 bits is undefined.
+        const double whole = std::clamp(std::trunc(number), -9.2e18, 9.2e18);
+        return QString::number(static_cast<qint64>(whole)) + "%";
     }
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);

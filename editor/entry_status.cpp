@@ -4,11 +4,7 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace {
-
-const QString NOT_FOUND = QStringLiteral("Passage not found");
 
 // True when some segment names a chapter ("3:", "23:1"), which is what tells
 // "Psalm 23" (no chapter at all) from "John 3:16-" (a chapter but no verses).
@@ -40,21 +36,16 @@ EntryStatus entry_status(const rapidjson::Value& net_data, const verse::VerseInd
     if (ranges.empty())
         return names_a_chapter(ref_text) ? EntryStatus::NoVerses : EntryStatus::NoChapter;
 
-    bool any_verse = false;
-    for (const verse::VerseRange& range : ranges) {
-        // The lookup reads at most the first 500 verses of a range; so does the
-        // check, which keeps an entry such as 1:1-99999999 from stalling the list.
-        const long long last = std::min<long long>(range.end, range.start + 499LL);
-        for (long long v = range.start; v <= last; ++v) {
-            any_verse = true;
-            const QString text = verse::get_passage_text(net_data, verse_index, book, range.chapter,
-                                                         static_cast<int>(v));
-            if (text != NOT_FOUND)
-                return EntryStatus::Ok;
-        }
+    switch (verse::find_passage(net_data, verse_index, book, ranges)) {
+    case verse::PassageFound::Found:
+        return EntryStatus::Ok;
+    case verse::PassageFound::NoneFound:
+        return EntryStatus::PassageNotFound;
+    case verse::PassageFound::NoVerses:
+        break;
     }
     // A range such as 3:18-16 is accepted by the lookup but selects nothing.
-    return any_verse ? EntryStatus::PassageNotFound : EntryStatus::NoVerses;
+    return EntryStatus::NoVerses;
 }
 
 QString status_reason(EntryStatus status)

@@ -2,10 +2,13 @@
 #include "save_file.h"
 
 #include <QCryptographicHash>
+#include "json_numbers.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <string>
 
 #include <rapidjson/error/en.h>
@@ -36,7 +39,13 @@ bool is_raw_number(const rapidjson::Value& v)
 
 class ListHandler {
 public:
-    explicit ListHandler(rapidjson::Document& doc) : doc(doc) {}
+    // With respelled text, numbers that were respelled keep the text they had
+    // in the file; in tells where the reader is.
+    ListHandler(rapidjson::Document& doc, const rapidjson::MemoryStream& in,
+                const json_numbers::Respelled* respelled, const char* original)
+        : doc(doc), in(in), respelled(respelled), original(original)
+    {
+    }
     bool Null() { return doc.Null(); }
     bool Bool(bool b) { return doc.Bool(b); }
     bool Int(int i) { return doc.Int(i); }
@@ -47,7 +56,10 @@ public:
     bool RawNumber(const char* s, rapidjson::SizeType n, bool)
     {
         std::string marked(1, RAW_NUMBER_MARK);
-        marked.append(s, n);
+        if (const json_numbers::Respelled::Change* change = respelled_here())
+            marked.append(original + change->original_from, change->original_to - change->original_from);
+        else
+            marked.append(s, n);
         return doc.String(marked.data(), static_cast<rapidjson::SizeType>(marked.size()), true);
     }
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
@@ -64,7 +76,22 @@ private:
         too_deep = ++depth > MAX_DEPTH;
         return !too_deep;
     }
+    // The respelled literal that ends where the reader stands, if any.
+    const json_numbers::Respelled::Change* respelled_here()
+    {
+        if (!respelled)
+            return nullptr;
+        const size_t at = in.Tell();
+        const auto& changes = respelled->changes;
+        while (next_change < changes.size() && changes[next_change].to < at)
+            ++next_change;
+        return next_change < changes.size() && changes[next_change].to == at ? &changes[next_change] : nullptr;
+    }
     rapidjson::Document& doc;
+    const rapidjson::MemoryStream& in;
+    const json_numbers::Respelled* respelled;
+    const char* original;
+    size_t next_change = 0;
     int depth = 0;
 };
 
@@ -157,6 +184,29 @@ void write_value(QByteArray& out, const rapidjson::Value& value, int depth)
     }
 }
 
+struct ListParse {
+    rapidjson::ParseResult result;
+    bool too_deep = false;
+    size_t end = 0;  // where the reader stopped
+};
+
+ListParse parse_list(rapidjson::Document& doc, const char* data, size_t length,
+                     const json_numbers::Respelled* respelled, const char* original)
+{
+    rapidjson::MemoryStream in(data, length);
+    ListParse parse;
+    auto generate = [&](rapidjson::Document& target) {
+        ListHandler handler(target, in, respelled, original);
+        rapidjson::Reader reader;
+        parse.result = reader.Parse<PARSE_FLAGS>(in, handler);
+        parse.too_deep = handler.too_deep;
+        return !parse.result.IsError();
+    };
+    doc.Populate(generate);
+    parse.end = in.Tell();
+    return parse;
+}
+
 }  // namespace
 
 VerseEntry VerseEntry::from_verse(const QString& verse)
@@ -218,31 +268,35 @@ VerseListParse parse_verse_list(const QByteArray& bytes)
     size_t start = 0;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         start = 3;
+    const char* const text = bytes.constData() + start;
     const size_t length = static_cast<size_t>(bytes.size()) - start;
-    rapidjson::MemoryStream in(bytes.constData() + start, length);
     rapidjson::Document doc;
-    rapidjson::ParseResult parsed;
-    bool too_deep = false;
-    auto generate = [&](rapidjson::Document& target) {
-        ListHandler handler(target);
-        rapidjson::Reader reader;
-        parsed = reader.Parse<PARSE_FLAGS>(in, handler);
-        too_deep = handler.too_deep;
-        return !parsed.IsError();
+    ListParse parse = parse_list(doc, text, length, nullptr, text);
+    // A literal such as 1e309 is valid JSON that the reader refuses: parsed
+    // once more with it respelled, and kept as written.
+    std::optional<json_numbers::Respelled> respelled;
+    if (parse.result.Code() == rapidjson::kParseErrorNumberTooBig) {
+        respelled = json_numbers::respell_big_numbers(text, length);
+        if (respelled) {
+            doc = rapidjson::Document();
+            parse = parse_list(doc, respelled->text.data(), respelled->text.size(), &*respelled, text);
+        }
+    }
+    const auto position = [&](size_t offset) {
+        return position_of(bytes, (respelled ? respelled->original_offset(offset) : offset) + start);
     };
-    doc.Populate(generate);
-    if (parsed.IsError()) {
-        QString what = too_deep ? QStringLiteral("Nested too deeply")
-                                : QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()));
+    if (parse.result.IsError()) {
+        QString what = parse.too_deep ? QStringLiteral("Nested too deeply")
+                                      : QString::fromUtf8(rapidjson::GetParseError_En(parse.result.Code()));
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
-        result.error = QStringLiteral("%1 (%2)").arg(what, position_of(bytes, parsed.Offset() + start));
+        result.error = QStringLiteral("%1 (%2)").arg(what, position(parse.result.Offset()));
         return result;
     }
     // The reader stops at a NUL byte as if the text ended there.
-    if (in.Tell() != length) {
+    if (parse.end != (respelled ? respelled->text.size() : length)) {
         result.error = QStringLiteral("The document root must not be followed by other values (%1)")
-                           .arg(position_of(bytes, in.Tell() + start));
+                           .arg(position(parse.end));
         return result;
     }
     if (!doc.IsArray()) {

@@ -1,5 +1,6 @@
 // Reading data files: RapidJSON with NaN/Infinity, encoding validation and
 // full precision, a depth bound, and first-position/last-value duplicate keys.
+#include "json_numbers.h"
 #include "verse_internal.h"
 
 #include <QDir>
@@ -345,6 +346,8 @@ struct JsonFile::Impl {
     rapidjson::MemoryPoolAllocator<> pool{kChunkCapacity};
     rapidjson::Document doc{&pool};
     bool loaded = false;
+    // The last parse met a number literal the reader refuses as too big.
+    bool number_too_big = false;
 
     explicit Impl(Default def) { set_default(def); }
     void set_default(Default def)
@@ -367,7 +370,9 @@ struct JsonFile::Impl {
         auto generate = [&](rapidjson::Document& target) {
             DepthLimitedHandler handler(target, window);
             rapidjson::Reader reader;
-            ok = !reader.Parse<flags>(in, handler).IsError() && at_end();
+            const rapidjson::ParseResult result = reader.Parse<flags>(in, handler);
+            number_too_big = result.Code() == rapidjson::kParseErrorNumberTooBig;
+            ok = !result.IsError() && at_end();
             return ok;
         };
         doc.Populate(generate);
@@ -378,6 +383,22 @@ struct JsonFile::Impl {
             set_default(def);
             pool.Clear();
         }
+    }
+
+    void parse_memory(const char* data, size_t length, Default def)
+    {
+        Utf8Check check;
+        if (!check.feed(reinterpret_cast<const unsigned char*>(data), length) || !check.complete()) return;
+        rapidjson::MemoryStream in(data, length);
+        parse(in, def, [&] { return in.Tell() == length; });
+    }
+
+    // A literal such as 1e309 is valid JSON that the reader refuses: respelled
+    // (as an infinity beyond a double's range), the text is parsed once more.
+    void parse_respelled(const char* data, size_t length, Default def)
+    {
+        if (const auto respelled = json_numbers::respell_big_numbers(data, length))
+            parse_memory(respelled->text.data(), respelled->text.size(), def);
     }
 };
 
@@ -403,10 +424,8 @@ JsonFile JsonFile::parse(const char* data, size_t length, Default def)
         data += 3;
         length -= 3;
     }
-    Utf8Check check;
-    if (!check.feed(reinterpret_cast<const unsigned char*>(data), length) || !check.complete()) return file;
-    rapidjson::MemoryStream in(data, length);
-    file.d->parse(in, def, [&] { return in.Tell() == length; });
+    file.d->parse_memory(data, length, def);
+    if (file.d->number_too_big) file.d->parse_respelled(data, length, def);
     return file;
 }
 
@@ -434,6 +453,17 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
             ++n;
         }
         if (n == 0 || n == 3) file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
+    }
+    if (!file.loaded() && file.d->number_too_big && std::fseek(fp, 0, SEEK_SET) == 0) {
+        // Rarer still: the whole file in memory, once, to respell its numbers.
+        std::string bytes;
+        char chunk[64 * 1024];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.append(chunk, n);
+        if (!std::ferror(fp)) {
+            const size_t bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+            file.d->parse_respelled(bytes.data() + bom, bytes.size() - bom, def);
+        }
     }
     std::fclose(fp);
     return file;

@@ -5,7 +5,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace verse {
 
@@ -99,7 +101,7 @@ bool is_numeric(UChar32 c)
     return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-std::optional<int> signed_digits(const char16_t* s, int32_t n)
+std::optional<int> signed_digits(const char16_t* s, int32_t n, bool saturate)
 {
     int32_t i = 0;
     bool negative = false;
@@ -118,9 +120,13 @@ std::optional<int> signed_digits(const char16_t* s, int32_t n)
             digit = u_charDigitValue(c);
         }
         value = value * 10 + digit;
-        if (value > int64_t(INT_MAX) + 1) return std::nullopt;
+        if (value > int64_t(INT_MAX) + 1) {
+            if (!saturate) return std::nullopt;
+            value = int64_t(INT_MAX) + 1;
+        }
     }
     if (negative) value = -value;
+    if (saturate) value = std::clamp<int64_t>(value, INT_MIN, INT_MAX);
     if (value > INT_MAX || value < INT_MIN) return std::nullopt;
     return static_cast<int>(value);
 }
@@ -167,7 +173,7 @@ bool names_match(const std::string& a, const std::string& b)
     return a.size() <= b.size() ? b.find(a) != std::string::npos : a.find(b) != std::string::npos;
 }
 
-std::optional<int> text_to_int(const QString& text)
+std::optional<int> text_to_int(const QString& text, bool saturate)
 {
     const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
     int32_t begin = 0;
@@ -186,7 +192,7 @@ std::optional<int> text_to_int(const QString& text)
         if (!is_white_space(c)) break;
         end = prev;
     }
-    return signed_digits(s + begin, end - begin);
+    return signed_digits(s + begin, end - begin, saturate);
 }
 
 std::optional<int> utf8_to_int(const char* data, size_t length)
@@ -235,6 +241,18 @@ bool value_equals(const rapidjson::Value& v, int n)
     return false;
 }
 
+std::optional<int> exact_int(const rapidjson::Value& v)
+{
+    if (v.IsBool()) return v.GetBool() ? 1 : 0;
+    if (v.IsDouble()) {
+        const double d = v.GetDouble();
+        if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || d != std::trunc(d)) return std::nullopt;
+        return static_cast<int>(d);
+    }
+    if (v.IsInt()) return v.GetInt();
+    return std::nullopt;  // other integers lie outside 32 bits
+}
+
 }  // namespace detail
 
 QString normalize_book_name(const QString& book_name)
@@ -259,7 +277,13 @@ std::pair<QString, QString> parse_verse_ref(const QString& verse_ref)
 
 std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
 {
+    return detail::parse_reference_segments(ref_text, false);
+}
+
+std::vector<VerseRange> detail::parse_reference_segments(const QString& ref_text, bool passage_only)
+{
     std::vector<VerseRange> ranges;
+    int64_t verses = 0;  // how many a passage takes from the ranges so far
     QString chapter;
     bool have_chapter = false;
     const auto* s = reinterpret_cast<const char16_t*>(ref_text.utf16());
@@ -291,7 +315,9 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
         if (colon < to) {
             keep(begin, colon, false);
             if (kept.empty()) continue;
-            chapter = QString::fromUtf16(kept.data(), qsizetype(kept.size()));
+            // Most segments repeat the chapter before them: keep its text then.
+            if (!have_chapter || QStringView(chapter) != QStringView(kept.data(), qsizetype(kept.size())))
+                chapter = QString::fromUtf16(kept.data(), qsizetype(kept.size()));
             have_chapter = true;
             verse_from = colon + 1;
         } else if (!have_chapter) {
@@ -310,6 +336,10 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
         }
         if (!start || !end) continue;
         ranges.push_back({chapter, *start, *end});
+        if (passage_only) {
+            if (*end >= *start) verses += std::min<int64_t>(int64_t(*end) - *start + 1, kMaxRangeVerses);
+            if (verses >= kMaxPassageVerses) break;
+        }
     }
     return ranges;
 }
@@ -319,5 +349,6 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
 namespace verse {
 
 std::optional<int> text_to_int(const QString& text) { return detail::text_to_int(text); }
+std::optional<int> text_to_int_saturated(const QString& text) { return detail::text_to_int(text, true); }
 
 }  // namespace verse

@@ -298,7 +298,53 @@ private:
 
     std::string_view scan(int chapter, int verse)
     {
+        // A passage that needs the scan for more than one verse (a long list
+        // of references to a book the index lacks) reads the data once and
+        // answers the rest from a table, instead of one pass per verse.
+        if (++scans_ > 1) {
+            if (!memo_built_) build_memo();
+            auto it = memo_.find(memo_key(chapter, verse));
+            return it != memo_.end() ? it->second : kNotFound;
+        }
+        std::string_view result = kNotFound;
+        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v, const rapidjson::Value& holder) {
+            if (!detail::value_equals(c, chapter) || !detail::value_equals(v, verse)) return false;
+            result = hit_text(holder);
+            return true;
+        });
+        return result;
+    }
+
+    static uint64_t memo_key(int chapter, int verse) { return uint64_t(uint32_t(chapter)) << 32 | uint32_t(verse); }
+
+    // The first candidate in scan order wins, as it would in a scan of its own.
+    void build_memo()
+    {
+        memo_built_ = true;
+        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v, const rapidjson::Value& holder) {
+            const std::optional<int> chapter = detail::exact_int(c);
+            const std::optional<int> verse = detail::exact_int(v);
+            if (chapter && verse) memo_.try_emplace(memo_key(*chapter, *verse), hit_text(holder));
+            return false;
+        });
+    }
+
+    // What a hit returns: the flat shape's "text" (empty when it has none), or
+    // the nested shape's, which ends the scan with "Passage not found".
+    std::string_view hit_text(const rapidjson::Value& holder) const
+    {
+        const rapidjson::Value* text = detail::string_member(holder, "text");
+        if (shape_ == Shape::Nested && !text) return kNotFound;
+        return view(text);
+    }
+
+    // Calls f(stored chapter, stored verse, entry) for every entry of a
+    // matching book in scan order, until f returns true.
+    template <typename F>
+    void for_each_candidate(F&& f)
+    {
         const Impl& t = tables();
+        shape_ = t.shape;
         if (match_.empty()) {
             match_.resize(t.book_names.size());
             for (size_t i = 0; i < t.book_names.size(); ++i) match_[i] = detail::names_match(name_, t.book_names[i]);
@@ -312,32 +358,26 @@ private:
                 if (book == Impl::kNoBook || !match_[book]) continue;
                 const rapidjson::Value* c = detail::member(e, "chapter");
                 const rapidjson::Value* v = detail::member(e, "verse");
-                if (c && v && detail::value_equals(*c, chapter) && detail::value_equals(*v, verse))
-                    return view(detail::string_member(e, "text"));
+                if (c && v && f(*c, *v, e)) return;
             }
         } else if (t.shape == Shape::Nested) {
             size_t i = 0;
             for (const auto& b : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
                 if (book == Impl::kNoBook || !match_[book]) continue;
-                const rapidjson::Value* found = nullptr;
-                bool done = false;
-                detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
-                    if (done || !ch.IsObject()) return;
-                    const rapidjson::Value* c = detail::member(ch, "chapter");
-                    if (!c || !detail::value_equals(*c, chapter)) return;
-                    detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
-                        if (done || !vs.IsObject()) return;
-                        const rapidjson::Value* v = detail::member(vs, "verse");
-                        if (!v || !detail::value_equals(*v, verse)) return;
-                        found = detail::string_member(vs, "text");
-                        done = true;
-                    });
-                });
-                if (done) return found ? view(found) : kNotFound;
+                const rapidjson::Value* chapters = detail::member(b, "chapters");
+                if (!chapters || !chapters->IsArray()) continue;
+                for (const auto& ch : chapters->GetArray()) {
+                    const rapidjson::Value* c = ch.IsObject() ? detail::member(ch, "chapter") : nullptr;
+                    const rapidjson::Value* verses = c ? detail::member(ch, "verses") : nullptr;
+                    if (!verses || !verses->IsArray()) continue;
+                    for (const auto& vs : verses->GetArray()) {
+                        const rapidjson::Value* v = vs.IsObject() ? detail::member(vs, "verse") : nullptr;
+                        if (v && f(*c, *v, vs)) return;
+                    }
+                }
             }
         }
-        return kNotFound;
     }
 
     const rapidjson::Value& net_data_;
@@ -346,11 +386,29 @@ private:
     uint32_t id_ = Impl::kNoBook;
     std::vector<char> match_;
     std::unique_ptr<Impl> own_;
+    Shape shape_ = Shape::None;
+    int scans_ = 0;
+    bool memo_built_ = false;
+    std::unordered_map<uint64_t, std::string_view> memo_;
 };
 
-// Longest expansion of one range; the longest chapter has 176 verses, and an
-// unbounded range such as 3:1-999999999 would stall the program.
-constexpr int64_t kMaxRangeVerses = 500;
+// Calls f(chapter, verse) for the verses a passage takes, in order, within
+// both bounds, until f returns true.
+template <typename F>
+void for_each_passage_verse(const std::vector<VerseRange>& ranges, F&& f)
+{
+    int64_t taken = 0;
+    std::optional<int> chapter;
+    const QString* chapter_text = nullptr;
+    for (const VerseRange& r : ranges) {
+        if (!chapter_text || r.chapter != *chapter_text) chapter = detail::text_to_int(r.chapter);
+        chapter_text = &r.chapter;
+        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + detail::kMaxRangeVerses - 1);
+        for (int64_t v = r.start; v <= last; ++v) {
+            if (taken++ == detail::kMaxPassageVerses || f(chapter, int(v))) return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -369,7 +427,7 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     QString ref = ref_text;
     if (book.isEmpty() && !original_ref.isNull()) std::tie(book, ref) = parse_verse_ref(original_ref);
 
-    const std::vector<VerseRange> ranges = parse_reference_segments(ref);
+    const std::vector<VerseRange> ranges = detail::parse_reference_segments(ref, true);
     QString display;
     display.reserve(book.size() + 1 + ref.size());
     display.append(book).append(QLatin1Char(' ')).append(ref);
@@ -382,16 +440,25 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     std::string joined;
     joined.reserve(256);
     bool first = true;
-    for (const VerseRange& r : ranges) {
-        const std::optional<int> chapter = detail::text_to_int(r.chapter);
-        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + kMaxRangeVerses - 1);
-        for (int64_t v = r.start; v <= last; ++v) {
-            if (!first) joined += ' ';
-            first = false;
-            joined += lookup.text(chapter, int(v));
-        }
-    }
+    for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
+        if (!first) joined += ' ';
+        first = false;
+        joined += lookup.text(chapter, verse);
+        return false;
+    });
     return {QString::fromUtf8(joined.data(), qsizetype(joined.size())).trimmed(), display, true};
+}
+
+PassageFound find_passage(const rapidjson::Value& net_data, const VerseIndex& verse_index, const QString& book_name,
+                          const std::vector<VerseRange>& ranges)
+{
+    BookLookup lookup(net_data, verse_index, book_name);
+    PassageFound found = PassageFound::NoVerses;
+    for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
+        found = lookup.text(chapter, verse) == kNotFound ? PassageFound::NoneFound : PassageFound::Found;
+        return found == PassageFound::Found;
+    });
+    return found;
 }
 
 QString verse_entry_text(const rapidjson::Value& entry)

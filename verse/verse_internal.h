@@ -19,22 +19,36 @@ std::string normalize_utf8(const char* data, size_t length);
 bool names_match(const std::string& a, const std::string& b);
 
 // Integer conversion of a reference part or a stored text: Nd digits of any
-// script, one optional sign, surrounding white space; nothing outside int32.
-std::optional<int> text_to_int(const QString& text);
+// script, one optional sign, surrounding white space; nothing outside int32,
+// or with saturate the nearest int32 for a longer integer.
+std::optional<int> text_to_int(const QString& text, bool saturate = false);
 std::optional<int> utf8_to_int(const char* data, size_t length);
 // Nd digits after one optional sign; no white space.
-std::optional<int> signed_digits(const char16_t* s, int32_t n);
+std::optional<int> signed_digits(const char16_t* s, int32_t n, bool saturate = false);
 // The Unicode numeric property (digits, numerals, fractions...).
 bool is_numeric(int32_t code_point);
 // Integer conversion of a stored "chapter" or "verse" for the index.
 std::optional<int> value_to_int(const rapidjson::Value& v);
 // The scan's comparison: by numeric value, and never for text or null.
 bool value_equals(const rapidjson::Value& v, int n);
+// The one n for which value_equals(v, n) holds, if any.
+std::optional<int> exact_int(const rapidjson::Value& v);
 
 const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name);
 // The member when it is text, else null (other types count as absent).
 const rapidjson::Value* string_member(const rapidjson::Value& object, std::string_view name);
 QString to_qstring(const rapidjson::Value* text);
+
+// Longest expansion of one range; the longest chapter has 176 verses, and an
+// unbounded range such as 3:1-999999999 would stall the program.
+constexpr int64_t kMaxRangeVerses = 500;
+// Longest passage: a long entry of short ranges ("3:1-500,3:1-500,...") must
+// not ask for millions of verses either.
+constexpr int64_t kMaxPassageVerses = 10 * kMaxRangeVerses;
+
+// With passage_only, parsing stops once the ranges hold all the verses a
+// passage takes, so that a long entry costs no more than its passage.
+std::vector<VerseRange> parse_reference_segments(const QString& ref_text, bool passage_only);
 
 enum class Shape { None, Flat, Nested };
 Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);

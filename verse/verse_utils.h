@@ -94,6 +94,12 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
                                  const QString& book_name, const QString& ref_text,
                                  const QString& original_ref = QString());
 
+// Whether the verses of ranges (bounded as build_passage_text bounds them)
+// select anything, and whether any of them is found, without joining texts.
+enum class PassageFound { NoVerses, NoneFound, Found };
+PassageFound find_passage(const rapidjson::Value& net_data, const VerseIndex& verse_index,
+                          const QString& book_name, const std::vector<VerseRange>& ranges);
+
 // The "verse" member of a verse entry when it is text; empty otherwise
 // (absent member, other JSON type, or an entry that is not an object).
 QString verse_entry_text(const rapidjson::Value& entry);
@@ -112,6 +118,8 @@ QString verse_box_text(const PassageResult& result, const QString& verse_ref);
 // Integer conversion of a text: decimal digits of any script, one optional
 // sign, surrounding white space; nothing outside 32 bits.
 std::optional<int> text_to_int(const QString& text);
+// The same, except that an integer beyond 32 bits gives the nearest 32-bit value.
+std::optional<int> text_to_int_saturated(const QString& text);
 
 // The version catalogue, in dropdown order.
 struct Version {

@@ -1,6 +1,8 @@
 #include "settings_file.h"
 #include "save_file.h"
 
+#include "json_numbers.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace settings_file {
@@ -226,6 +229,28 @@ private:
     bool too_deep_ = false;
 };
 
+struct ParseAttempt {
+    rapidjson::ParseResult result;
+    bool too_deep = false;
+    Value root;
+};
+
+ParseAttempt parse_value(const char* data, size_t size)
+{
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag |
+                               rapidjson::kParseValidateEncodingFlag |
+                               rapidjson::kParseFullPrecisionFlag;
+    rapidjson::MemoryStream stream(data, size);
+    rapidjson::Reader reader;
+    Builder builder;
+    ParseAttempt attempt;
+    attempt.result = reader.Parse<flags>(stream, builder);
+    attempt.too_deep = builder.too_deep();
+    if (attempt.result)
+        attempt.root = builder.take_root();
+    return attempt;
+}
+
 ReadResult failure(const QString& message)
 {
     ReadResult r;
@@ -246,23 +271,26 @@ ReadResult parse(const QByteArray& bytes)
     if (nul >= 0)
         return failure(QStringLiteral("Invalid NUL character (offset %1).").arg(nul));
 
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag |
-                               rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseFullPrecisionFlag;
-    rapidjson::MemoryStream stream(bytes.constData(), static_cast<size_t>(bytes.size()));
-    rapidjson::Reader reader;
-    Builder builder;
-    const rapidjson::ParseResult ok = reader.Parse<flags>(stream, builder);
-    if (!ok) {
-        if (builder.too_deep())
-            return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)")
-                               .arg(kMaxDepth)
-                               .arg(ok.Offset()));
-        return failure(QStringLiteral("%1 (offset %2)")
-                           .arg(QString::fromUtf8(rapidjson::GetParseError_En(ok.Code())))
-                           .arg(ok.Offset()));
+    ParseAttempt attempt = parse_value(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // A literal such as 1e309 is valid JSON that the reader refuses: respelled
+    // (as an infinity beyond a double's range), the text is parsed once more.
+    std::optional<json_numbers::Respelled> respelled;
+    if (attempt.result.Code() == rapidjson::kParseErrorNumberTooBig) {
+        respelled = json_numbers::respell_big_numbers(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (respelled)
+            attempt = parse_value(respelled->text.data(), respelled->text.size());
     }
-    Value root = builder.take_root();
+    if (!attempt.result) {
+        // Offsets name the file's own bytes.
+        const size_t offset =
+            respelled ? respelled->original_offset(attempt.result.Offset()) : attempt.result.Offset();
+        if (attempt.too_deep)
+            return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)").arg(kMaxDepth).arg(offset));
+        return failure(QStringLiteral("%1 (offset %2)")
+                           .arg(QString::fromUtf8(rapidjson::GetParseError_En(attempt.result.Code())))
+                           .arg(offset));
+    }
+    Value root = std::move(attempt.root);
     if (!root.is_object())
         return failure(QStringLiteral("The top level is not an object."));
 

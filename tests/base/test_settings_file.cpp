@@ -107,6 +107,7 @@ private slots:
 
     void rejected_data();
     void rejected();
+    void offsets_after_respelled_numbers();
     void deep_nesting_is_an_error();
 
     void read_missing_and_unreadable();
@@ -239,6 +240,16 @@ void TestSettingsFile::numbers_keep_their_kind_data()
     QTest::newRow("NaN") << QByteArray("NaN") << int(Value::Type::Double) << QByteArray("NaN");
     QTest::newRow("-Infinity") << QByteArray("-Infinity") << int(Value::Type::Double)
                                << QByteArray("-Infinity");
+    // Valid literals the parser refuses as too big read as infinities.
+    QTest::newRow("1e309") << QByteArray("1e309") << int(Value::Type::Double) << QByteArray("Infinity");
+    QTest::newRow("-1e309") << QByteArray("-1e309") << int(Value::Type::Double) << QByteArray("-Infinity");
+    QTest::newRow("1e400") << QByteArray("1e400") << int(Value::Type::Double) << QByteArray("Infinity");
+    QTest::newRow("400 integer digits") << "4" + QByteArray(399, '0') << int(Value::Type::Double)
+                                        << QByteArray("Infinity");
+    QTest::newRow("zero with a huge exponent") << QByteArray("-0e400") << int(Value::Type::Double)
+                                               << QByteArray("-0.0");
+    QTest::newRow("finite with a big exponent") << QByteArray("[1e400, 0.05e309]") << int(Value::Type::Array)
+                                                << QByteArray("[\n    Infinity,\n    5e+307\n  ]");
 }
 
 void TestSettingsFile::numbers_keep_their_kind()
@@ -312,6 +323,16 @@ void TestSettingsFile::rejected_data()
     QTest::newRow("top-level array") << QByteArray("[1, 2]") << "not an object";
     QTest::newRow("top-level string") << QByteArray("\"text\"") << "not an object";
     QTest::newRow("top-level null") << QByteArray("null") << "not an object";
+}
+
+// An error after a respelled number names the offset in the file itself.
+void TestSettingsFile::offsets_after_respelled_numbers()
+{
+    const ReadResult big = settings_file::parse("{\"a\": [1e400, -1e999999], \"b\": }");
+    const ReadResult plain = settings_file::parse("{\"a\": [1e300, -1e300000], \"b\": }");
+    QCOMPARE(big.status, ReadResult::Status::Error);
+    QVERIFY2(big.error.contains("(offset 31)"), qPrintable(big.error));
+    QCOMPARE(big.error, plain.error);
 }
 
 void TestSettingsFile::rejected()

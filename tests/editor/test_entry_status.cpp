@@ -62,6 +62,12 @@ private slots:
                                             << "passage not found";
         QTest::newRow("huge range with a verse in its first 500") << "John 3:1-99999999"
                                                          << EntryStatus::Ok << "";
+        // Judged over the verses the window would show, no more.
+        QTest::newRow("found verse beyond the passage bound")
+            << "John " + QStringList(10, "3:20-519").join(';') + ";3:16" << EntryStatus::PassageNotFound
+            << "passage not found";
+        QTest::newRow("found verse within the passage bound")
+            << "John " + QStringList(9, "3:20-519").join(';') + ";3:16" << EntryStatus::Ok << "";
     }
 
     void reasons()

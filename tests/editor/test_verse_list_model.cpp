@@ -429,6 +429,53 @@ private slots:
         QCOMPARE(saved(), QByteArray("[\n  {\n    \"verse\": \"John 3:16\"\n  }\n]\n"));
     }
 
+    // Literals the parser refuses as too big (1e309 and beyond) are valid
+    // JSON: the list loads, and saving writes them back as they were.
+    void huge_numbers_are_kept_as_written()
+    {
+        const QByteArray digits = "7" + QByteArray(399, '0');
+        VerseListModel model;
+        QVERIFY(load(model, R"([{"verse": "John 3:16", "n": 1e400, "m": [-1e309, 1E+999, 0e400, 1e308, "1e400"]},)"
+                            R"( {"verse": "Psalm 23:1", "d": )" + digits + "}]"));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.verse_at(0), QStringLiteral("John 3:16"));
+        QCOMPARE(model.verse_at(1), QStringLiteral("Psalm 23:1"));
+        model.add_entry(2, QStringLiteral("Genesis 1:1"));
+        QString error;
+        QVERIFY2(model.save(&error), qPrintable(error));
+        QCOMPARE(saved(), QByteArray(R"([
+  {
+    "verse": "John 3:16",
+    "n": 1e400,
+    "m": [
+      -1e309,
+      1E+999,
+      0e400,
+      1e308,
+      "1e400"
+    ]
+  },
+  {
+    "verse": "Psalm 23:1",
+    "d": )" + digits + R"(
+  },
+  {
+    "verse": "Genesis 1:1"
+  }
+]
+)"));
+    }
+
+    // A fault after such a number is reported where it is in the file.
+    void fault_after_a_huge_number_names_its_place()
+    {
+        const VerseListParse big = parse_verse_list("[1e400, -1e999,\n  {\"verse\": x}]");
+        const VerseListParse plain = parse_verse_list("[1e300, -1e300,\n  {\"verse\": x}]");
+        QVERIFY(!big.ok);
+        QVERIFY2(big.error.contains(QStringLiteral("line 2, column 13")), qPrintable(big.error));
+        QCOMPARE(big.error, plain.error);
+    }
+
     void unparsable_file_is_left_untouched_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -437,7 +484,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("top level object") << QByteArray(R"({"verse": "John 3:16"})");
         QTest::newRow("invalid utf-8") << QByteArray("[{\"verse\": \"Jo\xFF\xFEn 3:16\"}]");
-        QTest::newRow("number too big") << QByteArray(R"([{"verse": "John 3:16", "n": 1e400}])");
+        QTest::newRow("huge number and a fault") << QByteArray(R"([{"verse": "John 3:16", "n": 1e400},])");
         QTest::newRow("text after a NUL") << QByteArray("[]\0[]", 5);
         QTest::newRow("nested too deeply") << QByteArray(600, '[') + QByteArray(600, ']');
     }

@@ -187,21 +187,28 @@ private slots:
 
     void overlay_alpha_data()
     {
-        QTest::addColumn<int>("opacity");
+        QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("alpha");
-        QTest::newRow("60") << 60 << 153;
-        QTest::newRow("70") << 70 << 178;
-        QTest::newRow("80") << 80 << 204;
-        QTest::newRow("90") << 90 << 229;
-        QTest::newRow("over 100 clamps") << 150 << 255;
-        QTest::newRow("negative clamps") << -5 << 0;
+        QTest::newRow("60") << QByteArray("60") << 153;
+        QTest::newRow("70") << QByteArray("70") << 178;
+        QTest::newRow("80") << QByteArray("80") << 204;
+        QTest::newRow("90") << QByteArray("90") << 229;
+        QTest::newRow("over 100 clamps") << QByteArray("150") << 255;
+        QTest::newRow("negative clamps") << QByteArray("-5") << 0;
+        QTest::newRow("huge saturates") << QByteArray("2000000000") << 255;
+        QTest::newRow("largest int") << QByteArray("2147483647") << 255;
+        QTest::newRow("huge negative") << QByteArray("-2000000000") << 0;
+        QTest::newRow("beyond 32 bits") << QByteArray("10000000000") << 255;
+        QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615") << 255;
+        QTest::newRow("huge text") << QByteArray("\"99999999999999999999%\"") << 255;
+        QTest::newRow("huge negative text") << QByteArray("\"-99999999999999999999\"") << 0;
     }
 
     void overlay_alpha()
     {
-        QFETCH(int, opacity);
+        QFETCH(QByteArray, stored);
         QFETCH(int, alpha);
-        write_settings("  \"overlay_opacity\": " + QByteArray::number(opacity));
+        write_settings("  \"overlay_opacity\": " + stored);
         write_verse_list({"John 3:16"});
         auto w = make_window(false);
         QVERIFY2(w->verse_label->styleSheet().contains(

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -149,6 +150,80 @@ private slots:
         }
     }
 
+    // Whatever the file asks for, the window starts on the screen, no larger
+    // than its available area and no smaller than its minimum size, and that
+    // real geometry is what the next write stores.
+    void stored_geometry_is_fitted_to_the_screen_data()
+    {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<QSize>("size");  // -1 for the available width or height
+        QTest::addColumn<QString>("place");
+        QTest::newRow("20000x20000") << QByteArray(R"({"x": 0, "y": 0, "width": 20000, "height": 20000})")
+                                     << QSize(-1, -1) << "top left";
+        QTest::newRow("int max") << QByteArray(R"({"x": 2147483647, "y": 2147483647, "width": 2147483647,
+            "height": 2147483647})") << QSize(-1, -1) << "top left";
+        QTest::newRow("off screen at 5000,4000") << QByteArray(R"({"x": 5000, "y": 4000, "width": 800,
+            "height": 650})") << QSize(800, 650) << "bottom right";
+        QTest::newRow("negative") << QByteArray(R"({"x": -5000, "y": -4000, "width": -300, "height": -200})")
+                                  << QSize(800, 650) << "top left";
+        QTest::newRow("int min") << QByteArray(R"({"x": -2147483648, "y": -2147483648, "width": -2147483648,
+            "height": -2147483648})") << QSize(800, 650) << "top left";
+        QTest::newRow("wide and off to the right") << QByteArray(R"({"x": 1500, "y": 10, "width": 30000,
+            "height": 700})") << QSize(-1, 700) << "left";
+    }
+
+    void stored_geometry_is_fitted_to_the_screen()
+    {
+        QFETCH(QByteArray, geometry);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        write_settings("  \"window_geometry\": " + geometry);
+        auto w = make_window();
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY2(area.width() >= 800 && area.height() >= 650, "the test needs a screen larger than the window");
+        const QSize expected(size.width() < 0 ? area.width() : size.width(),
+                             size.height() < 0 ? area.height() : size.height());
+        QTRY_COMPARE(w->geometry().size(), expected);
+        const QRect g = w->geometry();
+        QVERIFY(area.contains(g));
+        if (place == "top left")
+            QCOMPARE(g.topLeft(), area.topLeft());
+        else if (place == "bottom right")
+            QCOMPARE(g.bottomRight(), area.bottomRight());
+        else
+            QCOMPARE(g.x(), area.x());
+
+        w->font_dropdown->setCurrentText("Georgia");
+        const QByteArray file = read_file("settings.json");
+        QVERIFY2(file.contains(QStringLiteral("\"window_geometry\": {\n    \"x\": %1,\n    \"y\": %2,\n"
+                                              "    \"width\": %3,\n    \"height\": %4\n  }")
+                                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toUtf8()),
+                 file.constData());
+    }
+
+    // Numbers beyond a double's range read as infinities: the file loads, the
+    // conversions refuse them as they refuse other non-integers, and a merge
+    // write carries them along in the writer's spelling.
+    void huge_numbers_read_as_infinities()
+    {
+        write_settings("  \"default_font\": \"Georgia\",\n"
+                       "  \"overlay_opacity\": 1e400,\n"
+                       "  \"window_geometry\": {\"x\": 1e309, \"y\": 10, \"width\": 900, \"height\": 700},\n"
+                       "  \"extra\": [-1e309, 1e308]");
+        StdoutCapture out;
+        auto w = make_window(false);
+        QCOMPARE(out.text(), QString());
+        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
+        QCOMPARE(w->overlay_opacity, 70);
+        QCOMPARE(w->geometry().size(), QSize(800, 650));
+        settings_file::Value record = settings_file::Value::object();
+        record.set("logo_position", settings_file::Value::string("Center"));
+        w->save_settings(&record);
+        const QByteArray file = read_file("settings.json");
+        QVERIFY2(file.contains("\"overlay_opacity\": Infinity,\n"), file.constData());
+        QVERIFY2(file.contains("\"extra\": [\n    -Infinity,\n    1e+308\n  ]"), file.constData());
+    }
+
     void opacity_conversions_data()
     {
         QTest::addColumn<QByteArray>("stored");
@@ -160,6 +235,13 @@ private slots:
         QTest::newRow("garbage") << QByteArray("\"lots\"") << 70;
         QTest::newRow("digits outside the BMP")
             << QByteArray("\"\\ud835\\udfd6\\ud835\\udfce%\"") << 80;
+        QTest::newRow("beyond 32 bits saturates") << QByteArray("10000000000") << 2147483647;
+        QTest::newRow("below 32 bits saturates") << QByteArray("-10000000000") << -2147483647 - 1;
+        QTest::newRow("beyond 63 bits saturates") << QByteArray("18446744073709551615") << 2147483647;
+        QTest::newRow("long digit text saturates") << QByteArray("\"99999999999%\"") << 2147483647;
+        QTest::newRow("long negative text saturates") << QByteArray("\" -99999999999 \"") << -2147483647 - 1;
+        QTest::newRow("long text that is no integer") << QByteArray("\"99999999999x\"") << 70;
+        QTest::newRow("overflowing real") << QByteArray("1e400") << 70;
     }
 
     void opacity_conversions()

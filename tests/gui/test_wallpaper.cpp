@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -113,6 +114,20 @@ private slots:
         QTRY_COMPARE(w->wallpaper_label->width(), std::get<1>(oldest));
         QTest::mouseClick(w->generate_button, Qt::LeftButton);
         QCOMPARE(w->wallpaper_cache.front().first, oldest);
+    }
+
+    // A window made larger than its screen (by hand, or a window system that
+    // allows it) gets a picture rendered at most at the screen's available size.
+    void rendering_is_capped_at_the_screen()
+    {
+        write_picture("bg_only.jpeg", 320, 200, Qt::darkGreen);
+        auto w = make_window();
+        const QSize area = w->screen()->availableGeometry().size();
+        w->resize(area.width() + 3000, area.height() + 2000);
+        QTRY_VERIFY(w->wallpaper_label->width() > area.width() && w->wallpaper_label->height() > area.height());
+        QTest::mouseClick(w->generate_button, Qt::LeftButton);
+        QCOMPARE(w->wallpaper_label->pixmap().size(), area);
+        QCOMPARE(w->wallpaper_cache.back().first, std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
     }
 
     void broken_picture_keeps_the_previous_one_data()

@@ -20,6 +20,9 @@ private slots:
     void nesting_depth_data();
     void nesting_depth();
     void values_survive_moves();
+    void overflowing_numbers_data();
+    void overflowing_numbers();
+    void overflowing_numbers_in_a_translation();
 };
 
 void TestVerseJson::load_files_data()
@@ -191,6 +194,90 @@ void TestVerseJson::values_survive_moves()
     assigned = std::move(moved);
     QCOMPARE(&assigned.root(), root);
     QCOMPARE(verse::get_passage_text(assigned.root(), index, "John", "3", 16), QString("For God so loved."));
+}
+
+// Valid number literals that the parser refuses as too big: beyond a double's
+// range they read as infinities, as Infinity does; the rest keep their value.
+void TestVerseJson::overflowing_numbers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("1e309") << QByteArray(R"({"a": 1e309})") << true << "{\"a\":Infinity}";
+    QTest::newRow("-1e309") << QByteArray("[-1e309]") << true << "[-Infinity]";
+    QTest::newRow("1e400 and other spellings")
+        << QByteArray("[1e400, -1E+400, 12.5e999, 1e99999999999999999999]") << true
+        << "[Infinity,-Infinity,Infinity,Infinity]";
+    QTest::newRow("400 integer digits") << "[" + QByteArray(1, '1') + QByteArray(399, '0') + "]" << true
+                                        << "[Infinity]";
+    QTest::newRow("zero with a huge exponent") << QByteArray("[1e400, 0e400, -0.000e999]") << true
+                                               << "[Infinity,0.0,-0.0]";
+    QTest::newRow("finite after all") << QByteArray("[1e400, 0.001e309]") << true << "[Infinity,1e306]";
+    // Respelled beside a refused literal: 309 digits either side of the
+    // largest double's rounding boundary.
+    QTest::newRow("309 digits, rounding to the largest double")
+        << "[1e400, 17976931348623158" + QByteArray(292, '0') + "]" << true << "[Infinity,1.7976931348623157e308]";
+    QTest::newRow("309 digits, rounding beyond it")
+        << "[1e400, 17976931348623159" + QByteArray(292, '0') + "]" << true << "[Infinity,Infinity]";
+    QTest::newRow("the largest double in full") << QByteArray("[1e400, 179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368]") << true
+                                                << "[Infinity,1.7976931348623157e308]";
+    QTest::newRow("texts are left alone") << QByteArray(R"(["1e400", 1e400, "\"1e400"])") << true
+                                          << R"(["1e400",Infinity,"\"1e400"])";
+    QTest::newRow("beside a byte-order mark") << QByteArray("\xEF\xBB\xBF[1e400]") << true << "[Infinity]";
+    QByteArray many = "[", read = "[";
+    for (int i = 0; i < 100000; ++i) {
+        many += i ? ",1e400" : "1e400";
+        read += i ? ",Infinity" : "Infinity";
+    }
+    QTest::newRow("a hundred thousand of them") << many + "]" << true << QString::fromLatin1(read + "]");
+    QTest::newRow("broken elsewhere") << QByteArray("[1e400, ]") << false << "[]";
+    QTest::newRow("invalid UTF-8 elsewhere") << QByteArray("[1e400, \"\xFF\"]") << false << "[]";
+}
+
+void TestVerseJson::overflowing_numbers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    QFETCH(QString, json);
+    const JsonFile memory = parse_text(bytes, JsonFile::Default::EmptyList);
+    QCOMPARE(memory.loaded(), loaded);
+    QCOMPARE(dump(memory.root()), json);
+
+    // From a file, small and with the literal past the reader's first window.
+    QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QByteArray large = "[";
+    for (int i = 0; i < 100000; ++i) large += "[0],";
+    large += body + "]";
+    QTemporaryDir dir;
+    for (const auto& [name, content] : {std::pair{"small.json", bytes}, std::pair{"large.json", large}}) {
+        QFile out(dir.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+    }
+    const JsonFile small = verse::load_json_file(dir.path(), "small.json", JsonFile::Default::EmptyList);
+    QCOMPARE(small.loaded(), loaded);
+    QCOMPARE(dump(small.root()), json);
+    const JsonFile big = verse::load_json_file(dir.path(), "large.json", JsonFile::Default::EmptyList);
+    QCOMPARE(big.loaded(), loaded);
+    if (loaded) QVERIFY(dump(big.root()).endsWith(",[0]," + json + "]"));
+}
+
+// A translation holding such a number loads, and the conversions take the
+// infinity for what it is: no chapter number.
+void TestVerseJson::overflowing_numbers_in_a_translation()
+{
+    const JsonFile f = parse_text(R"({"verses": [
+        {"book_name": "John", "chapter": 1e400, "verse": 1, "text": "infinite chapter"},
+        {"book_name": "John", "chapter": 3, "verse": -1e400, "text": "infinite verse"},
+        {"book_name": "John", "chapter": 3, "verse": 16, "text": "For God so loved."}]})");
+    QVERIFY(f.loaded());
+    const verse::VerseIndex index = verse::build_verse_index(f.root());
+    QCOMPARE(index.size(), size_t(1));
+    QCOMPARE(verse::get_passage_text(f.root(), index, "John", "3", 16), QString("For God so loved."));
+    // The scan compares by value, and an infinity equals no verse number.
+    QCOMPARE(verse::get_passage_text(f.root(), index, "Joh", "3", 16), QString("For God so loved."));
+    QCOMPARE(verse::get_passage_text(f.root(), index, "Joh", "2147483647", 1), QString("Passage not found"));
 }
 
 QTEST_APPLESS_MAIN(TestVerseJson)

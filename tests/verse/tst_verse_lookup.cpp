@@ -42,6 +42,8 @@ private slots:
     void chapter_text_conversion();
     void long_ranges_are_bounded_data();
     void long_ranges_are_bounded();
+    void long_entries_data();
+    void long_entries();
     void index_from_other_data();
     void explicit_book_and_reference();
     void verse_list_entries();
@@ -303,6 +305,8 @@ void TestVerseLookup::long_ranges_are_bounded_data()
     QTest::newRow("near the int limit") << "Mark 1:2147483000-2147483647" << 500;
     QTest::newRow("huge") << "Mark 1:1-999999999" << 500;
     QTest::newRow("each range on its own") << "Mark 1:1-999999999;2:1-999999999" << 1000;
+    QTest::newRow("ten ranges in full") << "Mark " + QStringList(10, "1:1-500").join(';') << 5000;
+    QTest::newRow("the passage as a whole") << "Mark " + QStringList(11, "1:1-500").join(';') << 5000;
     QTest::newRow("from the most negative") << "Mark 1:1--2147483648" << 0;
 }
 
@@ -314,6 +318,49 @@ void TestVerseLookup::long_ranges_are_bounded()
     const PassageResult r = verse::lookup_entry(t.file.root(), t.index, entry);
     QVERIFY(r.valid);
     QCOMPARE(int(r.passage_text.count(kNotFound)), verses);
+}
+
+// A 2 MB entry of single verses: the passage holds its first 5000 verses,
+// each what a lookup of that verse alone gives, through the index or the
+// scan (where the first matching entry wins and stored numbers compare by value).
+void TestVerseLookup::long_entries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QList<int>>("verses");  // chapter, verse, chapter, verse...
+    QTest::newRow("flat, scan's first entry wins") << "flat.json" << "Gen" << QList<int>{1, 1, 1, 2};
+    QTest::newRow("flat, entries without text") << "flat.json" << "Jud" << QList<int>{1, 3, 1, 2};
+    QTest::newRow("flat, index and scan mixed") << "flat.json" << "John" << QList<int>{3, 16, 2, 29, 99, 1, 3, 0};
+    QTest::newRow("flat, stored numbers by value") << "types.json" << "!!"
+                                                    << QList<int>{2, 1, 1, 0, 23, 1, 3, 1, 9, 9, 1, 1};
+    QTest::newRow("nested, later books and ends") << "nested_scan.json" << "John"
+                                                   << QList<int>{3, 17, 3, 18, 9, 9, 3, 16, 4, 1};
+    QTest::newRow("nested, null text") << "nested_scan.json" << "Mar" << QList<int>{1, 1, 2, 2};
+}
+
+void TestVerseLookup::long_entries()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, book);
+    QFETCH(QList<int>, verses);
+    const Loaded t = load(file);
+    QVERIFY(t.file.loaded());
+
+    QString unit;
+    for (qsizetype i = 0; i < verses.size(); i += 2)
+        unit += QStringLiteral(",%1:%2").arg(verses[i]).arg(verses[i + 1]);
+    QString entry = book + ' ' + unit.mid(1);
+    while (entry.size() < 2 * 1024 * 1024) entry += unit;
+
+    QStringList expected;
+    for (int k = 0; k < 5000; ++k) {
+        const qsizetype i = (2 * k) % verses.size();
+        expected << verse::get_passage_text(t.file.root(), t.index, book, QString::number(verses[i]), verses[i + 1]);
+    }
+    const PassageResult r = verse::lookup_entry(t.file.root(), t.index, entry);
+    QVERIFY(r.valid);
+    QCOMPARE(r.reference_display, entry);
+    QCOMPARE(r.passage_text, expected.join(' ').trimmed());
 }
 
 void TestVerseLookup::index_from_other_data()
