@@ -1,9 +1,8 @@
 #include "verse_list_file.h"
+#include "json_numbers.h"
 #include "save_file.h"
 
 #include <QCryptographicHash>
-#include "json_numbers.h"
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
