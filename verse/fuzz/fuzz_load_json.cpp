@@ -44,14 +44,17 @@ void check_unique_names(const rapidjson::Value& root)
     }
 }
 
+// One directory per process, gone again when the run ends normally.
+struct TempDir {
+    QString path = QDir::tempPath() + QStringLiteral("/nalemi-fuzz-%1").arg(getpid());
+    TempDir() { QDir().mkpath(path); }
+    ~TempDir() { QDir(path).removeRecursively(); }
+};
+
 const QString& temp_dir()
 {
-    static const QString dir = [] {
-        QString d = QDir::tempPath() + QStringLiteral("/nalemi-fuzz-%1").arg(getpid());
-        QDir().mkpath(d);
-        return d;
-    }();
-    return dir;
+    static const TempDir dir;
+    return dir.path;
 }
 
 }  // namespace
