@@ -6,8 +6,7 @@
 DIR defaults to NALEMI_BENCH_DATA, else build/bench-data in the repository:
 where the benchmarks look. Every file comes from a seeded generator,
 so a rerun writes the same bytes. --text-only leaves out the pictures (the
-translations and verse lists take a second or two, the pictures most of a
-minute).
+translations and verse lists take a second or two, the pictures about 20 s).
 """
 import argparse
 import json
