@@ -36,7 +36,7 @@ bool is_raw_number(const rapidjson::Value& v)
 
 class ListHandler {
 public:
-    explicit ListHandler(rapidjson::Document& doc) : doc(doc) {}
+    explicit ListHandler(rapidjson::Document& target) : doc(target) {}
     bool Null() { return doc.Null(); }
     bool Bool(bool b) { return doc.Bool(b); }
     bool Int(int i) { return doc.Int(i); }

@@ -144,9 +144,9 @@ void paste_over(Pixels& shot, const Pixels& logo, int x, int y)
 // The result is premultiplied float, as VImage::premultiply gives.
 class AreaAverage {
 public:
-    AreaAverage(int in_w, int in_h, int out_w, int out_h)
-        : out_w(out_w), out_h(out_h), col_end(size_t(out_w)), row_end(size_t(out_h)),
-          sums(size_t(out_w) * 4), out(size_t(out_w) * out_h * 4)
+    AreaAverage(int in_w, int in_h, int width, int height)
+        : out_w(width), out_h(height), col_end(size_t(width)), row_end(size_t(height)),
+          sums(size_t(width) * 4), out(size_t(width) * height * 4)
     {
         for (int b = 0; b < out_w; ++b)
             col_end[b] = int(qint64(b + 1) * in_w / out_w);
