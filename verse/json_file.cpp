@@ -29,12 +29,12 @@ namespace {
 // full-precision path turns 0e40 into -2.4e229. Encoding is checked by
 // Utf8Check before the reader sees the bytes, which is several times faster
 // than kParseValidateEncodingFlag and rejects the same inputs.
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+constexpr unsigned PARSE_FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
-constexpr int kMaxDepth = 512;
-constexpr size_t kChunkCapacity = 64 * 1024;
+constexpr int MAX_DEPTH = 512;
+constexpr size_t CHUNK_CAPACITY = 64 * 1024;
 
-// Forwards SAX events to the document, refusing nesting beyond kMaxDepth so
+// Forwards SAX events to the document, refusing nesting beyond MAX_DEPTH so
 // that neither the parser nor any later walk can run out of stack.
 class Window;
 
@@ -77,9 +77,9 @@ public:
     // Always copied: text parsed in place lives in a window that moves on.
     bool String(const char* s, rapidjson::SizeType n, bool) { return doc_.String(s, n, true); }
     bool Key(const char* s, rapidjson::SizeType n, bool) { return doc_.Key(s, n, true); }
-    bool StartObject() { return ++depth_ <= kMaxDepth && doc_.StartObject(); }
+    bool StartObject() { return ++depth_ <= MAX_DEPTH && doc_.StartObject(); }
     bool EndObject(rapidjson::SizeType n);
-    bool StartArray() { return ++depth_ <= kMaxDepth && doc_.StartArray(); }
+    bool StartArray() { return ++depth_ <= MAX_DEPTH && doc_.StartArray(); }
     bool EndArray(rapidjson::SizeType n);
 
 private:
@@ -177,8 +177,8 @@ private:
         cur_ = end_ = buf_;
         *end_ = '\0';
         if (eof_) return;
-        size_t n = std::fread(buf_, 1, kChunk, fp_);
-        if (n < kChunk) {
+        size_t n = std::fread(buf_, 1, CHUNK, fp_);
+        if (n < CHUNK) {
             eof_ = true;
             if (std::ferror(fp_)) failed_ = true;
         }
@@ -190,9 +190,9 @@ private:
         end_ = buf_ + n;
         *end_ = '\0';
     }
-    static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t CHUNK = 64 * 1024;
     FILE* fp_;
-    char buf_[kChunk + 1];
+    char buf_[CHUNK + 1];
     char* cur_ = buf_;
     char* end_ = buf_;
     size_t before_ = 0;
@@ -201,7 +201,7 @@ private:
     bool failed_ = false;
 };
 
-// The file parsed in place through a window of kWindow bytes, so that the
+// The file parsed in place through a window of WINDOW bytes, so that the
 // reader's fast in-place string scanning serves without the whole file in
 // memory. The window moves on only between values (at the end of an object
 // or array), when nothing the reader holds points into it; a stretch longer
@@ -209,7 +209,7 @@ private:
 // parses the whole file at once.
 class Window {
 public:
-    explicit Window(FILE* fp) : fp_(fp), buf_(new char[kWindow + kPadding]) { fill(); }
+    explicit Window(FILE* fp) : fp_(fp), buf_(new char[WINDOW + PADDING]) { fill(); }
 
     rapidjson::InsituStringStream& stream() { return is_; }
     bool failed() const { return failed_; }
@@ -225,7 +225,7 @@ public:
     void move_on()
     {
         const size_t consumed = size_t(is_.src_ - buf_.get());
-        if (eof_ || consumed < kWindow / 2) return;
+        if (eof_ || consumed < WINDOW / 2) return;
         filled_ -= consumed;
         std::memmove(buf_.get(), is_.src_, filled_);
         fill();
@@ -235,8 +235,8 @@ private:
     void fill()
     {
         if (!eof_) {
-            const size_t n = std::fread(buf_.get() + filled_, 1, kWindow - filled_, fp_);
-            if (filled_ + n < kWindow) eof_ = true;
+            const size_t n = std::fread(buf_.get() + filled_, 1, WINDOW - filled_, fp_);
+            if (filled_ + n < WINDOW) eof_ = true;
             if (std::ferror(fp_)) failed_ = true;
             if (!check_.feed(reinterpret_cast<const unsigned char*>(buf_.get() + filled_), n)) {
                 // Invalid UTF-8 ends the text here, which fails the parse.
@@ -247,13 +247,13 @@ private:
             }
         }
         // The reader's vector scans may look up to 15 bytes past the NUL.
-        std::memset(buf_.get() + filled_, 0, kPadding);
+        std::memset(buf_.get() + filled_, 0, PADDING);
         is_.src_ = is_.head_ = buf_.get();
         is_.dst_ = nullptr;
     }
 
-    static constexpr size_t kWindow = NALEMI_VERSE_WINDOW;
-    static constexpr size_t kPadding = 32;
+    static constexpr size_t WINDOW = NALEMI_VERSE_WINDOW;
+    static constexpr size_t PADDING = 32;
     FILE* fp_;
     std::unique_ptr<char[]> buf_;
     size_t filled_ = 0;
@@ -342,7 +342,7 @@ void merge_duplicates_everywhere(rapidjson::Value& root)
 }  // namespace
 
 struct JsonFile::Impl {
-    rapidjson::MemoryPoolAllocator<> pool{kChunkCapacity};
+    rapidjson::MemoryPoolAllocator<> pool{CHUNK_CAPACITY};
     rapidjson::Document doc{&pool};
     bool loaded = false;
 
@@ -358,7 +358,7 @@ struct JsonFile::Impl {
 
     // Parses a whole stream; anything left after the value (an embedded NUL
     // would otherwise end the text early) makes it invalid.
-    template <unsigned flags = kParseFlags, typename Stream, typename AtEnd>
+    template <unsigned flags = PARSE_FLAGS, typename Stream, typename AtEnd>
     void parse(Stream& in, Default def, AtEnd at_end, Window* window = nullptr)
     {
         bool ok = false;
@@ -420,7 +420,7 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
     {
         Window window(fp);
         window.skip_bom();
-        file.d->parse<kParseFlags | rapidjson::kParseInsituFlag>(
+        file.d->parse<PARSE_FLAGS | rapidjson::kParseInsituFlag>(
             window.stream(), def, [&] { return window.at_end() && !window.failed(); }, &window);
         starved = !file.loaded() && !window.failed() && window.starved();
     }

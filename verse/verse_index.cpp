@@ -115,11 +115,11 @@ void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl)
     impl.element_book.reserve(list->Size());
     for (const auto& e : list->GetArray()) {
         if (!e.IsObject()) {
-            impl.element_book.push_back(VerseIndex::Impl::kNoBook);
+            impl.element_book.push_back(VerseIndex::Impl::NO_BOOK);
         } else if (impl.shape == Shape::Flat) {
             // A flat entry without a text "book_name" is passed over by the scan.
             const rapidjson::Value* name = string_member(e, "book_name");
-            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::Impl::kNoBook);
+            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::Impl::NO_BOOK);
         } else {
             // A nested book without a name counts as named with empty text.
             impl.element_book.push_back(namer.id(string_member(e, "name")));
@@ -208,12 +208,12 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         // Sized by the entries that can be indexed, not by the elements: a
         // long array of bare values must not reserve room for each.
         size_t count = 0;
-        for (uint32_t book : impl.element_book) count += book != Impl::kNoBook && !impl.book_names[book].empty();
+        for (uint32_t book : impl.element_book) count += book != Impl::NO_BOOK && !impl.book_names[book].empty();
         impl.reserve(count);
         size_t i = 0;
         for (const auto& e : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
             // One pass over the members, each name taken at its first place.
             const rapidjson::Value *chapter = nullptr, *verse = nullptr, *text = nullptr;
             bool seen_text = false;
@@ -229,7 +229,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t count = 0, k = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[k++];
-            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
                     count += detail::member(vs, "verse") != nullptr;
@@ -240,7 +240,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t i = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 if (!ch.IsObject()) return;
                 const rapidjson::Value* chapter = detail::member(ch, "chapter");
@@ -255,7 +255,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
 
 namespace {
 
-constexpr std::string_view kNotFound = "Passage not found";
+constexpr std::string_view NOT_FOUND = "Passage not found";
 
 std::string_view view(const rapidjson::Value* text)
 {
@@ -274,11 +274,11 @@ public:
         }
     }
 
-    // The verse's UTF-8 text, pointing into the document (or at kNotFound).
+    // The verse's UTF-8 text, pointing into the document (or at NOT_FOUND).
     std::string_view text(const std::optional<int>& chapter, int verse)
     {
-        if (!chapter) return kNotFound;
-        if (impl_ && id_ != Impl::kNoBook && impl_->source == &net_data_)
+        if (!chapter) return NOT_FOUND;
+        if (impl_ && id_ != Impl::NO_BOOK && impl_->source == &net_data_)
             if (const Impl::Entry* e = impl_->find(id_, *chapter, verse)) return view(e->text);
         return scan(*chapter, verse);
     }
@@ -309,7 +309,7 @@ private:
             size_t i = 0;
             for (const auto& e : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == Impl::kNoBook || !match_[book]) continue;
+                if (book == Impl::NO_BOOK || !match_[book]) continue;
                 const rapidjson::Value* c = detail::member(e, "chapter");
                 const rapidjson::Value* v = detail::member(e, "verse");
                 if (c && v && detail::value_equals(*c, chapter) && detail::value_equals(*v, verse))
@@ -319,7 +319,7 @@ private:
             size_t i = 0;
             for (const auto& b : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == Impl::kNoBook || !match_[book]) continue;
+                if (book == Impl::NO_BOOK || !match_[book]) continue;
                 const rapidjson::Value* found = nullptr;
                 bool done = false;
                 detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
@@ -334,23 +334,23 @@ private:
                         done = true;
                     });
                 });
-                if (done) return found ? view(found) : kNotFound;
+                if (done) return found ? view(found) : NOT_FOUND;
             }
         }
-        return kNotFound;
+        return NOT_FOUND;
     }
 
     const rapidjson::Value& net_data_;
     const Impl* impl_;
     std::string name_;
-    uint32_t id_ = Impl::kNoBook;
+    uint32_t id_ = Impl::NO_BOOK;
     std::vector<char> match_;
     std::unique_ptr<Impl> own_;
 };
 
 // Longest expansion of one range; the longest chapter has 176 verses, and an
 // unbounded range such as 3:1-999999999 would stall the program.
-constexpr int64_t kMaxRangeVerses = 500;
+constexpr int64_t MAX_RANGE_VERSES = 500;
 
 }  // namespace
 
@@ -384,7 +384,7 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     bool first = true;
     for (const VerseRange& r : ranges) {
         const std::optional<int> chapter = detail::text_to_int(r.chapter);
-        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + kMaxRangeVerses - 1);
+        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + MAX_RANGE_VERSES - 1);
         for (int64_t v = r.start; v <= last; ++v) {
             if (!first) joined += ' ';
             first = false;

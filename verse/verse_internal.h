@@ -44,7 +44,7 @@ Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);
 namespace verse {
 
 struct VerseIndex::Impl {
-    static constexpr uint32_t kNoBook = UINT32_MAX;
+    static constexpr uint32_t NO_BOOK = UINT32_MAX;
 
     struct Entry {
         uint32_t book;

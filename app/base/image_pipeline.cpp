@@ -25,12 +25,12 @@ namespace {
 
 // Anything claiming more is refused from its header alone: decoding it could
 // take gigabytes before the first pixel is seen.
-constexpr qint64 kMaxPixels = 100'000'000;
-constexpr int kLogoPadding = 30;
+constexpr qint64 MAX_PIXELS = 100'000'000;
+constexpr int LOGO_PADDING = 30;
 // zlib level 2 with the "up" filter: a 4K screenshot in well under half a
 // second, about 10 MB; level 6 with adaptive filters is 5x slower for 15% less.
-constexpr int kPngCompression = 2;
-constexpr int kJpegQuality = 75;
+constexpr int PNG_COMPRESSION = 2;
+constexpr int JPEG_QUALITY = 75;
 
 QString vips_reason(const VError& e)
 {
@@ -104,7 +104,7 @@ VImage to_srgb8(VImage image, bool keep_alpha)
 
 void check_pixel_count(int w, int h)
 {
-    if (qint64(w) * h > kMaxPixels)
+    if (qint64(w) * h > MAX_PIXELS)
         throw VError("picture too large (" + std::to_string(w) + "x" + std::to_string(h) +
                      ", more than 100 megapixels)");
 }
@@ -207,14 +207,14 @@ int add_strip(VipsRegion* region, VipsRect* area, void* average)
 // Area averaging takes a big logo down to this many times its fitted size,
 // Lanczos3 does the rest: beyond a few times, Lanczos3 over the full
 // picture looks no different and costs seconds.
-constexpr int kLanczosShare = 4;
+constexpr int LANCZOS_SHARE = 4;
 
 // Exactly w x h from 8-bit RGBA, premultiplied throughout so that
 // transparent pixels lend no colour to the soft edge.
 Pixels reduce_logo(const VImage& logo, int w, int h)
 {
-    const int mid_w = std::min(logo.width(), w * kLanczosShare);
-    const int mid_h = std::min(logo.height(), h * kLanczosShare);
+    const int mid_w = std::min(logo.width(), w * LANCZOS_SHARE);
+    const int mid_h = std::min(logo.height(), h * LANCZOS_SHARE);
     Pixels p;
     if (mid_w < logo.width() || mid_h < logo.height()) {
         AreaAverage average(logo.width(), logo.height(), mid_w, mid_h);
@@ -410,7 +410,7 @@ QPoint logo_position(const QString& position, QSize logo, QSize shot)
 {
     const int sw = shot.width(), sh = shot.height();
     const int lw = logo.width(), lh = logo.height();
-    const int p = kLogoPadding;
+    const int p = LOGO_PADDING;
     if (position == QLatin1String("Top Left"))
         return {p, p};
     if (position == QLatin1String("Top Right"))
@@ -434,7 +434,7 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
     QSize size = target.value_or(QSize(1024, 768));
     // A size from an edited settings file could ask for gigabytes; treat it
     // as a resize that fails, like a side below 1.
-    if (size.width() < 1 || size.height() < 1 || qint64(size.width()) * size.height() > kMaxPixels)
+    if (size.width() < 1 || size.height() < 1 || qint64(size.width()) * size.height() > MAX_PIXELS)
         size = QSize(1024, 768);
 
     // Packed RGB rows; a QImage pads each row to 4 bytes.
@@ -488,11 +488,11 @@ bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QStr
                 image = image.bandjoin_const({255});
             image.write_to_buffer(".png", &buf, &len,
                                   VImage::option()
-                                      ->set("compression", kPngCompression)
+                                      ->set("compression", PNG_COMPRESSION)
                                       ->set("filter", VIPS_FOREIGN_PNG_FILTER_UP));
         } else {
             // JPEG has no alpha: the RGB pixels are the RGBA ones without it.
-            image.write_to_buffer(".jpg", &buf, &len, VImage::option()->set("Q", kJpegQuality));
+            image.write_to_buffer(".jpg", &buf, &len, VImage::option()->set("Q", JPEG_QUALITY));
         }
         buffer.reset(buf);
         encoded = QByteArray::fromRawData(static_cast<const char*>(buf), qsizetype(len));

@@ -135,7 +135,7 @@ struct ValueAccess {
 namespace {
 
 // Values are built, compared, written and destroyed recursively: bound the depth.
-constexpr size_t kMaxDepth = 512;
+constexpr size_t MAX_DEPTH = 512;
 
 // Builds Values from reader events on an explicit stack, so the nesting
 // depth costs heap, not call stack.
@@ -182,7 +182,7 @@ private:
 
     bool open(Value v)
     {
-        if (stack_.size() >= kMaxDepth) {
+        if (stack_.size() >= MAX_DEPTH) {
             too_deep_ = true;
             return false;
         }
@@ -256,7 +256,7 @@ ReadResult parse(const QByteArray& bytes)
     if (!ok) {
         if (builder.too_deep())
             return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)")
-                               .arg(kMaxDepth)
+                               .arg(MAX_DEPTH)
                                .arg(ok.Offset()));
         return failure(QStringLiteral("%1 (offset %2)")
                            .arg(QString::fromUtf8(rapidjson::GetParseError_En(ok.Code())))
@@ -295,9 +295,9 @@ ReadResult read(const QString& path)
 namespace {
 
 #ifdef Q_OS_WIN
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* LINE_END = "\r\n";
 #else
-constexpr const char* kLineEnd = "\n";
+constexpr const char* LINE_END = "\n";
 #endif
 
 void put_hex4(QByteArray& out, unsigned unit)
@@ -416,11 +416,11 @@ void put_value(QByteArray& out, const Value& v, int level)
         out += '[';
         for (size_t i = 0; i < items.size(); ++i) {
             out += i == 0 ? "" : ",";
-            out += kLineEnd;
+            out += LINE_END;
             indent(out, level + 1);
             put_value(out, items[i], level + 1);
         }
-        out += kLineEnd;
+        out += LINE_END;
         indent(out, level);
         out += ']';
         break;
@@ -434,13 +434,13 @@ void put_value(QByteArray& out, const Value& v, int level)
         out += '{';
         for (size_t i = 0; i < members.size(); ++i) {
             out += i == 0 ? "" : ",";
-            out += kLineEnd;
+            out += LINE_END;
             indent(out, level + 1);
             put_string(out, members[i].first);
             out += ": ";
             put_value(out, members[i].second, level + 1);
         }
-        out += kLineEnd;
+        out += LINE_END;
         indent(out, level);
         out += '}';
         break;
