@@ -413,4 +413,4 @@ void TestVerseLookup::translation_loading()
 }
 
 QTEST_APPLESS_MAIN(TestVerseLookup)
-#include "tst_verse_lookup.moc"
+#include "test_verse_lookup.moc"

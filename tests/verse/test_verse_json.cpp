@@ -194,4 +194,4 @@ void TestVerseJson::values_survive_moves()
 }
 
 QTEST_APPLESS_MAIN(TestVerseJson)
-#include "tst_verse_json.moc"
+#include "test_verse_json.moc"
