@@ -1,5 +1,6 @@
 #include "settings_dialog.h"
 
+#include "centring.h"
 #include "prompts.h"
 
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 const int DIALOG_WIDTH = 450;
@@ -31,8 +31,6 @@ const QStringList RESOLUTION_ITEMS = {"800x600 (SVGA)",      "1024x768 (XGA)",
                                       "2560x1440 (2K)",      "3840x2160 (4K)"};
 const QStringList POSITION_ITEMS = {"Top Left", "Top Right", "Bottom Left", "Bottom Right",
                                     "Center"};
-
-int floor_half(int value) { return static_cast<int>(std::floor(value / 2.0)); }
 
 // Counted in code points so a character outside the BMP is never cut in half.
 QString shortened_path(const QString& path)

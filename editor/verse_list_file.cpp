@@ -1,4 +1,5 @@
 #include "verse_list_file.h"
+#include "json_depth.h"
 #include "save_file.h"
 
 #include <QCryptographicHash>
@@ -22,8 +23,6 @@ const char VERSE_KEY[] = "verse";
 // source text so that saving writes every number back character for character.
 constexpr unsigned PARSE_FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag
                                  | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
-// The main window's reader refuses deeper files, and writing recurses.
-constexpr int MAX_DEPTH = 512;
 
 // A number's source text is stored as a string behind this byte, which
 // valid UTF-8, and so no parsed or typed string, can ever begin with.
@@ -61,7 +60,7 @@ public:
 private:
     bool enter()
     {
-        too_deep = ++depth > MAX_DEPTH;
+        too_deep = ++depth > verse::MAX_JSON_DEPTH;
         return !too_deep;
     }
     rapidjson::Document& doc;

@@ -1,5 +1,6 @@
 // Reading data files: RapidJSON with NaN/Infinity, encoding validation and
 // full precision, a depth bound, and first-position/last-value duplicate keys.
+#include "json_depth.h"
 #include "verse_internal.h"
 
 #include <QDir>
@@ -31,10 +32,9 @@ namespace {
 // than kParseValidateEncodingFlag and rejects the same inputs.
 constexpr unsigned PARSE_FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
-constexpr int MAX_DEPTH = 512;
 constexpr size_t CHUNK_CAPACITY = 64 * 1024;
 
-// Forwards SAX events to the document, refusing nesting beyond MAX_DEPTH so
+// Forwards SAX events to the document, refusing nesting beyond MAX_JSON_DEPTH so
 // that neither the parser nor any later walk can run out of stack.
 class Window;
 
@@ -77,9 +77,9 @@ public:
     // Always copied: text parsed in place lives in a window that moves on.
     bool String(const char* s, rapidjson::SizeType n, bool) { return doc_.String(s, n, true); }
     bool Key(const char* s, rapidjson::SizeType n, bool) { return doc_.Key(s, n, true); }
-    bool StartObject() { return ++depth_ <= MAX_DEPTH && doc_.StartObject(); }
+    bool StartObject() { return ++depth_ <= MAX_JSON_DEPTH && doc_.StartObject(); }
     bool EndObject(rapidjson::SizeType n);
-    bool StartArray() { return ++depth_ <= MAX_DEPTH && doc_.StartArray(); }
+    bool StartArray() { return ++depth_ <= MAX_JSON_DEPTH && doc_.StartArray(); }
     bool EndArray(rapidjson::SizeType n);
 
 private:

@@ -167,28 +167,6 @@ bool names_match(const std::string& a, const std::string& b)
     return a.size() <= b.size() ? b.find(a) != std::string::npos : a.find(b) != std::string::npos;
 }
 
-std::optional<int> text_to_int(const QString& text)
-{
-    const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
-    int32_t begin = 0;
-    int32_t end = int32_t(text.size());
-    while (begin < end) {
-        UChar32 c;
-        int32_t next = begin;
-        U16_NEXT(s, next, end, c);
-        if (!is_white_space(c)) break;
-        begin = next;
-    }
-    while (end > begin) {
-        UChar32 c;
-        int32_t prev = end;
-        U16_PREV(s, begin, prev, c);
-        if (!is_white_space(c)) break;
-        end = prev;
-    }
-    return signed_digits(s + begin, end - begin);
-}
-
 std::optional<int> utf8_to_int(const char* data, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -318,6 +296,26 @@ std::vector<VerseRange> parse_reference_segments(const QString& ref_text)
 
 namespace verse {
 
-std::optional<int> text_to_int(const QString& text) { return detail::text_to_int(text); }
+std::optional<int> text_to_int(const QString& text)
+{
+    const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
+    int32_t begin = 0;
+    int32_t end = int32_t(text.size());
+    while (begin < end) {
+        UChar32 c;
+        int32_t next = begin;
+        U16_NEXT(s, next, end, c);
+        if (!detail::is_white_space(c)) break;
+        begin = next;
+    }
+    while (end > begin) {
+        UChar32 c;
+        int32_t prev = end;
+        U16_PREV(s, begin, prev, c);
+        if (!detail::is_white_space(c)) break;
+        end = prev;
+    }
+    return detail::signed_digits(s + begin, end - begin);
+}
 
 }  // namespace verse

@@ -358,7 +358,7 @@ QString get_passage_text(const rapidjson::Value& net_data, const VerseIndex& ver
                          const QString& chapter, int verse_number)
 {
     BookLookup lookup(net_data, verse_index, book_name);
-    const std::string_view text = lookup.text(detail::text_to_int(chapter), verse_number);
+    const std::string_view text = lookup.text(text_to_int(chapter), verse_number);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
@@ -383,7 +383,7 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     joined.reserve(256);
     bool first = true;
     for (const VerseRange& r : ranges) {
-        const std::optional<int> chapter = detail::text_to_int(r.chapter);
+        const std::optional<int> chapter = text_to_int(r.chapter);
         const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + MAX_RANGE_VERSES - 1);
         for (int64_t v = r.start; v <= last; ++v) {
             if (!first) joined += ' ';

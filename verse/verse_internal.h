@@ -18,9 +18,7 @@ std::string normalize_utf8(const char* data, size_t length);
 
 bool names_match(const std::string& a, const std::string& b);
 
-// Integer conversion of a reference part or a stored text: Nd digits of any
-// script, one optional sign, surrounding white space; nothing outside int32.
-std::optional<int> text_to_int(const QString& text);
+// text_to_int (public) for UTF-8 text, without converting plain ASCII.
 std::optional<int> utf8_to_int(const char* data, size_t length);
 // Nd digits after one optional sign; no white space.
 std::optional<int> signed_digits(const char16_t* s, int32_t n);

@@ -2,6 +2,7 @@
 #include <vips/vips8>
 
 #include "image_pipeline.h"
+#include "centring.h"
 #include "pixels.h"
 #include "save_file.h"
 
@@ -260,11 +261,6 @@ Pixels load_logo(const QString& path, QSize shot)
             logo = VImage::new_from_source(source, "", options()->set("shrink", shrink));
     }
     return reduce_logo(to_srgb8(logo, true), fitted.width(), fitted.height());
-}
-
-int floor_half(int v)
-{
-    return v >= 0 ? v / 2 : -((-v + 1) / 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "settings_file.h"
+#include "json_depth.h"
 #include "save_file.h"
 
 #include <QFile>
@@ -134,9 +135,6 @@ struct ValueAccess {
 
 namespace {
 
-// Values are built, compared, written and destroyed recursively: bound the depth.
-constexpr size_t MAX_DEPTH = 512;
-
 // Builds Values from reader events on an explicit stack, so the nesting
 // depth costs heap, not call stack.
 class Builder {
@@ -182,7 +180,7 @@ private:
 
     bool open(Value v)
     {
-        if (stack_.size() >= MAX_DEPTH) {
+        if (stack_.size() >= size_t(verse::MAX_JSON_DEPTH)) {
             too_deep_ = true;
             return false;
         }
@@ -256,7 +254,7 @@ ReadResult parse(const QByteArray& bytes)
     if (!ok) {
         if (builder.too_deep())
             return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)")
-                               .arg(MAX_DEPTH)
+                               .arg(verse::MAX_JSON_DEPTH)
                                .arg(ok.Offset()));
         return failure(QStringLiteral("%1 (offset %2)")
                            .arg(QString::fromUtf8(rapidjson::GetParseError_En(ok.Code())))
