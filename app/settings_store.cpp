@@ -20,7 +20,7 @@ using settings_file::Value;
 
 namespace {
 
-const QString kSettingsFile = QStringLiteral("settings.json");
+const QString SETTINGS_FILE = QStringLiteral("settings.json");
 
 Value default_record()
 {
@@ -145,7 +145,7 @@ Value VerseWindow::get_window_geometry() const
 
 Value VerseWindow::load_settings()
 {
-    const QString path = QDir(exe_dir).filePath(kSettingsFile);
+    const QString path = QDir(exe_dir).filePath(SETTINGS_FILE);
     Value record = default_record();
     const settings_file::ReadResult file = settings_file::read(path);
     switch (file.status) {
@@ -192,7 +192,7 @@ void VerseWindow::save_settings(const Value* settings)
         write_settings_file(snapshot_record());
         return;
     }
-    const QString path = QDir(exe_dir).filePath(kSettingsFile);
+    const QString path = QDir(exe_dir).filePath(SETTINGS_FILE);
     const settings_file::ReadResult existing = settings_file::read(path);
     Value merged = existing.status == settings_file::ReadResult::Status::Ok ? existing.value
                                                                             : Value::object();
@@ -208,7 +208,7 @@ void VerseWindow::save_settings(const Value* settings)
 void VerseWindow::write_settings_file(const Value& record)
 {
     QString error;
-    if (!settings_file::write(QDir(exe_dir).filePath(kSettingsFile), record, &error)) {
+    if (!settings_file::write(QDir(exe_dir).filePath(SETTINGS_FILE), record, &error)) {
         std::printf("Error saving settings: %s\n", qPrintable(error));
         std::fflush(stdout);
     }
