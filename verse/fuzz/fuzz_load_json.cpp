@@ -90,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!nul && opens <= 512 && !bom_part) {
         rapidjson::Document ref;
         ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(bytes + skip, size - skip);
-        if (ref.HasParseError() == mem.loaded()) std::abort();
+        // Number literals it refuses as too big are read on purpose (as infinities).
+        if (ref.HasParseError() == mem.loaded() && ref.GetParseError() != rapidjson::kParseErrorNumberTooBig)
+            std::abort();
     }
 
     // Whatever was loaded is used as a translation and as a verse list.
