@@ -337,8 +337,8 @@ std::vector<VerseRange> detail::parse_reference_segments(const QString& ref_text
         if (!start || !end) continue;
         ranges.push_back({chapter, *start, *end});
         if (passage_only) {
-            if (*end >= *start) verses += std::min<int64_t>(int64_t(*end) - *start + 1, kMaxRangeVerses);
-            if (verses >= kMaxPassageVerses) break;
+            if (*end >= *start) verses += std::min<int64_t>(int64_t(*end) - *start + 1, MAX_RANGE_VERSES);
+            if (verses >= MAX_PASSAGE_VERSES) break;
         }
     }
     return ranges;
