@@ -12,5 +12,12 @@ add_library(nalemi_window STATIC
 target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets)
 
+# One running program per user; the tests start two real ones.
+add_library(nalemi_single_instance STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.cpp)
+target_include_directories(nalemi_single_instance PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(nalemi_single_instance PUBLIC Qt6::Core Qt6::Network)
+
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(nalemi PRIVATE nalemi_window nalemi_app_directory)
+target_link_libraries(nalemi PRIVATE nalemi_window nalemi_single_instance nalemi_app_directory)
