@@ -12,8 +12,8 @@ class WheelGuard : public QObject {
 public:
     explicit WheelGuard(QObject* parent = nullptr) : QObject(parent) {}
 
-    // The control takes focus by click or Tab only, and passes the wheel on
-    // to what lies beneath it unless it has the focus.
+    // The control takes focus by click or Tab only; unless it has the focus,
+    // the wheel goes to the scroll area it sits in.
     void guard(QWidget* control);
 
 protected:
