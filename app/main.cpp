@@ -1,37 +1,11 @@
 #include "app_directory.h"
-#include "main_window.h"
+#include "program_window.h"
 #include "single_instance.h"
 #include "theme.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 
 #include <cstdio>
-
-namespace {
-// The window as the program runs it: a close it accepts ends the program,
-// also when it comes from the tray menu while the window is hidden, where
-// the toolkit would not count it as the last window closing.
-class ProgramWindow : public VerseWindow {
-public:
-    using VerseWindow::VerseWindow;
-
-    void bring_forward()
-    {
-        show_from_tray();
-        raise();
-        activateWindow();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        VerseWindow::closeEvent(event);
-        if (event->isAccepted())
-            QCoreApplication::exit(0);
-    }
-};
-}  // namespace
 
 int main(int argc, char* argv[])
 {

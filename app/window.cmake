@@ -12,12 +12,15 @@ add_library(nalemi_window STATIC
 target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets)
 
-# One running program per user; the tests start two real ones.
-add_library(nalemi_single_instance STATIC
+# What only the program adds to the window: one running program per user, and
+# a close that ends it. A library too, so the tests drive the same code.
+add_library(nalemi_program STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.h
-  ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.cpp)
-target_include_directories(nalemi_single_instance PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(nalemi_single_instance PUBLIC Qt6::Core Qt6::Network)
+  ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_window.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_window.cpp)
+target_include_directories(nalemi_program PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(nalemi_program PUBLIC nalemi_window Qt6::Network)
 
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(nalemi PRIVATE nalemi_window nalemi_single_instance nalemi_app_directory)
+target_link_libraries(nalemi PRIVATE nalemi_program nalemi_app_directory)
