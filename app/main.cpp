@@ -1,13 +1,36 @@
 #include "app_directory.h"
-#include "main_window.h"
+#include "program_window.h"
+#include "single_instance.h"
+#include "theme.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
-    VerseWindow window(app_directory::current());
+
+    SingleInstance instance(QString::fromLatin1(app_directory::DESKTOP_ID));
+    switch (instance.claim()) {
+    case SingleInstance::Role::Other:
+        if (instance.ask_running_to_show())
+            return 0;
+        std::fprintf(stderr, "Nalemi is already running: %s.\n", qPrintable(instance.error()));
+        return 1;
+    case SingleInstance::Role::Failed:
+        // Better two windows than none.
+        std::fprintf(stderr, "Cannot tell whether Nalemi is running: %s.\n",
+                     qPrintable(instance.error()));
+        break;
+    case SingleInstance::Role::First:
+        break;
+    }
+
+    theme::apply_dark_theme(app);
+    ProgramWindow window(app_directory::current());
+    instance.set_show_handler([&window] { window.bring_forward(); });
     window.show();
     return app.exec();
 }

@@ -13,5 +13,15 @@ target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets
                       PRIVATE nalemi_warnings)
 
+# What only the program adds to the window: one running program per user, and
+# a close that ends it. A library too, so the tests drive the same code.
+add_library(nalemi_program STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_window.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_window.cpp)
+target_include_directories(nalemi_program PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(nalemi_program PUBLIC nalemi_window Qt6::Network PRIVATE nalemi_warnings)
+
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(nalemi PRIVATE nalemi_window nalemi_app_directory nalemi_warnings)
+target_link_libraries(nalemi PRIVATE nalemi_program nalemi_app_directory nalemi_warnings)

@@ -11,12 +11,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -49,11 +52,13 @@ const char* const WHITE_STYLE = "color: white; background-color: transparent;";
 const char* const BRIGHT_GREEN_STYLE = "color: #00FF00; background-color: transparent;";
 const char* const SOFT_GREEN_STYLE = "color: #59AC77; background-color: transparent;";
 
+// A deeper blue than the affirmative one, so that its white text reaches
+// 4.5:1 (5.2:1; hovered 6.2:1, pressed 8.1:1).
 const char* const CLOSE_BUTTON_STYLE =
-    "QPushButton { background-color: #4285f4; color: white; font-size: 14px; padding: 10px;"
+    "QPushButton { background-color: #3367d6; color: white; font-size: 14px; padding: 10px;"
     " border: none; border-radius: 5px; }"
-    "QPushButton:hover { background-color: #5a95f5; }"
-    "QPushButton:pressed { background-color: #3367d6; }";
+    "QPushButton:hover { background-color: #2a5bc4; }"
+    "QPushButton:pressed { background-color: #1f4aa8; }";
 
 QLabel* make_label(const QString& text, const QFont& font, const char* style)
 {
@@ -114,8 +119,21 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     matrix_widget->setGeometry(0, 0, 500, 600);
     matrix_widget->lower();
 
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(20, 20, 20, 20);
+    // Everything above Close scrolls, so that on a short screen Close stays
+    // in view and no row is squeezed; the rain shows through.
+    auto* outer = new QVBoxLayout;
+    outer->setContentsMargins(20, 20, 20, 20);
+    outer->setSpacing(15);
+    scroll_area = new QScrollArea;
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setFrameShape(QFrame::NoFrame);
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_area->setFocusPolicy(Qt::NoFocus);
+    scroll_area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(15);
 
     layout->addWidget(make_label("✝ Nalemi ✝", QFont("Arial", 20, QFont::Bold), WHITE_STYLE));
@@ -161,21 +179,21 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     layout->addLayout(roles);
 
     developer_label = make_label("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
-    developer_label->setCursor(Qt::PointingHandCursor);
-    developer_label->installEventFilter(this);
+    make_link(developer_label);
+    developer_label->setAccessibleDescription("Opens the developer's web page");
     layout->addWidget(developer_label);
 
     layout->addWidget(make_label(SLOGAN_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
 
-    auto add_links = [&](int spacing, const QList<std::pair<QString, QString>>& links) {
+    auto add_links = [&](int spacing, const QList<std::pair<QString, QString>>& row_links) {
         auto* row = new QHBoxLayout;
         row->setSpacing(spacing);
-        for (const auto& [text, document] : links) {
+        for (const auto& [text, document] : row_links) {
             QLabel* link =
                 make_label(text, QFont("Roboto", 11, QFont::Bold),
                            "color: #FFFFFF; background-color: transparent;");
-            link->setCursor(Qt::PointingHandCursor);
-            link->installEventFilter(this);
+            make_link(link);
+            link->setAccessibleDescription("Opens " + document);
             link_documents.insert(link, document);
             row->addWidget(link);
         }
@@ -184,22 +202,68 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     add_links(30, {{"Manual", "manual.html"}, {"Read Me", "readme.md"}, {"Help", "help.txt"}});
     add_links(10, {{"EULA", "eula.txt"}, {"Credits", "credits.txt"}});
 
-    auto* close_button = new QPushButton("Close");
+    scroll_area->setWidget(content);
+    outer->addWidget(scroll_area, 1);
+
+    close_button = new QPushButton("Close");
     close_button->setStyleSheet(CLOSE_BUTTON_STYLE);
     close_button->setCursor(Qt::PointingHandCursor);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
-    layout->addWidget(close_button);
+    outer->addWidget(close_button);
 
-    setLayout(layout);
+    setLayout(outer);
     matrix_widget->lower();
 
-    // At 500 x 600 the contents do not fit and Qt collapses whole rows to
-    // nothing, so open at the size they need, as far as the screen allows.
+    for (int i = 1; i < links.size(); ++i)
+        setTabOrder(links[i - 1], links[i]);
+    setTabOrder(links.last(), close_button);
+    // Return and Escape keep closing it; Tab leads to the links.
+    close_button->setFocus(Qt::OtherFocusReason);
+
+    fit_to_screen(parent);
+}
+
+void AboutDialog::make_link(QLabel* label)
+{
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setAccessibleName(label->text());
+    label->installEventFilter(this);
+    links << label;
+}
+
+void AboutDialog::fit_to_screen(QWidget* parent)
+{
+    // Open at the size the contents need, as far as the screen allows: the
+    // whole frame, title bar included, must fit the screen's free area. The
+    // parent's frame tells how much the window manager adds.
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    QSize size = sizeHint();
-    if (screen)
-        size = size.boundedTo(screen->availableGeometry().size());
+    const QMargins outer = layout()->contentsMargins();
+    const int scroll_bar = scroll_area->verticalScrollBar()->sizeHint().width();
+    const QSize content = scroll_area->widget()->sizeHint();
+    QSize size(content.width() + outer.left() + outer.right() + scroll_bar,
+               content.height() + outer.top() + outer.bottom() + layout()->spacing() +
+                   close_button->sizeHint().height());
+    if (screen) {
+        const QRect free = screen->availableGeometry();
+        const int frame = parent ? parent->frameGeometry().height() - parent->geometry().height()
+                                 : 0;
+        const QSize room(free.width(), free.height() - qMax(0, frame));
+        setMinimumSize(minimumSize().boundedTo(room));
+        size = size.boundedTo(room);
+    }
     resize(size.expandedTo(minimumSize()));
+}
+
+bool AboutDialog::activates_link(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+           key->key() == Qt::Key_Space;
 }
 
 QString AboutDialog::resource_path(const QString& relative_path) const
@@ -209,9 +273,10 @@ QString AboutDialog::resource_path(const QString& relative_path) const
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || activates_link(event)) {
         if (watched == developer_label) {
-            open_link(static_cast<QMouseEvent*>(event));
+            open_link(event->type() == QEvent::MouseButtonPress ? static_cast<QMouseEvent*>(event)
+                                                                 : nullptr);
             return true;
         }
         const auto link = link_documents.constFind(static_cast<QLabel*>(watched));

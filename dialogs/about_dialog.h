@@ -9,7 +9,9 @@
 class MatrixRainWidget;
 class QLabel;
 class QMouseEvent;
+class QPushButton;
 class QResizeEvent;
+class QScrollArea;
 
 extern const char* const DEVELOPER_WEB_PAGE;
 
@@ -33,6 +35,11 @@ public:
     QLabel* developer_label = nullptr;
     QLabel* error_label = nullptr;  // the latest open_file failure, if any
     QHash<QLabel*, QString> link_documents;
+    // The developer's name, then the documents, in reading order. Each takes
+    // the focus by Tab and opens with Return or Space as with a click.
+    QList<QLabel*> links;
+    QScrollArea* scroll_area = nullptr;  // everything above Close
+    QPushButton* close_button = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +47,9 @@ protected:
 
 private:
     void show_error(const QString& text);
+    void make_link(QLabel* label);
+    void fit_to_screen(QWidget* parent);
+    static bool activates_link(QEvent* event);
 
     QString app_dir;
 };

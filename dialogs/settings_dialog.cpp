@@ -2,6 +2,7 @@
 #include "centring.h"
 
 #include "prompts.h"
+#include "wheel_guard.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -141,12 +142,15 @@ QComboBox* SettingsDialog::add_field(QVBoxLayout* layout, const QString& caption
     name.chop(1);  // the caption's trailing colon
     dropdown->setAccessibleName(name);
     label->setBuddy(dropdown);
+    // Scrolling the dialog must not change the dropdown under the pointer.
+    wheel_guard->guard(dropdown);
     layout->addWidget(dropdown);
     return dropdown;
 }
 
 void SettingsDialog::build_interface()
 {
+    wheel_guard = new WheelGuard(this);
     auto* main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
@@ -171,7 +175,7 @@ void SettingsDialog::build_interface()
     title_layout->addWidget(close_button);
     main_layout->addWidget(title_bar);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = scroll_area = new QScrollArea;
     scroll->setWidgetResizable(true);
     // Tabbing scrolls to each field by itself; the area needs no stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);

@@ -15,7 +15,9 @@ class QComboBox;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
+class WheelGuard;
 
 // Interval names shown to the user, in order, with their milliseconds.
 using IntervalTable = std::vector<std::pair<QString, int>>;
@@ -62,6 +64,8 @@ public:
     // Set by save_settings; empty until the user saves.
     QVariantMap saved_settings;
 
+    QScrollArea* scroll_area = nullptr;
+
 public slots:
     void browse_logo();
     void clear_logo();
@@ -77,4 +81,6 @@ private:
     void build_interface();
     QComboBox* add_field(QVBoxLayout* layout, const QString& caption,
                          const QStringList& items, const QString& selection);
+
+    WheelGuard* wheel_guard = nullptr;
 };

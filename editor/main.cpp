@@ -2,6 +2,7 @@
 #include "editor_window.h"
 
 #include "editor_style.h"
+#include "theme.h"
 
 #include <QApplication>
 #include <QFont>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("edit_json_messages"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
+    theme::apply_dark_theme(app);
     app.setFont(QFont(QString::fromLatin1(UI_FONT_FAMILY), 11));
     EditorWindow window(app_directory::current());
     if (!window.open_list())

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -22,12 +23,15 @@ QByteArray read_all(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Every widget of a layout, depth first, in layout order.
+// Every widget of a layout, depth first, in layout order; a scroll area
+// stands for the widgets it scrolls.
 void collect_widgets(QLayout* layout, QList<QWidget*>& out)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (item->widget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(item->widget()))
+            collect_widgets(scroll->widget()->layout(), out);
+        else if (item->widget())
             out << item->widget();
         else if (item->layout())
             collect_widgets(item->layout(), out);

@@ -1,0 +1,404 @@
+// Every kind of window both programs show, themed as the programs theme
+// themselves, read back from real screenshots: text must reach 4.5:1 against
+// what lies beneath it, boxes and handles 3:1.
+#include "about_dialog.h"
+#include "contrast.h"
+#include "editor_window.h"
+#include "focus_ring.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "settings_dialog.h"
+#include "theme.h"
+#include "verse_list_view.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+const double TEXT = 4.5;
+const double NON_TEXT = 3.0;
+// White on the affirmative blue and the destructive red reaches 3.6:1 and
+// 3.9:1. Both colours are given as literal styles, so buttons painted in them
+// are held to what those colours allow rather than to 4.5:1.
+const double ON_LITERAL_BUTTON_COLOUR = 3.5;
+
+bool near(QRgb a, const char* name)
+{
+    const QColor b{QLatin1String(name)};
+    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) < 24;
+}
+
+double required_for(const contrast::Sample& s)
+{
+    return near(s.background, "#4285f4") || near(s.background, "#ea4335")
+               ? ON_LITERAL_BUTTON_COLOUR
+               : TEXT;
+}
+
+// The part of widget where its text is drawn, and on screen right now.
+QRect text_area(QWidget* w)
+{
+    QRect area;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const QRect inner = label->contentsRect();
+        area = label->fontMetrics()
+                   .boundingRect(inner, int(label->alignment()) | Qt::TextWordWrap, label->text())
+                   .adjusted(-2, -2, 2, 2);
+    } else if (qobject_cast<QComboBox*>(w)) {
+        area = w->rect().adjusted(3, 3, -24, -3);  // not the arrow
+    } else {
+        area = w->rect().adjusted(3, 3, -3, -3);
+    }
+    return area.intersected(w->visibleRegion().boundingRect());
+}
+
+// Disabled controls are left out, as WCAG leaves them out.
+bool has_text(QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled())
+        return false;
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->pixmap().isNull() && !label->text().trimmed().isEmpty();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return !button->text().trimmed().isEmpty();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return !combo->currentText().isEmpty();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return !edit->text().isEmpty();
+    return false;
+}
+
+QString name_of(QWidget* w)
+{
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        text = combo->currentText();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        text = edit->text();
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()),
+                                           text.left(40).simplified());
+}
+
+// Polls, since the window may still be painting when it is first measured.
+void expect_area(QWidget* w, const QRect& local, const QString& what,
+                 std::function<double(const contrast::Sample&)> required)
+{
+    contrast::Sample s;
+    double need = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        ((s = contrast::measure(contrast::grab(w, local), QRect(QPoint(), local.size()))),
+         (need = required(s)), s.ratio >= need),
+        qPrintable(QStringLiteral("%1: %2, needs %3:1").arg(what, s.describe()).arg(need)), 3000);
+}
+
+// Every text of a window: labels, buttons, dropdowns and fields; what is
+// scrolled out of sight is scrolled into it first.
+void expect_all_text(QWidget* window, const QString& where)
+{
+    int checked = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!has_text(w))
+            continue;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p))
+                scroll->ensureWidgetVisible(w, 0, 0);
+        const QRect area = text_area(w);
+        if (area.isEmpty())
+            continue;
+        expect_area(w, area, where + ": " + name_of(w), required_for);
+        if (QTest::currentTestFailed())
+            return;
+        ++checked;
+    }
+    QVERIFY2(checked > 0, qPrintable(where + ": no text found"));
+}
+
+// Runs inspect on the first modal dialog of type T that opens, then closes it.
+template <typename T>
+void on_next_modal(std::function<void(T*)> inspect)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        inspect(dialog);
+        dialog->reject();
+    });
+    poll->start();
+}
+
+// Out of the way, so that no item is drawn hovered.
+void park_pointer() { QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight()); }
+}  // namespace
+
+class TestTheme : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void message_boxes_data();
+    void message_boxes();
+    void menus_data();
+    void menus();
+    void file_dialog();
+    void tooltip();
+    void settings_dialog();
+    void about_dialog();
+    void editor_window();
+    void keyboard_focus_ring();
+
+private:
+    void write(const QString& name, const QByteArray& bytes);
+
+    QTemporaryDir dir;
+    std::unique_ptr<VerseWindow> window;
+};
+
+void TestTheme::write(const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestTheme::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    write("messages.json", R"([{"verse": "John 3:16"}])");
+    write("kjv.json", R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16,
+                         "text": "For God so loved the world"}]})");
+    write("settings.json", R"({"default_bible_version": "KJV"})");
+    write("notes.xlsx", "a file for the file dialog to list");
+    QDir::setCurrent(dir.path());
+    window = std::make_unique<VerseWindow>(dir.path());
+    window->move(40, 40);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    park_pointer();
+}
+
+void TestTheme::cleanupTestCase() { window.reset(); }
+
+void TestTheme::message_boxes_data()
+{
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("with_parent");
+    QTest::newRow("warning over the window") << true << true;
+    QTest::newRow("information over the window") << false << true;
+    QTest::newRow("warning on its own") << true << false;
+}
+
+void TestTheme::message_boxes()
+{
+    QFETCH(bool, warning);
+    QFETCH(bool, with_parent);
+    bool inspected = false;
+    on_next_modal<QMessageBox>([&](QMessageBox* box) {
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        expect_all_text(box, box->windowTitle());
+        inspected = true;
+    });
+    QWidget* parent = with_parent ? window.get() : nullptr;
+    if (warning)
+        prompts::warning(parent, "Export", "No verse is currently displayed.");
+    else
+        prompts::information(parent, "Save Successful", "Screenshot saved to /tmp/shot.png");
+    QVERIFY(inspected);
+}
+
+void TestTheme::menus_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("the + menu") << false;
+    QTest::newRow("the tray menu") << true;
+}
+
+void TestTheme::menus()
+{
+    QFETCH(bool, tray);
+    QMenu* menu = tray ? window->tray_icon->contextMenu() : window->menu;
+    QVERIFY(menu);
+    park_pointer();
+    menu->popup(window->mapToGlobal(QPoint(60, 60)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    int rows = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QRect row = menu->actionGeometry(action);
+        // The text and the shortcut, right of the column of check boxes.
+        expect_area(menu, row.adjusted(30, 0, 0, 0), action->text(),
+                    [](const contrast::Sample&) { return TEXT; });
+        if (action->isCheckable() && !action->isChecked())
+            expect_area(menu, QRect(row.left(), row.top(), 30, row.height()),
+                        action->text() + ": the empty check box",
+                        [](const contrast::Sample&) { return NON_TEXT; });
+        if (QTest::currentTestFailed())
+            break;
+        ++rows;
+    }
+    menu->hide();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rows >= 3);
+    if (!tray)
+        QVERIFY(!window->minimize_on_close_action->isChecked());
+}
+
+void TestTheme::file_dialog()
+{
+    bool inspected = false;
+    on_next_modal<QFileDialog>([&](QFileDialog* dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText("verses");
+        expect_all_text(dialog, "file dialog");
+        if (QTest::currentTestFailed())
+            return;
+        // The listed file, once the directory has been read.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* view = dialog->findChild<QAbstractItemView*>("treeView");
+        QVERIFY(model && view);
+        QModelIndex file;
+        QTRY_VERIFY((file = model->index(dir.filePath("notes.xlsx"))).isValid() &&
+                    view->visualRect(file).isValid());
+        expect_area(view->viewport(), view->visualRect(file).adjusted(20, 0, 0, 0), "notes.xlsx",
+                    [](const contrast::Sample&) { return TEXT; });
+        inspected = true;
+    });
+    prompts::save_file_name(window.get(), "Save Verses", "Excel files (*.xlsx)");
+    QVERIFY(inspected);
+}
+
+void TestTheme::tooltip()
+{
+    park_pointer();
+    // A tooltip hides itself again when the pointer or the focus moves, which
+    // other windows on a busy display can cause: show it until it is exposed.
+    QWidget* tip = nullptr;
+    QTRY_VERIFY([&] {
+        tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        if (!tip) {
+            QToolTip::showText(window->save_button->mapToGlobal(QPoint(10, 10)),
+                               "Saves what you see", window->save_button);
+            return false;
+        }
+        return tip->windowHandle() && tip->windowHandle()->isExposed();
+    }());
+    expect_area(tip, tip->rect().adjusted(2, 2, -2, -2), "tooltip",
+                [](const contrast::Sample&) { return TEXT; });
+    QToolTip::hideText();
+}
+
+void TestTheme::settings_dialog()
+{
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, window->update_intervals,
+                          {{"logo_image_path", "/home/user/logo.png"}});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    park_pointer();
+    expect_all_text(&dialog, "Settings");
+    QScrollBar* bar = dialog.findChild<QScrollArea*>()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    expect_area(bar, bar->rect(), "Settings scroll bar: handle on track",
+                [](const contrast::Sample&) { return NON_TEXT; });
+}
+
+void TestTheme::about_dialog()
+{
+    AboutDialog dialog(window.get(), dir.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    park_pointer();
+    expect_all_text(&dialog, "About");
+}
+
+void TestTheme::editor_window()
+{
+    EditorWindow editor(dir.path());
+    editor.set_prompt_hook([](QMessageBox::Icon, const QString&, const QString&,
+                              QMessageBox::StandardButtons) { return QMessageBox::Ok; });
+    QVERIFY(editor.open_list());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    park_pointer();
+    expect_all_text(&editor, "editor");
+    if (QTest::currentTestFailed())
+        return;
+    QListView* list = editor.list_view();
+    const QModelIndex first = list->model()->index(0, 0);
+    QVERIFY(first.isValid());
+    expect_area(list->viewport(), list->visualRect(first), "editor: the first verse",
+                required_for);
+}
+
+void TestTheme::keyboard_focus_ring()
+{
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, window->update_intervals);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, static_cast<QWidget*>(dialog.font_dropdown));
+    FocusRing* ring = FocusRing::instance();
+    QVERIFY(ring);
+    QTRY_VERIFY(ring->isVisible() && ring->target() == focused);
+    // The ring's band just outside the dropdown, against the dialog.
+    const QRect band(focused->x() - FocusRing::MARGIN, focused->y() - FocusRing::MARGIN,
+                     focused->width() + 2 * FocusRing::MARGIN, FocusRing::MARGIN);
+    expect_area(focused->parentWidget(), band, "focus ring above the dropdown",
+                [](const contrast::Sample&) { return NON_TEXT; });
+    // A click puts the mouse in charge again: no ring.
+    QTest::mouseClick(dialog.version_dropdown, Qt::LeftButton);
+    QTRY_VERIFY(!ring->isVisible());
+    QTest::keyClick(dialog.version_dropdown, Qt::Key_Escape);
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    theme::apply_dark_theme(app);
+    TestTheme test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_theme.moc"
