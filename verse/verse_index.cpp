@@ -459,6 +459,29 @@ VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_re
     return {passage.trimmed(), display.trimmed()};
 }
 
-QString VerseBoxText::text() const { return passage_text + QStringLiteral("\n\n- ") + reference_display; }
+namespace {
+
+// At most limit characters of text: cut at the last space before the limit
+// when there is one in its second half, never inside a surrogate pair.
+QString shown(const QString& text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = limit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '), cut);
+    if (space > limit / 2)
+        cut = space;
+    return text.left(cut) + QChar(0x2026);
+}
+
+}  // namespace
+
+QString VerseBoxText::text() const
+{
+    return shown(passage_text, MAX_BOX_PASSAGE_CHARS) + QStringLiteral("\n\n- ") +
+           shown(reference_display, MAX_BOX_REFERENCE_CHARS);
+}
 
 }  // namespace verse

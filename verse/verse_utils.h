@@ -132,9 +132,13 @@ PassageResult lookup_entry(const Translation& translation, const QString& entry_
 struct VerseBoxText {
     QString passage_text;       // trimmed
     QString reference_display;  // trimmed
-    // The passage, a blank line, "- " and the reference.
+    // The passage, a blank line, "- " and the reference, each cut with "…"
+    // beyond what a box can show (laying out megabytes of text would stall
+    // the window for seconds); copies and exports take the whole texts.
     QString text() const;
 };
+inline constexpr int MAX_BOX_PASSAGE_CHARS = 12000;
+inline constexpr int MAX_BOX_REFERENCE_CHARS = 300;
 VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_ref);
 
 // Integer conversion of a text: decimal digits of any script, one optional

@@ -45,6 +45,8 @@ private slots:
     void verse_list_entries();
     void verse_box_text_data();
     void verse_box_text();
+    void verse_box_text_cut_data();
+    void verse_box_text_cut();
     void catalogue();
     void translation_loading();
 };
@@ -473,6 +475,39 @@ void TestVerseLookup::verse_box_text()
     const verse::VerseBoxText box = verse::verse_box_text(verse::lookup_entry(t, entry), entry);
     QCOMPARE(box.text(), text);
     QCOMPARE(box.passage_text + "\n\n- " + box.reference_display, text);
+}
+
+void TestVerseLookup::verse_box_text_cut_data()
+{
+    const int P = verse::MAX_BOX_PASSAGE_CHARS;
+    const int R = verse::MAX_BOX_REFERENCE_CHARS;
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("shown_passage");
+    QTest::addColumn<QString>("shown_reference");
+    QTest::newRow("both at their limits") << QString(P, 'a') << QString(R, 'b') << QString(P, 'a')
+                                          << QString(R, 'b');
+    QTest::newRow("one over, no space") << QString(P + 1, 'a') << QString(R + 1, 'b')
+                                        << QString(P, 'a') + u'…' << QString(R, 'b') + u'…';
+    const QString words = QString("word ").repeated(P / 5 + 10);
+    QTest::newRow("cut at a space") << words << "John 3:16" << words.left(P - 1) + u'…' << "John 3:16";
+    // A surrogate pair straddling the limit is left out whole.
+    const QString pairs = QString(R - 1, 'x') + QString::fromUtf8("\U0001D11E") + "yy";
+    QTest::newRow("surrogate pair kept whole") << "text" << pairs << "text" << QString(R - 1, 'x') + u'…';
+}
+
+// A 2 MB entry once took seconds to lay out; the box shows a bounded text,
+// the fields keep everything for copies and exports.
+void TestVerseLookup::verse_box_text_cut()
+{
+    QFETCH(QString, passage);
+    QFETCH(QString, reference);
+    QFETCH(QString, shown_passage);
+    QFETCH(QString, shown_reference);
+    const verse::VerseBoxText box{passage, reference};
+    QCOMPARE(box.text(), shown_passage + "\n\n- " + shown_reference);
+    QCOMPARE(box.passage_text, passage);
+    QCOMPARE(box.reference_display, reference);
 }
 
 void TestVerseLookup::catalogue()
