@@ -42,10 +42,11 @@ QComboBox* make_dropdown(QWidget* parent, const QStringList& items, const QStrin
 }  // namespace
 
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent),
+      exe_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
+      settings_store(QDir(exe_dir).filePath(QStringLiteral("settings.json")))
 {
     image_pipeline::init();
-    exe_dir = app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir;
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));

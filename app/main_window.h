@@ -4,7 +4,7 @@
 // settings_store.cpp, menu_tray.cpp and outputs.cpp.
 #pragma once
 
-#include "settings_file.h"
+#include "settings_record.h"
 #include "verse_utils.h"
 
 #include <QFont>
@@ -159,10 +159,9 @@ private:
     void build_menu();
     void list_wallpapers();
     void apply_stored_settings();
-    settings_file::Value snapshot_record() const;
-    void write_settings_file(const settings_file::Value& record);
-    void show_settings_dialog_apply(const QVariantMap& record, const QStringList& keys);
+    // The window's settings as a snapshot write stores them.
+    settings_record::State settings_state() const;
+    void show_settings_dialog_apply(const QVariantMap& record);
 
-    // While the stored settings are being applied, nothing writes the file.
-    bool applying_settings = false;
+    settings_record::Store settings_store;
 };

@@ -2,6 +2,7 @@
 
 #include "editor_style.h"
 #include "preview_panel.h"
+#include "settings_keys.h"
 #include "verse_list_model.h"
 #include "verse_list_view.h"
 #include "verse_utils.h"
@@ -25,7 +26,6 @@ namespace {
 const QString WINDOW_TITLE = QStringLiteral("Edit Verses | Nalemi");
 const QString BOX_TITLE = QStringLiteral("Edit Verses");
 const QString MESSAGES_FILE = QStringLiteral("messages.json");
-const QString FALLBACK_VERSION = QStringLiteral("UKJV");  // the main window's first-start choice
 
 QFont ui_font(int points, bool bold)
 {
@@ -217,14 +217,15 @@ QString EditorWindow::default_version() const
     const verse::JsonFile settings = verse::load_json_file(app_dir, QStringLiteral("settings.json"));
     const rapidjson::Value& root = settings.root();
     if (root.IsObject()) {
-        const auto it = root.FindMember("default_bible_version");
+        const auto it = root.FindMember(settings_keys::DEFAULT_BIBLE_VERSION.name);
         if (it != root.MemberEnd() && it->value.IsString()) {
             const QString name = QString::fromUtf8(it->value.GetString());
             if (verse::bible_versions_list().contains(name))
                 return name;
         }
     }
-    return FALLBACK_VERSION;
+    // The main window's first-start choice.
+    return QString::fromLatin1(settings_keys::DEFAULT_BIBLE_VERSION.text_default);
 }
 
 bool EditorWindow::open_list()
