@@ -134,12 +134,19 @@ else()
   message(WARNING "vips not found (package libvips-tools): the bundle gets no background pictures")
 endif()
 
+# The first settings file, written from the settings table.
+add_custom_command(OUTPUT ${NALEMI_SETTINGS_PRESET}
+  COMMAND settings_preset ${NALEMI_SETTINGS_PRESET}
+  DEPENDS settings_preset
+  COMMENT "Bundle: settings.default.json from the settings table"
+  VERBATIM)
+
 add_custom_target(bundle ALL
   COMMAND ${CMAKE_COMMAND}
           -DNALEMI_SETTINGS=${_bundle}/settings.json
-          -DNALEMI_SETTINGS_DEFAULT=${_resources}/settings.default.json
+          -DNALEMI_SETTINGS_DEFAULT=${NALEMI_SETTINGS_PRESET}
           -P ${CMAKE_CURRENT_LIST_FILE}
-  DEPENDS ${_bundle_outputs} ${_resources}/settings.default.json
+  DEPENDS ${_bundle_outputs} ${NALEMI_SETTINGS_PRESET}
   COMMENT "Bundle: ${_bundle}"
   VERBATIM)
 add_dependencies(bundle bundle_translations)
