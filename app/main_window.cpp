@@ -106,7 +106,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     layout->addWidget(button_bar_widget, 0);
 
     // 4. Pictures.
-    list_wallpapers();
+    wallpaper_files = WallpaperRotation::list(exe_dir);
 
     // 5. Timer, cache and mode flags.
     current_wallpaper.reset();
@@ -116,7 +116,6 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     update_timer->setTimerType(Qt::PreciseTimer);
     connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
     wallpaper_cache.clear();
-    max_wallpaper_cache = 10;
     missing_messages_notified = false;
     overlay_opacity = 70;
     auto_update_enabled = true;

@@ -6,6 +6,7 @@
 
 #include "settings_record.h"
 #include "verse_utils.h"
+#include "wallpaper_rotation.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -122,8 +123,9 @@ public:
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;
     QTimer* update_timer = nullptr;
-    std::vector<std::pair<std::tuple<QString, int, int>, QPixmap>> wallpaper_cache;
-    int max_wallpaper_cache = 10;
+    const int max_wallpaper_cache = 10;
+    WallpaperCache wallpaper_cache{max_wallpaper_cache};
+    WallpaperRotation wallpaper_rotation;
     bool missing_messages_notified = false;
     int overlay_opacity = 70;
     bool auto_update_enabled = true;
@@ -157,7 +159,6 @@ protected:
 private:
     void build_control_bar();
     void build_menu();
-    void list_wallpapers();
     void apply_stored_settings();
     // The window's settings as a snapshot write stores them.
     settings_record::State settings_state() const;

@@ -59,7 +59,7 @@ private slots:
         // Same picture, same size: rendered once.
         const auto label_size = w->wallpaper_label->size();
         int at_this_size = 0;
-        for (const auto& [key, pixmap] : w->wallpaper_cache)
+        for (const auto& [key, pixmap] : w->wallpaper_cache.entries())
             at_this_size += std::get<1>(key) == label_size.width() &&
                             std::get<2>(key) == label_size.height();
         QCOMPARE(at_this_size, 1);
@@ -103,17 +103,17 @@ private slots:
             QTRY_COMPARE(w->width(), 820 + 20 * i);
             QTest::mouseClick(w->generate_button, Qt::LeftButton);
             if (i == 0)
-                first = w->wallpaper_cache.front().first;
+                first = w->wallpaper_cache.entries().front().first;
         }
-        QCOMPARE(int(w->wallpaper_cache.size()), 10);
-        for (const auto& [key, pixmap] : w->wallpaper_cache)
+        QCOMPARE(int(w->wallpaper_cache.entries().size()), 10);
+        for (const auto& [key, pixmap] : w->wallpaper_cache.entries())
             QVERIFY(key != first);
         // A hit does not make an entry younger.
-        const auto oldest = w->wallpaper_cache.front().first;
+        const auto oldest = w->wallpaper_cache.entries().front().first;
         w->resize(std::get<1>(oldest), 650);
         QTRY_COMPARE(w->wallpaper_label->width(), std::get<1>(oldest));
         QTest::mouseClick(w->generate_button, Qt::LeftButton);
-        QCOMPARE(w->wallpaper_cache.front().first, oldest);
+        QCOMPARE(w->wallpaper_cache.entries().front().first, oldest);
     }
 
     // A window made larger than its screen (by hand, or a window system that
@@ -127,7 +127,7 @@ private slots:
         QTRY_VERIFY(w->wallpaper_label->width() > area.width() && w->wallpaper_label->height() > area.height());
         QTest::mouseClick(w->generate_button, Qt::LeftButton);
         QCOMPARE(w->wallpaper_label->pixmap().size(), area);
-        QCOMPARE(w->wallpaper_cache.back().first, std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
+        QCOMPARE(w->wallpaper_cache.entries().back().first, std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
     }
 
     void broken_picture_keeps_the_previous_one_data()
