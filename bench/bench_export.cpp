@@ -1,7 +1,6 @@
-// export_all_1000 on the anchor's fixtures: each entry of messages.json
-// looked up as the export does, then the workbook written to /tmp/x.xlsx.
-// Run: bench_export [--data DIR] [benchmark options]; DIR defaults to
-// /tmp/anchor-data (made by make_fixtures.py).
+// export_all_1000: each entry of messages.json looked up as the export
+// does, then the workbook written to /tmp/x.xlsx.
+#include "bench_data.h"
 #include "spreadsheet.h"
 #include "verse_utils.h"
 
@@ -9,13 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
-
-QString data_dir = QStringLiteral("/tmp/anchor-data");
 
 std::vector<spreadsheet::Row> lookup_all(const verse::Translation& t, const rapidjson::Value& list)
 {
@@ -43,9 +38,9 @@ const Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture x;
-        x.translation.net_data = verse::load_json_file(data_dir, QStringLiteral("translation_flat.json"));
+        x.translation.net_data = verse::load_json_file(bench::data_dir(), QStringLiteral("translation_flat.json"));
         x.translation.verse_index = verse::build_verse_index(x.translation.net_data.root());
-        x.messages = verse::load_json_file(data_dir, QStringLiteral("messages.json"),
+        x.messages = verse::load_json_file(bench::data_dir(), QStringLiteral("messages.json"),
                                            verse::JsonFile::Default::EmptyList);
         return x;
     }();
@@ -56,7 +51,7 @@ bool check_fixture(benchmark::State& state, const Fixture& f)
 {
     if (!f.translation.net_data.loaded() || !f.messages.loaded() ||
         verse::verse_list_size(f.messages.root()) != 1000) {
-        state.SkipWithError("fixtures missing: run make_fixtures.py into the data directory");
+        state.SkipWithError(bench::missing_inputs("translation_flat.json or a 1,000-entry messages.json").c_str());
         return false;
     }
     return true;
@@ -107,19 +102,4 @@ BENCHMARK(export_all_1000_write_only)->Unit(benchmark::kMillisecond)->UseRealTim
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    // Our own option first, the rest for the benchmark library.
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
-            data_dir = QString::fromLocal8Bit(argv[++i]);
-        else
-            args.push_back(argv[i]);
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -1,10 +1,9 @@
-// Wallpaper and screenshot jobs on the anchor's fixtures, for ratios against
-// its Python figures. Data directory: NALEMI_ANCHOR_DATA, else the first
-// argument after the benchmark flags, else /tmp/anchor-data. "--psnr" first
-// prints the wallpaper quality against a full decode (which raises the
-// process's peak memory, so leave it out when measuring that).
+// Wallpaper and screenshot jobs. "--psnr" first prints the wallpaper
+// quality against a full decode (which raises the process's peak memory,
+// so leave it out when measuring that).
 #include <vips/vips8>
 
+#include "bench_data.h"
 #include "image_pipeline.h"
 
 #include <benchmark/benchmark.h>
@@ -17,20 +16,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-QString data_dir = QStringLiteral("/tmp/anchor-data");
-
-QString fixture(const char* name)
-{
-    return data_dir + QLatin1Char('/') + QLatin1String(name);
-}
+using bench::data_file;
 
 void wallpaper(benchmark::State& state, const char* file, int w, int h)
 {
-    const QString path = fixture(file);
+    const QString path = data_file(file);
     for (auto _ : state) {
         QString error;
         QImage image = image_pipeline::render_wallpaper(path, w, h, &error);
@@ -44,16 +37,16 @@ void wallpaper(benchmark::State& state, const char* file, int w, int h)
 
 void screenshot(benchmark::State& state, bool png)
 {
-    const QImage capture(fixture("capture_800x600.png"));
+    const QImage capture(data_file("capture_800x600.png"));
     if (capture.isNull()) {
-        state.SkipWithError("no capture_800x600.png");
+        state.SkipWithError(bench::missing_inputs("capture_800x600.png").c_str());
         return;
     }
     const QString out = png ? QStringLiteral("/tmp/bench_nalemi_4k.png") : QStringLiteral("/tmp/bench_nalemi_4k.jpg");
     for (auto _ : state) {
         QString logo_error, error;
         auto shot = image_pipeline::compose_screenshot(capture, image_pipeline::parse_resolution("3840x2160 (4K UHD)"),
-                                                       fixture("logo_400x400.png"), "Bottom Right", &logo_error);
+                                                       data_file("logo_400x400.png"), "Bottom Right", &logo_error);
         if (shot.is_null() || !logo_error.isEmpty() || !image_pipeline::save_screenshot(shot, out, png, &error)) {
             state.SkipWithError("screenshot failed");
             break;
@@ -66,9 +59,9 @@ void screenshot(benchmark::State& state, bool png)
 void cache_hit_pixmap(benchmark::State& state)
 {
     QString error;
-    const QImage image = image_pipeline::render_wallpaper(fixture("bg_photo_1920x1080.jpeg"), 1920, 1080, &error);
+    const QImage image = image_pipeline::render_wallpaper(data_file("bg_photo_1920x1080.jpeg"), 1920, 1080, &error);
     if (image.isNull()) {
-        state.SkipWithError("no picture");
+        state.SkipWithError(bench::missing_inputs("bg_photo_1920x1080.jpeg").c_str());
         return;
     }
     for (auto _ : state) {
@@ -82,10 +75,10 @@ void report_psnr(int w, int h)
 {
     using vips::VImage;
     QString error;
-    const QImage fast = image_pipeline::render_wallpaper(fixture("bg_photo_6000x4000.jpeg"), w, h, &error);
+    const QImage fast = image_pipeline::render_wallpaper(data_file("bg_photo_6000x4000.jpeg"), w, h, &error);
     if (fast.isNull())
         return;
-    VImage full = VImage::jpegload(fixture("bg_photo_6000x4000.jpeg").toUtf8().constData());
+    VImage full = VImage::jpegload(data_file("bg_photo_6000x4000.jpeg").toUtf8().constData());
     VImage ref = full.reduce(double(full.width()) / w, double(full.height()) / h,
                              VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
     size_t n = 0;
@@ -124,10 +117,6 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
-    if (argc > 1)
-        data_dir = QString::fromLocal8Bit(argv[1]);
-    else if (!qEnvironmentVariableIsEmpty("NALEMI_ANCHOR_DATA"))
-        data_dir = qEnvironmentVariable("NALEMI_ANCHOR_DATA");
     image_pipeline::init();
     if (psnr) {
         report_psnr(1920, 1080);

@@ -1,24 +1,20 @@
-// The anchor's verse jobs: load_index, load_index_nested, lookup_1000, lookup_scan_5.
+// Loading and indexing a translation in both shapes, and looking up a
+// 1,000-entry verse list (index hits) and a 5-entry one (index misses).
+#include "bench_data.h"
 #include "verse_utils.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 namespace {
 
-QString data_dir()
-{
-    const char* dir = std::getenv("NALEMI_ANCHOR_DATA");
-    return QString::fromLocal8Bit(dir && *dir ? dir : "/tmp/anchor-data");
-}
+using bench::data_dir;
 
 void load(benchmark::State& state, const char* file)
 {
     for (auto _ : state) {
         verse::JsonFile f = verse::load_json_file(data_dir(), QString::fromLatin1(file));
         if (!f.loaded()) {
-            state.SkipWithError("fixture missing: run make_fixtures.py");
+            state.SkipWithError(bench::missing_inputs(file).c_str());
             return;
         }
         verse::VerseIndex index = verse::build_verse_index(f.root());
@@ -33,7 +29,7 @@ void lookup(benchmark::State& state, const char* messages_file)
     const verse::JsonFile messages =
         verse::load_json_file(data_dir(), QString::fromLatin1(messages_file), verse::JsonFile::Default::EmptyList);
     if (!net.loaded() || !messages.loaded()) {
-        state.SkipWithError("fixture missing: run make_fixtures.py");
+        state.SkipWithError(bench::missing_inputs(net.loaded() ? messages_file : "translation_flat.json").c_str());
         return;
     }
     const size_t n = verse::verse_list_size(messages.root());
@@ -51,6 +47,10 @@ void BM_parse_only(benchmark::State& state)
 {
     for (auto _ : state) {
         verse::JsonFile f = verse::load_json_file(data_dir(), "translation_flat.json");
+        if (!f.loaded()) {
+            state.SkipWithError(bench::missing_inputs("translation_flat.json").c_str());
+            return;
+        }
         benchmark::DoNotOptimize(f.root().IsObject());
     }
 }
@@ -58,6 +58,10 @@ void BM_parse_only(benchmark::State& state)
 void BM_index_only(benchmark::State& state)
 {
     const verse::JsonFile f = verse::load_json_file(data_dir(), "translation_flat.json");
+    if (!f.loaded()) {
+        state.SkipWithError(bench::missing_inputs("translation_flat.json").c_str());
+        return;
+    }
     for (auto _ : state) {
         verse::VerseIndex index = verse::build_verse_index(f.root());
         benchmark::DoNotOptimize(index.size());

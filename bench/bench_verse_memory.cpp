@@ -1,6 +1,8 @@
 // Memory added by one loaded translation: bench_verse_memory [FILE]
+// FILE defaults to the flat translation among the benchmark inputs.
 // Prints the file size, the heap in use and the peak RSS growth of this
 // fresh process across load + index, and their ratios to the file size.
+#include "bench_data.h"
 #include "verse_utils.h"
 
 #include <QFileInfo>
@@ -33,7 +35,7 @@ size_t heap_bytes()
 
 int main(int argc, char** argv)
 {
-    const QFileInfo file(QString::fromLocal8Bit(argc > 1 ? argv[1] : "/tmp/anchor-data/translation_flat.json"));
+    const QFileInfo file(argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::data_file("translation_flat.json"));
     // Warm Qt's and ICU's own one-time allocations before the baseline.
     verse::normalize_book_name(QString::fromUtf8("\u0130"));
     const long rss_before = status_kib("VmRSS:");
@@ -44,6 +46,10 @@ int main(int argc, char** argv)
 
     const size_t heap_after = heap_bytes();
     const long peak = status_kib("VmHWM:");
+    if (!f.loaded()) {
+        std::fprintf(stderr, "%s\n", bench::missing_inputs(qPrintable(file.filePath())).c_str());
+        return 1;
+    }
     const double size = double(file.size());
     std::printf("file_bytes %lld\nloaded %d\nindex_entries %zu\n", file.size(), int(f.loaded()), index.size());
     std::printf("heap_added_mib %.2f\nheap_ratio %.2f\n", double(heap_after - heap_before) / 1048576.0,

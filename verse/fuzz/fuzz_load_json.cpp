@@ -44,14 +44,17 @@ void check_unique_names(const rapidjson::Value& root)
     }
 }
 
+// One directory per process, gone again when the run ends normally.
+struct TempDir {
+    QString path = QDir::tempPath() + QStringLiteral("/nalemi-fuzz-%1").arg(getpid());
+    TempDir() { QDir().mkpath(path); }
+    ~TempDir() { QDir(path).removeRecursively(); }
+};
+
 const QString& temp_dir()
 {
-    static const QString dir = [] {
-        QString d = QDir::tempPath() + QStringLiteral("/nalemi-fuzz-%1").arg(getpid());
-        QDir().mkpath(d);
-        return d;
-    }();
-    return dir;
+    static const TempDir dir;
+    return dir.path;
 }
 
 }  // namespace
@@ -90,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!nul && opens <= 512 && !bom_part) {
         rapidjson::Document ref;
         ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(bytes + skip, size - skip);
-        if (ref.HasParseError() == mem.loaded()) std::abort();
+        // Our reader also takes numbers beyond a double's range (as infinities).
+        const bool too_big = ref.GetParseError() == rapidjson::kParseErrorNumberTooBig;
+        if (!too_big && ref.HasParseError() == mem.loaded()) std::abort();
     }
 
     // Whatever was loaded is used as a translation and as a verse list.
