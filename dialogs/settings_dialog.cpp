@@ -278,6 +278,27 @@ void SettingsDialog::build_interface()
     buttons->addWidget(save_button);
     main_layout->addWidget(button_bar);
 
+    const std::pair<QWidget*, const char*> named[] = {
+        {version_dropdown, "version_dropdown"},
+        {font_dropdown, "font_dropdown"},
+        {interval_dropdown, "interval_dropdown"},
+        {auto_update_dropdown, "auto_update_dropdown"},
+        {overlay_opacity_dropdown, "overlay_opacity_dropdown"},
+        {minimize_to_tray_dropdown, "minimize_to_tray_dropdown"},
+        {format_dropdown, "format_dropdown"},
+        {resolution_dropdown, "resolution_dropdown"},
+        {logo_position_dropdown, "logo_position_dropdown"},
+        {logo_path_label, "logo_path_label"},
+        {close_button, "close_button"},
+        {browse_button, "browse_button"},
+        {clear_button, "clear_button"},
+        {reset_button, "reset_button"},
+        {cancel_button, "cancel_button"},
+        {save_button, "save_button"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
+
     // Return from a dropdown saves; it must never land on "×" or Reset, which
     // QDialog would otherwise pick as the first auto-default button.
     save_button->setDefault(true);

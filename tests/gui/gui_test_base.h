@@ -3,6 +3,7 @@
 // and file dialogs the window raises, and drivers for the ones that block.
 #pragma once
 
+#include "find_part.h"
 #include "main_window.h"
 #include "prompts.h"
 #include "window_test_hooks.h"
@@ -24,17 +25,7 @@
 
 using Hooks = VerseWindow::TestHooks;
 
-// A part of the window by its object name (listed in main_window.h), the way
-// a tool that drives the program finds it. A missing one ends the run.
-template <typename T>
-T* part(const QObject& window, const char* object_name)
-{
-    T* found = window.findChild<T*>(QLatin1String(object_name));
-    if (!found)
-        qFatal("the window has no %s named %s", T::staticMetaObject.className(), object_name);
-    return found;
-}
-
+// The window's parts by their object names (listed in main_window.h).
 inline QLabel* wallpaper_label(const QObject& w) { return part<QLabel>(w, "wallpaper_label"); }
 inline QLabel* verse_label(const QObject& w) { return part<QLabel>(w, "verse_label"); }
 inline QWidget* button_bar_widget(const QObject& w) { return part<QWidget>(w, "button_bar_widget"); }

@@ -675,13 +675,13 @@ private slots:
             if (!d)
                 return;
             dialog_parent = d->parentWidget();
-            incoming_format = d->format_dropdown->currentText();
-            incoming_font = d->font_dropdown->currentText();
-            incoming_logo = d->logo_path_label->text();
-            d->font_dropdown->setCurrentText("Georgia");
-            d->overlay_opacity_dropdown->setCurrentText("90%");
-            d->resolution_dropdown->setCurrentText("1280x720 (HD)");
-            QTest::mouseClick(d->save_button, Qt::LeftButton);
+            incoming_format = part<QComboBox>(*d, "format_dropdown")->currentText();
+            incoming_font = part<QComboBox>(*d, "font_dropdown")->currentText();
+            incoming_logo = part<QLabel>(*d, "logo_path_label")->text();
+            part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
+            part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
+            part<QComboBox>(*d, "resolution_dropdown")->setCurrentText("1280x720 (HD)");
+            QTest::mouseClick(part<QPushButton>(*d, "save_button"), Qt::LeftButton);
         });
         QVERIFY(shown);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -730,12 +730,12 @@ private slots:
             auto* d = qobject_cast<SettingsDialog*>(m);
             if (!d)
                 return;
-            d->font_dropdown->setCurrentText("Georgia");
-            d->overlay_opacity_dropdown->setCurrentText("90%");
+            part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
+            part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
             if (how == 0)
-                QTest::mouseClick(d->cancel_button, Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*d, "cancel_button"), Qt::LeftButton);
             else if (how == 1)
-                QTest::mouseClick(d->close_button, Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*d, "close_button"), Qt::LeftButton);
             else
                 QTest::keyClick(d, Qt::Key_Escape);
         });
