@@ -67,7 +67,7 @@ namespace {
 
 // The progress bar's resolution: fine enough to move smoothly, coarse enough
 // that a million rows do not mean a million repaints.
-constexpr int kProgressScale = 1000;
+constexpr int PROGRESS_SCALE = 1000;
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void VerseWindow::export_to_excel(bool only_current)
     // the workbook the rest. The dialog appears only when the export runs,
     // or is predicted to run, longer than about a second.
     QProgressDialog progress(QStringLiteral("Exporting verses to Spreadsheet..."),
-                             QStringLiteral("Cancel"), 0, kProgressScale, this);
+                             QStringLiteral("Cancel"), 0, PROGRESS_SCALE, this);
     progress.setWindowTitle(QStringLiteral("Export"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
@@ -98,7 +98,7 @@ void VerseWindow::export_to_excel(bool only_current)
             progress.setValue(value);
         return !progress.wasCanceled();
     };
-    constexpr int kLookupSpan = kProgressScale / 4;
+    constexpr int LOOKUP_SPAN = PROGRESS_SCALE / 4;
 
     std::vector<spreadsheet::Row> rows;
     if (only_current) {
@@ -118,7 +118,7 @@ void VerseWindow::export_to_excel(bool only_current)
         }
         rows.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            if (!advance(0, kLookupSpan, i, count))
+            if (!advance(0, LOOKUP_SPAN, i, count))
                 return;
             const QString verse_ref =
                 verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
@@ -132,11 +132,11 @@ void VerseWindow::export_to_excel(bool only_current)
         }
     }
 
-    const int write_start = only_current ? 0 : kLookupSpan;
+    const int write_start = only_current ? 0 : LOOKUP_SPAN;
     QString error;
     const bool saved =
         spreadsheet::write_passages(path, rows, &error, [&](size_t done, size_t total) {
-            return advance(write_start, kProgressScale - write_start, done, total);
+            return advance(write_start, PROGRESS_SCALE - write_start, done, total);
         });
     // Read before hiding: closing the dialog counts as a cancel.
     const bool cancelled = progress.wasCanceled();

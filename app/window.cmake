@@ -10,7 +10,8 @@ add_library(nalemi_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/outputs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
 target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets)
+target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets
+                      PRIVATE nalemi_warnings)
 
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(nalemi PRIVATE nalemi_window nalemi_app_directory)
+target_link_libraries(nalemi PRIVATE nalemi_window nalemi_app_directory nalemi_warnings)

@@ -1,98 +1,78 @@
 # The application directory (NALEMI_BUNDLE_DIR): the programs next to the data
 # files, pictures and documents they read, the way the program finds them at
 # run time. Included by the top level once every program target exists.
-#
-# Run with -P this file writes the first settings file of a bundle.
-
-if(CMAKE_SCRIPT_MODE_FILE)
-  # A user's settings are never replaced; only a bundle without any gets ours.
-  if(NOT EXISTS "${NALEMI_SETTINGS}")
-    file(COPY_FILE "${NALEMI_SETTINGS_DEFAULT}" "${NALEMI_SETTINGS}")
-  endif()
-  return()
-endif()
 
 set(_bundle ${NALEMI_BUNDLE_DIR})
 set(_resources ${CMAKE_SOURCE_DIR}/resources)
 file(MAKE_DIRECTORY ${_bundle})
 set(_bundle_outputs)
 
-# Programs, as many as are built.
-foreach(_program nalemi edit_json_messages nalemi-lookup nalemi-import)
-  if(TARGET ${_program})
-    set(_out ${_bundle}/${_program}${CMAKE_EXECUTABLE_SUFFIX})
-    add_custom_command(OUTPUT ${_out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${_program}> ${_out}
-      DEPENDS ${_program}
-      COMMENT "Bundle: ${_program}"
-      VERBATIM)
-    list(APPEND _bundle_outputs ${_out})
-  endif()
+# Programs.
+foreach(_program ${NALEMI_PROGRAMS})
+  set(_out ${_bundle}/${_program}${CMAKE_EXECUTABLE_SUFFIX})
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${_program}> ${_out}
+    DEPENDS ${_program}
+    COMMENT "Bundle: ${_program}"
+    VERBATIM)
+  list(APPEND _bundle_outputs ${_out})
 endforeach()
 
-# Shipped files of resources/, those that exist. The globs make the build
-# notice files that appear later (the icons, the manual's screenshots).
-file(GLOB _present_resources CONFIGURE_DEPENDS ${_resources}/*)
-file(GLOB _present_screenshots CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+# Shipped files of resources/.
 set(NALEMI_SHIPPED_RESOURCES
   messages.json manual.html readme.md help.txt eula.txt credits.txt
   nalemi_x256.ico nalemi_x48.ico nalemi.png)
 foreach(_name ${NALEMI_SHIPPED_RESOURCES})
-  if(EXISTS ${_resources}/${_name})
-    add_custom_command(OUTPUT ${_bundle}/${_name}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
-      COMMAND ${CMAKE_COMMAND} -E copy ${_resources}/${_name} ${_bundle}/${_name}
-      DEPENDS ${_resources}/${_name}
-      COMMENT "Bundle: ${_name}"
-      VERBATIM)
-    list(APPEND _bundle_outputs ${_bundle}/${_name})
-  endif()
+  add_custom_command(OUTPUT ${_bundle}/${_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_resources}/${_name} ${_bundle}/${_name}
+    DEPENDS ${_resources}/${_name}
+    COMMENT "Bundle: ${_name}"
+    VERBATIM)
+  list(APPEND _bundle_outputs ${_bundle}/${_name})
 endforeach()
 
 # The manual shows its screenshots from manual/ beside it.
-foreach(_name main_window.png menu.png settings.png about.png)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/docs/${_name})
-    add_custom_command(OUTPUT ${_bundle}/manual/${_name}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}/manual
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/${_name} ${_bundle}/manual/${_name}
-      DEPENDS ${CMAKE_SOURCE_DIR}/docs/${_name}
-      COMMENT "Bundle: manual/${_name}"
-      VERBATIM)
-    list(APPEND _bundle_outputs ${_bundle}/manual/${_name})
-  endif()
+set(NALEMI_MANUAL_SCREENSHOTS main_window.png menu.png settings.png about.png)
+foreach(_name ${NALEMI_MANUAL_SCREENSHOTS})
+  add_custom_command(OUTPUT ${_bundle}/manual/${_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}/manual
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/${_name} ${_bundle}/manual/${_name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/${_name}
+    COMMENT "Bundle: manual/${_name}"
+    VERBATIM)
+  list(APPEND _bundle_outputs ${_bundle}/manual/${_name})
 endforeach()
 
 # Translations, made from Debian's SWORD modules by our own importer; remade
 # when missing or older than the importer.
 set(_translation_outputs)
-if(TARGET nalemi-import)
-  foreach(_spec "kjv|engKJV2006eb" "kjv_strongs|engKJV2006eb|--strongs"
-                "web|engWEB2015eb" "spanish|spaRV1909eb")
-    string(REPLACE "|" ";" _parts "${_spec}")
-    list(GET _parts 0 _base)
-    list(GET _parts 1 _module)
-    set(_flag)
-    list(LENGTH _parts _count)
-    if(_count GREATER 2)
-      list(GET _parts 2 _flag)
-    endif()
-    add_custom_command(OUTPUT ${_bundle}/${_base}.json
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
-      COMMAND nalemi-import ${_module} -o ${_bundle} --name ${_base} ${_flag}
-      DEPENDS nalemi-import
-      COMMENT "Bundle: ${_base}.json from the SWORD module ${_module}"
-      VERBATIM)
-    list(APPEND _translation_outputs ${_bundle}/${_base}.json)
-  endforeach()
-endif()
+foreach(_spec "kjv|engKJV2006eb" "kjv_strongs|engKJV2006eb|--strongs"
+              "web|engWEB2015eb" "spanish|spaRV1909eb")
+  string(REPLACE "|" ";" _parts "${_spec}")
+  list(GET _parts 0 _base)
+  list(GET _parts 1 _module)
+  set(_flag)
+  list(LENGTH _parts _count)
+  if(_count GREATER 2)
+    list(GET _parts 2 _flag)
+  endif()
+  add_custom_command(OUTPUT ${_bundle}/${_base}.json
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
+    COMMAND nalemi-import ${_module} -o ${_bundle} --name ${_base} ${_flag}
+    DEPENDS nalemi-import
+    COMMENT "Bundle: ${_base}.json from the SWORD module ${_module}"
+    VERBATIM)
+  list(APPEND _translation_outputs ${_bundle}/${_base}.json)
+endforeach()
 add_custom_target(bundle_translations DEPENDS ${_translation_outputs})
 
 # Background pictures: photographs (CC-BY-4.0 and CC0) of Debian's
 # lomiri-wallpapers-16.04, scaled and cropped to cover 1920x1080. Made only when
 # missing; written beside and renamed so that a failed run leaves no picture.
 # A portrait photograph names the landscape area to keep (left top width height).
-find_program(NALEMI_VIPS_EXECUTABLE vips)
+find_program(NALEMI_VIPS_EXECUTABLE vips REQUIRED)
 set(_backgrounds /usr/share/backgrounds)
 set(NALEMI_BACKGROUNDS
   "bg_autumn_mountain|aitzgorri_by_Aitzol_Berasategi.jpg"
@@ -103,36 +83,32 @@ set(NALEMI_BACKGROUNDS
   "bg_dandelions|seeding_by_Clements_Engelhardt.jpg"
   "bg_fig|Picture_0B_by_freespace.jpg"
   "bg_brushes|Picture_1A_by_freespace.jpg")
-if(NALEMI_VIPS_EXECUTABLE)
-  foreach(_spec ${NALEMI_BACKGROUNDS})
-    string(REPLACE "|" ";" _pair "${_spec}")
-    list(GET _pair 0 _name)
-    list(GET _pair 1 _source)
-    set(_out ${_bundle}/${_name}.jpeg)
-    set(_input ${_backgrounds}/${_source})
-    set(_extract)
-    set(_cleanup)
-    list(LENGTH _pair _count)
-    if(_count EQUAL 6)
-      list(SUBLIST _pair 2 4 _area)
-      set(_input ${CMAKE_CURRENT_BINARY_DIR}/${_name}.area.v)
-      set(_extract COMMAND ${NALEMI_VIPS_EXECUTABLE} extract_area ${_backgrounds}/${_source} ${_input} ${_area})
-      set(_cleanup COMMAND ${CMAKE_COMMAND} -E rm -f ${_input})
-    endif()
-    add_custom_command(OUTPUT ${_out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
-      ${_extract}
-      COMMAND ${NALEMI_VIPS_EXECUTABLE} thumbnail ${_input}
-              ${_out}.part.jpeg[Q=88,strip] 1920 --height 1080 --crop centre --size both
-      COMMAND ${CMAKE_COMMAND} -E rename ${_out}.part.jpeg ${_out}
-      ${_cleanup}
-      COMMENT "Bundle: ${_name}.jpeg"
-      VERBATIM)
-    list(APPEND _bundle_outputs ${_out})
-  endforeach()
-else()
-  message(WARNING "vips not found (package libvips-tools): the bundle gets no background pictures")
-endif()
+foreach(_spec ${NALEMI_BACKGROUNDS})
+  string(REPLACE "|" ";" _pair "${_spec}")
+  list(GET _pair 0 _name)
+  list(GET _pair 1 _source)
+  set(_out ${_bundle}/${_name}.jpeg)
+  set(_input ${_backgrounds}/${_source})
+  set(_extract)
+  set(_cleanup)
+  list(LENGTH _pair _count)
+  if(_count EQUAL 6)
+    list(SUBLIST _pair 2 4 _area)
+    set(_input ${CMAKE_CURRENT_BINARY_DIR}/${_name}.area.v)
+    set(_extract COMMAND ${NALEMI_VIPS_EXECUTABLE} extract_area ${_backgrounds}/${_source} ${_input} ${_area})
+    set(_cleanup COMMAND ${CMAKE_COMMAND} -E rm -f ${_input})
+  endif()
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
+    ${_extract}
+    COMMAND ${NALEMI_VIPS_EXECUTABLE} thumbnail ${_input}
+            ${_out}.part.jpeg[Q=88,strip] 1920 --height 1080 --crop centre --size both
+    COMMAND ${CMAKE_COMMAND} -E rename ${_out}.part.jpeg ${_out}
+    ${_cleanup}
+    COMMENT "Bundle: ${_name}.jpeg"
+    VERBATIM)
+  list(APPEND _bundle_outputs ${_out})
+endforeach()
 
 # The first settings file, written from the settings table.
 add_custom_command(OUTPUT ${NALEMI_SETTINGS_PRESET}
@@ -141,11 +117,10 @@ add_custom_command(OUTPUT ${NALEMI_SETTINGS_PRESET}
   COMMENT "Bundle: settings.default.json from the settings table"
   VERBATIM)
 
+# A user's settings are never replaced; only a bundle without any gets ours.
 add_custom_target(bundle ALL
-  COMMAND ${CMAKE_COMMAND}
-          -DNALEMI_SETTINGS=${_bundle}/settings.json
-          -DNALEMI_SETTINGS_DEFAULT=${NALEMI_SETTINGS_PRESET}
-          -P ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND sh -c "test -e \"$1\" || cp \"$2\" \"$1\""
+          _ ${_bundle}/settings.json ${NALEMI_SETTINGS_PRESET}
   DEPENDS ${_bundle_outputs} ${NALEMI_SETTINGS_PRESET}
   COMMENT "Bundle: ${_bundle}"
   VERBATIM)

@@ -5,7 +5,6 @@
 
 include(GNUInstallDirs)
 
-set(NALEMI_DESKTOP_ID example.hopwell.Nalemi)
 set(NALEMI_DATA_DIR ${CMAKE_INSTALL_DATADIR}/nalemi)
 set(_resources ${CMAKE_SOURCE_DIR}/resources)
 
@@ -16,23 +15,15 @@ if(NOT _data_from_bin STREQUAL "../share/nalemi")
                       "this layout puts it at ${_data_from_bin}.")
 endif()
 
-set(_programs)
-foreach(_program nalemi edit_json_messages nalemi-lookup nalemi-import)
-  if(TARGET ${_program})
-    list(APPEND _programs ${_program})
-  endif()
-endforeach()
-install(TARGETS ${_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${NALEMI_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The window starts the verse editor from its application directory.
-if(TARGET edit_json_messages)
-  file(RELATIVE_PATH _editor ${CMAKE_INSTALL_FULL_DATADIR}/nalemi
-       ${CMAKE_INSTALL_FULL_BINDIR}/edit_json_messages)
-  set(_link ${CMAKE_CURRENT_BINARY_DIR}/install/edit_json_messages)
-  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
-  file(CREATE_LINK ${_editor} ${_link} SYMBOLIC)
-  install(FILES ${_link} DESTINATION ${NALEMI_DATA_DIR})
-endif()
+file(RELATIVE_PATH _editor ${CMAKE_INSTALL_FULL_DATADIR}/nalemi
+     ${CMAKE_INSTALL_FULL_BINDIR}/edit_json_messages)
+set(_link ${CMAKE_CURRENT_BINARY_DIR}/install/edit_json_messages)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
+file(CREATE_LINK ${_editor} ${_link} SYMBOLIC)
+install(FILES ${_link} DESTINATION ${NALEMI_DATA_DIR})
 
 # Data. The user's own bundle files (settings.json, an edited verse list) are
 # never installed: the verse list and first settings come from the sources.
@@ -42,17 +33,13 @@ foreach(_name ${NALEMI_SHIPPED_RESOURCES})
 endforeach()
 install(FILES ${_data} DESTINATION ${NALEMI_DATA_DIR})
 install(FILES ${NALEMI_SETTINGS_PRESET} DESTINATION ${NALEMI_DATA_DIR} RENAME settings.json)
-if(_translation_outputs)
-  install(FILES ${_translation_outputs} DESTINATION ${NALEMI_DATA_DIR})
-endif()
-if(NALEMI_VIPS_EXECUTABLE)
-  foreach(_entry ${NALEMI_BACKGROUNDS})
-    string(REPLACE "|" ";" _pair "${_entry}")
-    list(GET _pair 0 _name)
-    install(FILES ${NALEMI_BUNDLE_DIR}/${_name}.jpeg DESTINATION ${NALEMI_DATA_DIR})
-  endforeach()
-endif()
-foreach(_name main_window.png menu.png settings.png about.png)
+install(FILES ${_translation_outputs} DESTINATION ${NALEMI_DATA_DIR})
+foreach(_entry ${NALEMI_BACKGROUNDS})
+  string(REPLACE "|" ";" _pair "${_entry}")
+  list(GET _pair 0 _name)
+  install(FILES ${NALEMI_BUNDLE_DIR}/${_name}.jpeg DESTINATION ${NALEMI_DATA_DIR})
+endforeach()
+foreach(_name ${NALEMI_MANUAL_SCREENSHOTS})
   install(FILES ${CMAKE_SOURCE_DIR}/docs/${_name} DESTINATION ${NALEMI_DATA_DIR}/manual)
 endforeach()
 

@@ -56,11 +56,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-public:
+private:
     QString _generate_char_set() const;
     void _update_columns();
-
-private:
     struct Glyph {
         int font = -1;  // index into raw_fonts
         quint32 index = 0;

@@ -1,4 +1,5 @@
 #include "settings_dialog.h"
+#include "centring.h"
 
 #include "prompts.h"
 #include "settings_keys.h"
@@ -36,7 +37,6 @@ const QStringList RESOLUTION_ITEMS = {"800x600 (SVGA)",      "1024x768 (XGA)",
 const QStringList POSITION_ITEMS = {"Top Left", "Top Right", "Bottom Left", "Bottom Right",
                                     "Center"};
 
-int floor_half(int value) { return static_cast<int>(std::floor(value / 2.0)); }
 
 // Counted in code points so a character outside the BMP is never cut in half.
 QString shortened_path(const QString& path)

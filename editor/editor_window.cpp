@@ -44,8 +44,8 @@ QString shortcut_hint(const QList<QKeySequence>& keys)
 
 }  // namespace
 
-EditorWindow::EditorWindow(const QString& app_dir, QWidget* parent)
-    : QMainWindow(parent), app_dir(app_dir), model(new VerseListModel(this))
+EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
+    : QMainWindow(parent), app_dir(directory), model(new VerseListModel(this))
 {
     setWindowTitle(WINDOW_TITLE);
     setMinimumSize(640, 420);

@@ -1,4 +1,5 @@
 #include "verse_list_file.h"
+#include "json_depth.h"
 #include "json_numbers.h"
 #include "save_file.h"
 
@@ -25,7 +26,6 @@ const char VERSE_KEY[] = "verse";
 constexpr unsigned PARSE_FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag
                                  | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
 // The main window's reader refuses deeper files, and writing recurses.
-constexpr int MAX_DEPTH = 512;
 
 // A number's source text is stored as a string behind this byte, which
 // valid UTF-8, and so no parsed or typed string, can ever begin with.
@@ -39,10 +39,10 @@ bool is_raw_number(const rapidjson::Value& v)
 class ListHandler {
 public:
     // With respelled text, numbers that were respelled keep the text they had
-    // in the file; in tells where the reader is.
-    ListHandler(rapidjson::Document& doc, const rapidjson::MemoryStream& in,
-                const json_numbers::Respelled* respelled, const char* original)
-        : doc(doc), in(in), respelled(respelled), original(original)
+    // in the file; stream tells where the reader is.
+    ListHandler(rapidjson::Document& target, const rapidjson::MemoryStream& stream,
+                const json_numbers::Respelled* respellings, const char* original_text)
+        : doc(target), in(stream), respelled(respellings), original(original_text)
     {
     }
     bool Null() { return doc.Null(); }
@@ -72,7 +72,7 @@ public:
 private:
     bool enter()
     {
-        too_deep = ++depth > MAX_DEPTH;
+        too_deep = ++depth > verse::MAX_JSON_DEPTH;
         return !too_deep;
     }
     // The respelled literal that ends where the reader stands, if any.

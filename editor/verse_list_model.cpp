@@ -80,9 +80,9 @@ QIcon make_flag_icon()
 
 class AddEntryCommand : public QUndoCommand {
 public:
-    AddEntryCommand(VerseListModel* model, int row, VerseEntry entry)
-        : QUndoCommand(QStringLiteral("Add Verse")), model(model), row(row), entry(std::move(entry)),
-          open(this->entry.verse().isEmpty())
+    AddEntryCommand(VerseListModel* list_model, int at_row, VerseEntry new_entry)
+        : QUndoCommand(QStringLiteral("Add Verse")), model(list_model), row(at_row),
+          entry(std::move(new_entry)), open(entry.verse().isEmpty())
     {
     }
     void redo() override { model->insert_raw(row, entry); }
@@ -105,9 +105,9 @@ public:
 
 class EditEntryCommand : public QUndoCommand {
 public:
-    EditEntryCommand(VerseListModel* model, int row, VerseEntry before, VerseEntry after)
-        : QUndoCommand(QStringLiteral("Edit Verse")), model(model), row(row), before(std::move(before)),
-          after(std::move(after))
+    EditEntryCommand(VerseListModel* list_model, int at_row, VerseEntry old_entry, VerseEntry new_entry)
+        : QUndoCommand(QStringLiteral("Edit Verse")), model(list_model), row(at_row),
+          before(std::move(old_entry)), after(std::move(new_entry))
     {
     }
     void redo() override { model->replace_raw(row, after); }
@@ -133,9 +133,10 @@ bool AddEntryCommand::mergeWith(const QUndoCommand* other)
 
 class RemoveEntriesCommand : public QUndoCommand {
 public:
-    RemoveEntriesCommand(VerseListModel* model, std::vector<int> rows)
-        : QUndoCommand(rows.size() == 1 ? QStringLiteral("Remove Verse") : QStringLiteral("Remove Verses")),
-          model(model), rows(std::move(rows))
+    RemoveEntriesCommand(VerseListModel* list_model, std::vector<int> picked_rows)
+        : QUndoCommand(picked_rows.size() == 1 ? QStringLiteral("Remove Verse")
+                                               : QStringLiteral("Remove Verses")),
+          model(list_model), rows(std::move(picked_rows))
     {
     }
     void redo() override
@@ -157,9 +158,9 @@ public:
 
 class MoveEntriesCommand : public QUndoCommand {
 public:
-    MoveEntriesCommand(VerseListModel* model, std::vector<int> order)
-        : QUndoCommand(QStringLiteral("Move Verse")), model(model), order(std::move(order)),
-          inverse(inverse_of(this->order))
+    MoveEntriesCommand(VerseListModel* list_model, std::vector<int> new_order)
+        : QUndoCommand(QStringLiteral("Move Verse")), model(list_model), order(std::move(new_order)),
+          inverse(inverse_of(order))
     {
     }
     void redo() override { model->permute_raw(order); }

@@ -50,9 +50,9 @@ int VerseListView::drop_row_at(const QPoint& pos) const
     return pos.y() < rect.center().y() ? idx.row() : idx.row() + 1;
 }
 
-bool VerseListView::owns(const QMimeData* data) const
+bool VerseListView::owns(const QMimeData* mime) const
 {
-    return model() && model()->canDropMimeData(data, Qt::MoveAction, -1, -1, QModelIndex());
+    return model() && model()->canDropMimeData(mime, Qt::MoveAction, -1, -1, QModelIndex());
 }
 
 void VerseListView::commit_open_editor()

@@ -27,5 +27,5 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool owns(const QMimeData* data) const;
+    bool owns(const QMimeData* mime) const;
 };

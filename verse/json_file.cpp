@@ -1,6 +1,7 @@
 // Reading data files: RapidJSON with NaN/Infinity, encoding validation and
 // full precision, a depth bound, and first-position/last-value duplicate keys.
 #include "json_numbers.h"
+#include "json_depth.h"
 #include "verse_internal.h"
 
 #include <QDir>
@@ -32,10 +33,9 @@ namespace {
 // than kParseValidateEncodingFlag and rejects the same inputs.
 constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
-constexpr int kMaxDepth = 512;
-constexpr size_t kChunkCapacity = 64 * 1024;
+constexpr size_t CHUNK_CAPACITY = 64 * 1024;
 
-// Forwards SAX events to the document, refusing nesting beyond kMaxDepth so
+// Forwards SAX events to the document, refusing nesting beyond MAX_JSON_DEPTH so
 // that neither the parser nor any later walk can run out of stack.
 class Window;
 
@@ -78,9 +78,9 @@ public:
     // Always copied: text parsed in place lives in a window that moves on.
     bool String(const char* s, rapidjson::SizeType n, bool) { return doc_.String(s, n, true); }
     bool Key(const char* s, rapidjson::SizeType n, bool) { return doc_.Key(s, n, true); }
-    bool StartObject() { return ++depth_ <= kMaxDepth && doc_.StartObject(); }
+    bool StartObject() { return ++depth_ <= MAX_JSON_DEPTH && doc_.StartObject(); }
     bool EndObject(rapidjson::SizeType n);
-    bool StartArray() { return ++depth_ <= kMaxDepth && doc_.StartArray(); }
+    bool StartArray() { return ++depth_ <= MAX_JSON_DEPTH && doc_.StartArray(); }
     bool EndArray(rapidjson::SizeType n);
 
 private:
@@ -178,8 +178,8 @@ private:
         cur_ = end_ = buf_;
         *end_ = '\0';
         if (eof_) return;
-        size_t n = std::fread(buf_, 1, kChunk, fp_);
-        if (n < kChunk) {
+        size_t n = std::fread(buf_, 1, CHUNK, fp_);
+        if (n < CHUNK) {
             eof_ = true;
             if (std::ferror(fp_)) failed_ = true;
         }
@@ -191,9 +191,9 @@ private:
         end_ = buf_ + n;
         *end_ = '\0';
     }
-    static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t CHUNK = 64 * 1024;
     FILE* fp_;
-    char buf_[kChunk + 1];
+    char buf_[CHUNK + 1];
     char* cur_ = buf_;
     char* end_ = buf_;
     size_t before_ = 0;
@@ -202,7 +202,7 @@ private:
     bool failed_ = false;
 };
 
-// The file parsed in place through a window of kWindow bytes, so that the
+// The file parsed in place through a window of WINDOW bytes, so that the
 // reader's fast in-place string scanning serves without the whole file in
 // memory. The window moves on only between values (at the end of an object
 // or array), when nothing the reader holds points into it; a stretch longer
@@ -210,7 +210,7 @@ private:
 // parses the whole file at once.
 class Window {
 public:
-    explicit Window(FILE* fp) : fp_(fp), buf_(new char[kWindow + kPadding]) { fill(); }
+    explicit Window(FILE* fp) : fp_(fp), buf_(new char[WINDOW + PADDING]) { fill(); }
 
     rapidjson::InsituStringStream& stream() { return is_; }
     bool failed() const { return failed_; }
@@ -226,7 +226,7 @@ public:
     void move_on()
     {
         const size_t consumed = size_t(is_.src_ - buf_.get());
-        if (eof_ || consumed < kWindow / 2) return;
+        if (eof_ || consumed < WINDOW / 2) return;
         filled_ -= consumed;
         std::memmove(buf_.get(), is_.src_, filled_);
         fill();
@@ -236,8 +236,8 @@ private:
     void fill()
     {
         if (!eof_) {
-            const size_t n = std::fread(buf_.get() + filled_, 1, kWindow - filled_, fp_);
-            if (filled_ + n < kWindow) eof_ = true;
+            const size_t n = std::fread(buf_.get() + filled_, 1, WINDOW - filled_, fp_);
+            if (filled_ + n < WINDOW) eof_ = true;
             if (std::ferror(fp_)) failed_ = true;
             if (!check_.feed(reinterpret_cast<const unsigned char*>(buf_.get() + filled_), n)) {
                 // Invalid UTF-8 ends the text here, which fails the parse.
@@ -248,13 +248,13 @@ private:
             }
         }
         // The reader's vector scans may look up to 15 bytes past the NUL.
-        std::memset(buf_.get() + filled_, 0, kPadding);
+        std::memset(buf_.get() + filled_, 0, PADDING);
         is_.src_ = is_.head_ = buf_.get();
         is_.dst_ = nullptr;
     }
 
-    static constexpr size_t kWindow = NALEMI_VERSE_WINDOW;
-    static constexpr size_t kPadding = 32;
+    static constexpr size_t WINDOW = NALEMI_VERSE_WINDOW;
+    static constexpr size_t PADDING = 32;
     FILE* fp_;
     std::unique_ptr<char[]> buf_;
     size_t filled_ = 0;
@@ -343,7 +343,7 @@ void merge_duplicates_everywhere(rapidjson::Value& root)
 }  // namespace
 
 struct JsonFile::Impl {
-    rapidjson::MemoryPoolAllocator<> pool{kChunkCapacity};
+    rapidjson::MemoryPoolAllocator<> pool{CHUNK_CAPACITY};
     rapidjson::Document doc{&pool};
     bool loaded = false;
     // The last parse met a number literal the reader refuses as too big.

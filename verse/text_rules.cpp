@@ -20,7 +20,7 @@ struct Prefix {
     std::string_view to;
 };
 // Order matters: the first prefix found wins and no other is tried.
-constexpr Prefix kPrefixes[] = {{"I ", "1 "},   {"II ", "2 "},  {"III ", "3 "},
+constexpr Prefix PREFIXES[] = {{"I ", "1 "},   {"II ", "2 "},  {"III ", "3 "},
                                 {"1st ", "1 "}, {"2nd ", "2 "}, {"3rd ", "3 "}};
 
 // Keeps a-z, 0-9 and single inner spaces of already lower-cased text.
@@ -57,7 +57,7 @@ std::string normalize_ascii(const Char* s, size_t n)
 {
     std::string_view numeral;
     size_t from = 0;
-    for (const Prefix& p : kPrefixes) {
+    for (const Prefix& p : PREFIXES) {
         if (n < p.from.size()) continue;
         size_t k = 0;
         while (k < p.from.size() && static_cast<uint32_t>(s[k]) == static_cast<unsigned char>(p.from[k])) ++k;
@@ -138,7 +138,7 @@ std::string normalize_utf16(const QString& name)
     if (is_ascii(s, n)) return normalize_ascii(s, n);
 
     QString text = name;
-    for (const Prefix& p : kPrefixes) {
+    for (const Prefix& p : PREFIXES) {
         const QString from = QString::fromLatin1(p.from.data(), qsizetype(p.from.size()));
         if (text.startsWith(from)) {
             text.replace(0, from.size(), QString::fromLatin1(p.to.data(), qsizetype(p.to.size())));
@@ -337,8 +337,8 @@ std::vector<VerseRange> detail::parse_reference_segments(const QString& ref_text
         if (!start || !end) continue;
         ranges.push_back({chapter, *start, *end});
         if (passage_only) {
-            if (*end >= *start) verses += std::min<int64_t>(int64_t(*end) - *start + 1, kMaxRangeVerses);
-            if (verses >= kMaxPassageVerses) break;
+            if (*end >= *start) verses += std::min<int64_t>(int64_t(*end) - *start + 1, MAX_RANGE_VERSES);
+            if (verses >= MAX_PASSAGE_VERSES) break;
         }
     }
     return ranges;

@@ -115,11 +115,11 @@ void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl)
     impl.element_book.reserve(list->Size());
     for (const auto& e : list->GetArray()) {
         if (!e.IsObject()) {
-            impl.element_book.push_back(VerseIndex::Impl::kNoBook);
+            impl.element_book.push_back(VerseIndex::Impl::NO_BOOK);
         } else if (impl.shape == Shape::Flat) {
             // A flat entry without a text "book_name" is passed over by the scan.
             const rapidjson::Value* name = string_member(e, "book_name");
-            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::Impl::kNoBook);
+            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::Impl::NO_BOOK);
         } else {
             // A nested book without a name counts as named with empty text.
             impl.element_book.push_back(namer.id(string_member(e, "name")));
@@ -208,12 +208,12 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         // Sized by the entries that can be indexed, not by the elements: a
         // long array of bare values must not reserve room for each.
         size_t count = 0;
-        for (uint32_t book : impl.element_book) count += book != Impl::kNoBook && !impl.book_names[book].empty();
+        for (uint32_t book : impl.element_book) count += book != Impl::NO_BOOK && !impl.book_names[book].empty();
         impl.reserve(count);
         size_t i = 0;
         for (const auto& e : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
             // One pass over the members, each name taken at its first place.
             const rapidjson::Value *chapter = nullptr, *verse = nullptr, *text = nullptr;
             bool seen_text = false;
@@ -229,7 +229,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t count = 0, k = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[k++];
-            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
                     count += detail::member(vs, "verse") != nullptr;
@@ -240,7 +240,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t i = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == Impl::kNoBook || impl.book_names[book].empty()) continue;
+            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 if (!ch.IsObject()) return;
                 const rapidjson::Value* chapter = detail::member(ch, "chapter");
@@ -255,7 +255,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
 
 namespace {
 
-constexpr std::string_view kNotFound = "Passage not found";
+constexpr std::string_view NOT_FOUND = "Passage not found";
 
 std::string_view view(const rapidjson::Value* text)
 {
@@ -274,11 +274,11 @@ public:
         }
     }
 
-    // The verse's UTF-8 text, pointing into the document (or at kNotFound).
+    // The verse's UTF-8 text, pointing into the document (or at NOT_FOUND).
     std::string_view text(const std::optional<int>& chapter, int verse)
     {
-        if (!chapter) return kNotFound;
-        if (impl_ && id_ != Impl::kNoBook && impl_->source == &net_data_)
+        if (!chapter) return NOT_FOUND;
+        if (impl_ && id_ != Impl::NO_BOOK && impl_->source == &net_data_)
             if (const Impl::Entry* e = impl_->find(id_, *chapter, verse)) return view(e->text);
         return scan(*chapter, verse);
     }
@@ -304,9 +304,9 @@ private:
         if (++scans_ > 1) {
             if (!memo_built_) build_memo();
             auto it = memo_.find(memo_key(chapter, verse));
-            return it != memo_.end() ? it->second : kNotFound;
+            return it != memo_.end() ? it->second : NOT_FOUND;
         }
-        std::string_view result = kNotFound;
+        std::string_view result = NOT_FOUND;
         for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v, const rapidjson::Value& holder) {
             if (!detail::value_equals(c, chapter) || !detail::value_equals(v, verse)) return false;
             result = hit_text(holder);
@@ -334,7 +334,7 @@ private:
     std::string_view hit_text(const rapidjson::Value& holder) const
     {
         const rapidjson::Value* text = detail::string_member(holder, "text");
-        if (shape_ == Shape::Nested && !text) return kNotFound;
+        if (shape_ == Shape::Nested && !text) return NOT_FOUND;
         return view(text);
     }
 
@@ -355,7 +355,7 @@ private:
             size_t i = 0;
             for (const auto& e : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == Impl::kNoBook || !match_[book]) continue;
+                if (book == Impl::NO_BOOK || !match_[book]) continue;
                 const rapidjson::Value* c = detail::member(e, "chapter");
                 const rapidjson::Value* v = detail::member(e, "verse");
                 if (c && v && f(*c, *v, e)) return;
@@ -364,7 +364,7 @@ private:
             size_t i = 0;
             for (const auto& b : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == Impl::kNoBook || !match_[book]) continue;
+                if (book == Impl::NO_BOOK || !match_[book]) continue;
                 const rapidjson::Value* chapters = detail::member(b, "chapters");
                 if (!chapters || !chapters->IsArray()) continue;
                 for (const auto& ch : chapters->GetArray()) {
@@ -383,7 +383,7 @@ private:
     const rapidjson::Value& net_data_;
     const Impl* impl_;
     std::string name_;
-    uint32_t id_ = Impl::kNoBook;
+    uint32_t id_ = Impl::NO_BOOK;
     std::vector<char> match_;
     std::unique_ptr<Impl> own_;
     Shape shape_ = Shape::None;
@@ -403,9 +403,9 @@ void for_each_passage_verse(const std::vector<VerseRange>& ranges, F&& f)
     for (const VerseRange& r : ranges) {
         if (!chapter_text || r.chapter != *chapter_text) chapter = detail::text_to_int(r.chapter);
         chapter_text = &r.chapter;
-        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + detail::kMaxRangeVerses - 1);
+        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + detail::MAX_RANGE_VERSES - 1);
         for (int64_t v = r.start; v <= last; ++v) {
-            if (taken++ == detail::kMaxPassageVerses || f(chapter, int(v))) return;
+            if (taken++ == detail::MAX_PASSAGE_VERSES || f(chapter, int(v))) return;
         }
     }
 }
@@ -455,7 +455,7 @@ PassageFound find_passage(const rapidjson::Value& net_data, const VerseIndex& ve
     BookLookup lookup(net_data, verse_index, book_name);
     PassageFound found = PassageFound::NoVerses;
     for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
-        found = lookup.text(chapter, verse) == kNotFound ? PassageFound::NoneFound : PassageFound::Found;
+        found = lookup.text(chapter, verse) == NOT_FOUND ? PassageFound::NoneFound : PassageFound::Found;
         return found == PassageFound::Found;
     });
     return found;

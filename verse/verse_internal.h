@@ -41,10 +41,10 @@ QString to_qstring(const rapidjson::Value* text);
 
 // Longest expansion of one range; the longest chapter has 176 verses, and an
 // unbounded range such as 3:1-999999999 would stall the program.
-constexpr int64_t kMaxRangeVerses = 500;
+constexpr int64_t MAX_RANGE_VERSES = 500;
 // Longest passage: a long entry of short ranges ("3:1-500,3:1-500,...") must
 // not ask for millions of verses either.
-constexpr int64_t kMaxPassageVerses = 10 * kMaxRangeVerses;
+constexpr int64_t MAX_PASSAGE_VERSES = 10 * MAX_RANGE_VERSES;
 
 // With passage_only, parsing stops once the ranges hold all the verses a
 // passage takes, so that a long entry costs no more than its passage.
@@ -58,7 +58,7 @@ Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);
 namespace verse {
 
 struct VerseIndex::Impl {
-    static constexpr uint32_t kNoBook = UINT32_MAX;
+    static constexpr uint32_t NO_BOOK = UINT32_MAX;
 
     struct Entry {
         uint32_t book;

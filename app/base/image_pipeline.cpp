@@ -2,6 +2,7 @@
 #include <vips/vips8>
 
 #include "image_pipeline.h"
+#include "centring.h"
 #include "pixels.h"
 #include "save_file.h"
 
@@ -25,12 +26,12 @@ namespace {
 
 // Anything claiming more is refused from its header alone: decoding it could
 // take gigabytes before the first pixel is seen.
-constexpr qint64 kMaxPixels = 100'000'000;
-constexpr int kLogoPadding = 30;
+constexpr qint64 MAX_PIXELS = 100'000'000;
+constexpr int LOGO_PADDING = 30;
 // zlib level 2 with the "up" filter: a 4K screenshot in well under half a
 // second, about 10 MB; level 6 with adaptive filters is 5x slower for 15% less.
-constexpr int kPngCompression = 2;
-constexpr int kJpegQuality = 75;
+constexpr int PNG_COMPRESSION = 2;
+constexpr int JPEG_QUALITY = 75;
 
 QString vips_reason(const VError& e)
 {
@@ -104,7 +105,7 @@ VImage to_srgb8(VImage image, bool keep_alpha)
 
 void check_pixel_count(int w, int h)
 {
-    if (qint64(w) * h > kMaxPixels)
+    if (qint64(w) * h > MAX_PIXELS)
         throw VError("picture too large (" + std::to_string(w) + "x" + std::to_string(h) +
                      ", more than 100 megapixels)");
 }
@@ -144,9 +145,9 @@ void paste_over(Pixels& shot, const Pixels& logo, int x, int y)
 // The result is premultiplied float, as VImage::premultiply gives.
 class AreaAverage {
 public:
-    AreaAverage(int in_w, int in_h, int out_w, int out_h)
-        : out_w(out_w), out_h(out_h), col_end(size_t(out_w)), row_end(size_t(out_h)),
-          sums(size_t(out_w) * 4), out(size_t(out_w) * out_h * 4)
+    AreaAverage(int in_w, int in_h, int width, int height)
+        : out_w(width), out_h(height), col_end(size_t(width)), row_end(size_t(height)),
+          sums(size_t(width) * 4), out(size_t(width) * height * 4)
     {
         for (int b = 0; b < out_w; ++b)
             col_end[b] = int(qint64(b + 1) * in_w / out_w);
@@ -207,14 +208,14 @@ int add_strip(VipsRegion* region, VipsRect* area, void* average)
 // Area averaging takes a big logo down to this many times its fitted size,
 // Lanczos3 does the rest: beyond a few times, Lanczos3 over the full
 // picture looks no different and costs seconds.
-constexpr int kLanczosShare = 4;
+constexpr int LANCZOS_SHARE = 4;
 
 // Exactly w x h from 8-bit RGBA, premultiplied throughout so that
 // transparent pixels lend no colour to the soft edge.
 Pixels reduce_logo(const VImage& logo, int w, int h)
 {
-    const int mid_w = std::min(logo.width(), w * kLanczosShare);
-    const int mid_h = std::min(logo.height(), h * kLanczosShare);
+    const int mid_w = std::min(logo.width(), w * LANCZOS_SHARE);
+    const int mid_h = std::min(logo.height(), h * LANCZOS_SHARE);
     Pixels p;
     if (mid_w < logo.width() || mid_h < logo.height()) {
         AreaAverage average(logo.width(), logo.height(), mid_w, mid_h);
@@ -260,11 +261,6 @@ Pixels load_logo(const QString& path, QSize shot)
             logo = VImage::new_from_source(source, "", options()->set("shrink", shrink));
     }
     return reduce_logo(to_srgb8(logo, true), fitted.width(), fitted.height());
-}
-
-int floor_half(int v)
-{
-    return v >= 0 ? v / 2 : -((-v + 1) / 2);
 }
 
 }  // namespace
@@ -410,7 +406,7 @@ QPoint logo_position(const QString& position, QSize logo, QSize shot)
 {
     const int sw = shot.width(), sh = shot.height();
     const int lw = logo.width(), lh = logo.height();
-    const int p = kLogoPadding;
+    const int p = LOGO_PADDING;
     if (position == QLatin1String("Top Left"))
         return {p, p};
     if (position == QLatin1String("Top Right"))
@@ -434,7 +430,7 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
     QSize size = target.value_or(QSize(1024, 768));
     // A size from an edited settings file could ask for gigabytes; treat it
     // as a resize that fails, like a side below 1.
-    if (size.width() < 1 || size.height() < 1 || qint64(size.width()) * size.height() > kMaxPixels)
+    if (size.width() < 1 || size.height() < 1 || qint64(size.width()) * size.height() > MAX_PIXELS)
         size = QSize(1024, 768);
 
     // Packed RGB rows; a QImage pads each row to 4 bytes.
@@ -488,11 +484,11 @@ bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QStr
                 image = image.bandjoin_const({255});
             image.write_to_buffer(".png", &buf, &len,
                                   VImage::option()
-                                      ->set("compression", kPngCompression)
+                                      ->set("compression", PNG_COMPRESSION)
                                       ->set("filter", VIPS_FOREIGN_PNG_FILTER_UP));
         } else {
             // JPEG has no alpha: the RGB pixels are the RGBA ones without it.
-            image.write_to_buffer(".jpg", &buf, &len, VImage::option()->set("Q", kJpegQuality));
+            image.write_to_buffer(".jpg", &buf, &len, VImage::option()->set("Q", JPEG_QUALITY));
         }
         buffer.reset(buf);
         encoded = QByteArray::fromRawData(static_cast<const char*>(buf), qsizetype(len));

@@ -21,7 +21,7 @@ namespace {
 // libvips reduces with a true Lanczos3 kernel but enlarges only through
 // interpolators (bicubic at best), so enlarging axes are done here.
 
-constexpr int kWeightBits = 14;
+constexpr int WEIGHT_BITS = 14;
 
 double lanczos3(double x)
 {
@@ -66,14 +66,14 @@ Taps make_taps(int in, int out)
         t.count[o] = n;
         for (int k = 0; k < n; ++k)
             t.weight[size_t(o) * t.window + k] =
-                int16_t(std::lround(w[k] / (sum != 0 ? sum : 1) * (1 << kWeightBits)));
+                int16_t(std::lround(w[k] / (sum != 0 ? sum : 1) * (1 << WEIGHT_BITS)));
     }
     return t;
 }
 
 inline uint8_t clamp_fixed(int32_t acc)
 {
-    acc >>= kWeightBits;
+    acc >>= WEIGHT_BITS;
     return uint8_t(acc < 0 ? 0 : acc > 255 ? 255 : acc);
 }
 
@@ -102,7 +102,7 @@ void resample_rows_portable(const uint8_t* src, size_t row, const Taps& t, int b
 {
     std::vector<int32_t> acc(row);
     for (int y = begin; y < end; ++y) {
-        std::fill(acc.begin(), acc.end(), 1 << (kWeightBits - 1));
+        std::fill(acc.begin(), acc.end(), 1 << (WEIGHT_BITS - 1));
         const int16_t* w = &t.weight[size_t(y) * t.window];
         for (int k = 0; k < t.count[y]; ++k) {
             const uint8_t* s = src + size_t(t.first[y] + k) * row;
@@ -129,7 +129,7 @@ resample_rows_avx2(const uint8_t* src, size_t row, const Taps& t, int begin, int
         uint8_t* d = dst + size_t(y) * row;
         size_t i = 0;
         for (; i + 16 <= row; i += 16) {
-            __m256i lo = _mm256_set1_epi32(1 << (kWeightBits - 1));
+            __m256i lo = _mm256_set1_epi32(1 << (WEIGHT_BITS - 1));
             __m256i hi = lo;
             for (int k = 0; k < n; k += 2) {
                 const uint8_t* s = base + size_t(k) * row + i;
@@ -145,12 +145,12 @@ resample_rows_avx2(const uint8_t* src, size_t row, const Taps& t, int begin, int
                 hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wp));
             }
             // The unpacks and packs both work per 128-bit lane, so the order comes back.
-            const __m256i p16 = _mm256_packs_epi32(_mm256_srai_epi32(lo, kWeightBits), _mm256_srai_epi32(hi, kWeightBits));
+            const __m256i p16 = _mm256_packs_epi32(_mm256_srai_epi32(lo, WEIGHT_BITS), _mm256_srai_epi32(hi, WEIGHT_BITS));
             const __m256i p8 = _mm256_permute4x64_epi64(_mm256_packus_epi16(p16, p16), 0x08);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(p8));
         }
         for (; i < row; ++i) {
-            int32_t acc = 1 << (kWeightBits - 1);
+            int32_t acc = 1 << (WEIGHT_BITS - 1);
             for (int k = 0; k < n; ++k)
                 acc += w[k] * int32_t(base[size_t(k) * row + i]);
             d[i] = clamp_fixed(acc);

@@ -14,9 +14,9 @@ namespace save_file {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
+constexpr int MAX_LINK_HOPS = 40;  // as the kernel allows before ELOOP
 // Room for ".", ".xxxxxxxx.tmp" and the name within a 255-byte file name.
-constexpr qsizetype kMaxTempStem = 200;
+constexpr qsizetype MAX_TEMP_STEM = 200;
 
 QString reason(int err)
 {
@@ -56,7 +56,7 @@ int resolve_links(QByteArray path, QByteArray* resolved)
         }
         if (!S_ISLNK(st.st_mode))
             break;
-        if (hop == kMaxLinkHops)
+        if (hop == MAX_LINK_HOPS)
             return ELOOP;
         QByteArray target(qMax<qsizetype>(st.st_size, 64) + 1, Qt::Uninitialized);
         ssize_t n;
@@ -77,7 +77,7 @@ int create_temporary(const QByteArray& dir, const QByteArray& name, QByteArray* 
 {
     for (int attempt = 0; attempt < 64; ++attempt) {
         const QByteArray candidate =
-            dir + "/." + name.left(kMaxTempStem) + '.' +
+            dir + "/." + name.left(MAX_TEMP_STEM) + '.' +
             QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
             ".tmp";
         const int fd = open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

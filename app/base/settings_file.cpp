@@ -1,7 +1,7 @@
 #include "settings_file.h"
-#include "save_file.h"
-
+#include "json_depth.h"
 #include "json_numbers.h"
+#include "save_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,7 +138,6 @@ struct ValueAccess {
 namespace {
 
 // Values are built, compared, written and destroyed recursively: bound the depth.
-constexpr size_t kMaxDepth = 512;
 
 // Builds Values from reader events on an explicit stack, so the nesting
 // depth costs heap, not call stack.
@@ -185,7 +184,7 @@ private:
 
     bool open(Value v)
     {
-        if (stack_.size() >= kMaxDepth) {
+        if (stack_.size() >= size_t(verse::MAX_JSON_DEPTH)) {
             too_deep_ = true;
             return false;
         }
@@ -285,7 +284,7 @@ ReadResult parse(const QByteArray& bytes)
         const size_t offset =
             respelled ? respelled->original_offset(attempt.result.Offset()) : attempt.result.Offset();
         if (attempt.too_deep)
-            return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)").arg(kMaxDepth).arg(offset));
+            return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)").arg(verse::MAX_JSON_DEPTH).arg(offset));
         return failure(QStringLiteral("%1 (offset %2)")
                            .arg(QString::fromUtf8(rapidjson::GetParseError_En(attempt.result.Code())))
                            .arg(offset));
@@ -323,9 +322,9 @@ ReadResult read(const QString& path)
 namespace {
 
 #ifdef Q_OS_WIN
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* LINE_END = "\r\n";
 #else
-constexpr const char* kLineEnd = "\n";
+constexpr const char* LINE_END = "\n";
 #endif
 
 void put_hex4(QByteArray& out, unsigned unit)
@@ -444,11 +443,11 @@ void put_value(QByteArray& out, const Value& v, int level)
         out += '[';
         for (size_t i = 0; i < items.size(); ++i) {
             out += i == 0 ? "" : ",";
-            out += kLineEnd;
+            out += LINE_END;
             indent(out, level + 1);
             put_value(out, items[i], level + 1);
         }
-        out += kLineEnd;
+        out += LINE_END;
         indent(out, level);
         out += ']';
         break;
@@ -462,13 +461,13 @@ void put_value(QByteArray& out, const Value& v, int level)
         out += '{';
         for (size_t i = 0; i < members.size(); ++i) {
             out += i == 0 ? "" : ",";
-            out += kLineEnd;
+            out += LINE_END;
             indent(out, level + 1);
             put_string(out, members[i].first);
             out += ": ";
             put_value(out, members[i].second, level + 1);
         }
-        out += kLineEnd;
+        out += LINE_END;
         indent(out, level);
         out += '}';
         break;

@@ -14,10 +14,10 @@ namespace spreadsheet {
 
 namespace {
 
-constexpr qsizetype kMaxCellLength = 32767;
+constexpr qsizetype MAX_CELL_LENGTH = 32767;
 // Rows between two calls of the progress callback.
-constexpr size_t kProgressStep = 1000;
-const QString kCancelled = QStringLiteral("The export was cancelled.");
+constexpr size_t PROGRESS_STEP = 1000;
+const QString CANCELLED = QStringLiteral("The export was cancelled.");
 
 // Control characters other than tab and line break would be stored as
 // _x001C_ escapes; U+FFFE and U+FFFF cannot appear in XML at all, and a
@@ -97,9 +97,9 @@ QString writer_failure(lxw_error rc, int saved_errno)
 // This version of the writer cannot set the quote prefix. The formula-looking
 // cells get a format no other cell uses, and its style is then swapped for
 // the one a quote-prefix format is written as.
-const QByteArray kStandInStyle = R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" )"
+const QByteArray STAND_IN_STYLE = R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" )"
                                  R"(applyProtection="1"><protection hidden="1"/></xf>)";
-const QByteArray kQuotedStyle =
+const QByteArray QUOTED_STYLE =
     R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" quotePrefix="1"/>)";
 
 bool put_quote_prefix(const QString& path, QByteArray bytes,
@@ -110,11 +110,11 @@ bool put_quote_prefix(const QString& path, QByteArray bytes,
     for (const auto& e : entries)
         if (e.name == styles_name)
             styles = xlsx_archive::content(bytes, e);
-    if (styles.count(kStandInStyle) != 1) {
+    if (styles.count(STAND_IN_STYLE) != 1) {
         *reason = QStringLiteral("The workbook's styles are not as expected.");
         return false;
     }
-    styles.replace(kStandInStyle, kQuotedStyle);
+    styles.replace(STAND_IN_STYLE, QUOTED_STYLE);
     bytes = xlsx_archive::with_part(bytes, entries, styles_name, styles);
     if (bytes.isEmpty()) {
         *reason = QStringLiteral("The workbook could not be packed.");
@@ -158,7 +158,7 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     const size_t total = rows.size() * (1 + CLOSE_WEIGHT);
     bool cancelled = false;
     for (size_t i = 0; ok && !cancelled && i < rows.size(); ++i) {
-        if (progress && i % kProgressStep == 0 && !progress(i, total)) {
+        if (progress && i % PROGRESS_STEP == 0 && !progress(i, total)) {
             cancelled = true;
             break;
         }
@@ -172,7 +172,7 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
         // Nothing is written for a workbook that is given up.
         lxw_workbook_free(workbook);
         if (cancelled)
-            *reason = kCancelled;
+            *reason = CANCELLED;
         return false;
     }
 
@@ -200,7 +200,7 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     // The last call comes once the file is complete: closing takes a while,
     // and a stop asked for meanwhile still keeps the file from its place.
     if (progress && !progress(total, total)) {
-        *reason = kCancelled;
+        *reason = CANCELLED;
         return false;
     }
     return true;
@@ -212,14 +212,14 @@ QString clean_cell_text(const QString& text)
 {
     // Most texts need nothing: hand them back without a copy.
     const qsizetype n = text.size();
-    if (n <= kMaxCellLength && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+    if (n <= MAX_CELL_LENGTH && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
             return c == QLatin1Char('\r') || !cell_can_hold(c.unicode());
         }))
         return text;
 
     QString out;
-    out.reserve(qMin(n, kMaxCellLength));
-    for (qsizetype i = 0; i < n && out.size() < kMaxCellLength; ++i) {
+    out.reserve(qMin(n, MAX_CELL_LENGTH));
+    for (qsizetype i = 0; i < n && out.size() < MAX_CELL_LENGTH; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
             // A CR LF pair, or a lone CR, is one line break.
@@ -231,7 +231,7 @@ QString clean_cell_text(const QString& text)
         }
     }
     // Never leave half of a surrogate pair at the cut.
-    if (out.size() == kMaxCellLength && is_high_surrogate(out.back()))
+    if (out.size() == MAX_CELL_LENGTH && is_high_surrogate(out.back()))
         out.chop(1);
     return out;
 }

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-WallpaperRotation::WallpaperRotation(RandomIndex random) : random(std::move(random)) {}
+WallpaperRotation::WallpaperRotation(RandomIndex random) : random_index(std::move(random)) {}
 
 QStringList WallpaperRotation::list(const QString& dir)
 {
@@ -23,7 +23,7 @@ QString WallpaperRotation::pick(const QStringList& files, const std::optional<QS
         return files.front();
     QString name;
     do {
-        name = files.at(random(files.size()));
+        name = files.at(random_index(files.size()));
     } while (current && name == *current);
     return name;
 }

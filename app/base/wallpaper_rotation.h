@@ -27,7 +27,7 @@ public:
     QString pick(const QStringList& files, const std::optional<QString>& current) const;
 
 private:
-    RandomIndex random;
+    RandomIndex random_index;
 };
 
 // Renderings keyed by (file name, width, height), in insertion order. Beyond

@@ -8,11 +8,11 @@ namespace xlsx_archive {
 
 namespace {
 
-constexpr uint32_t kLocalHeader = 0x04034b50;
-constexpr uint32_t kCentralHeader = 0x02014b50;
-constexpr uint32_t kEndRecord = 0x06054b50;
-constexpr size_t kEndRecordSize = 22;
-constexpr uint16_t kDataDescriptorFlag = 0x0008;
+constexpr uint32_t LOCAL_HEADER = 0x04034b50;
+constexpr uint32_t CENTRAL_HEADER = 0x02014b50;
+constexpr uint32_t END_RECORD = 0x06054b50;
+constexpr size_t END_RECORD_SIZE = 22;
+constexpr uint16_t DATA_DESCRIPTOR_FLAG = 0x0008;
 
 uint32_t le16(const uchar* p)
 {
@@ -102,10 +102,10 @@ std::optional<std::vector<Entry>> read_whole(const QByteArray& archive)
     const size_t size = static_cast<size_t>(archive.size());
 
     const qsizetype end = archive.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0 || size - static_cast<size_t>(end) < kEndRecordSize)
+    if (end < 0 || size - static_cast<size_t>(end) < END_RECORD_SIZE)
         return std::nullopt;
     const uchar* rec = base + end;
-    if (le32(rec) != kEndRecord || static_cast<size_t>(end) + kEndRecordSize + le16(rec + 20) != size)
+    if (le32(rec) != END_RECORD || static_cast<size_t>(end) + END_RECORD_SIZE + le16(rec + 20) != size)
         return std::nullopt;
     const size_t count = le16(rec + 10);
     const size_t dir_size = le32(rec + 12);
@@ -117,7 +117,7 @@ std::optional<std::vector<Entry>> read_whole(const QByteArray& archive)
     entries.reserve(count);
     size_t pos = dir_offset;
     for (size_t i = 0; i < count; ++i) {
-        if (pos + 46 > static_cast<size_t>(end) || le32(base + pos) != kCentralHeader)
+        if (pos + 46 > static_cast<size_t>(end) || le32(base + pos) != CENTRAL_HEADER)
             return std::nullopt;
         const uchar* e = base + pos;
         Entry entry;
@@ -135,7 +135,7 @@ std::optional<std::vector<Entry>> read_whole(const QByteArray& archive)
         entry.name = QByteArray(reinterpret_cast<const char*>(e + 46), qsizetype(name_len));
         pos += 46 + name_len + le16(e + 30) + le16(e + 32);
 
-        if (local + 30 > size || le32(base + local) != kLocalHeader)
+        if (local + 30 > size || le32(base + local) != LOCAL_HEADER)
             return std::nullopt;
         const size_t data = local + 30 + le16(base + local + 26) + le16(base + local + 28);
         if (data + size_t(entry.packed) > dir_offset)
@@ -186,9 +186,9 @@ QByteArray with_part(const QByteArray& archive, const std::vector<Entry>& entrie
             packed = QByteArray::fromRawData(archive.constData() + e.data, e.packed);
         }
         // Sizes and checksum go into the local header, so no descriptor follows.
-        const uint32_t flags = e.flags & ~kDataDescriptorFlag;
+        const uint32_t flags = e.flags & ~DATA_DESCRIPTOR_FLAG;
         const uint32_t offset = uint32_t(out.size());
-        put32(out, kLocalHeader);
+        put32(out, LOCAL_HEADER);
         put16(out, 20);
         put16(out, flags);
         put16(out, e.method);
@@ -202,7 +202,7 @@ QByteArray with_part(const QByteArray& archive, const std::vector<Entry>& entrie
         out += e.name;
         out += packed;
 
-        put32(directory, kCentralHeader);
+        put32(directory, CENTRAL_HEADER);
         put16(directory, 20);
         put16(directory, 20);
         put16(directory, flags);
@@ -221,7 +221,7 @@ QByteArray with_part(const QByteArray& archive, const std::vector<Entry>& entrie
     }
     const uint32_t dir_offset = uint32_t(out.size());
     out += directory;
-    put32(out, kEndRecord);
+    put32(out, END_RECORD);
     put32(out, 0);  // this disk and the directory's disk
     put16(out, uint32_t(entries.size()));
     put16(out, uint32_t(entries.size()));

@@ -43,7 +43,7 @@ Value first_start_record()
     return s;
 }
 
-const char kFirstStart[] =
+const char FIRST_START[] =
     "{\n"
     "  \"default_bible_version\": \"UKJV\",\n"
     "  \"default_font\": \"Trebuchet MS\",\n"
@@ -119,12 +119,12 @@ private slots:
 
 void TestSettingsFile::first_start_file_bytes()
 {
-    QCOMPARE(settings_file::serialize(first_start_record()), QByteArray(kFirstStart));
+    QCOMPARE(settings_file::serialize(first_start_record()), QByteArray(FIRST_START));
 }
 
 void TestSettingsFile::first_start_file_reads_back()
 {
-    const ReadResult r = settings_file::parse(kFirstStart);
+    const ReadResult r = settings_file::parse(FIRST_START);
     QCOMPARE(r.status, ReadResult::Status::Ok);
     QCOMPARE(r.value, first_start_record());
     const Value* geometry = r.value.find("window_geometry");
@@ -390,7 +390,7 @@ void TestSettingsFile::write_and_read_back()
 
     QString error;
     QVERIFY2(settings_file::write(path, first_start_record(), &error), qPrintable(error));
-    QCOMPARE(read_bytes(path), QByteArray(kFirstStart));
+    QCOMPARE(read_bytes(path), QByteArray(FIRST_START));
 
     // A second write replaces the whole content.
     Value small = Value::object();
@@ -452,7 +452,7 @@ void TestSettingsFile::failed_write_keeps_old_content()
 
     QVERIFY(!ok);
     QVERIFY(!error.isEmpty());
-    QCOMPARE(read_bytes(path), QByteArray(kFirstStart));
+    QCOMPARE(read_bytes(path), QByteArray(FIRST_START));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
 }
 

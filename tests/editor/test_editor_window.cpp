@@ -32,7 +32,7 @@ struct Prompt {
 // a box without that button is closed rather than left to hang the test.
 class BoxAnswerer : public QObject {
 public:
-    explicit BoxAnswerer(const QString& label) : label(label)
+    explicit BoxAnswerer(const QString& button_label) : label(button_label)
     {
         connect(&timer, &QTimer::timeout, this, &BoxAnswerer::poll);
         timer.start(5);
@@ -72,7 +72,7 @@ class TestEditorWindow : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> dir;
     QList<Prompt> prompts;
-    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    QMessageBox::StandardButton prompt_answer = QMessageBox::NoButton;
 
     std::unique_ptr<EditorWindow> make_window()
     {
@@ -80,7 +80,7 @@ private:
         w->set_prompt_hook([this](QMessageBox::Icon icon, const QString&, const QString& text,
                                   QMessageBox::StandardButtons buttons) {
             prompts.append({icon, text, buttons});
-            return answer;
+            return prompt_answer;
         });
         return w;
     }
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("settings.json"),
                                      R"({"default_bible_version": "KJV"})"));
         prompts.clear();
-        answer = QMessageBox::NoButton;
+        prompt_answer = QMessageBox::NoButton;
     }
 
     void add_entry_and_save()
@@ -384,7 +384,7 @@ private slots:
         QFETCH(bool, opened);
         const QByteArray broken = R"([{"verse": "John 3:16"}, {"verse": )";
         QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), broken));
-        this->answer = static_cast<QMessageBox::StandardButton>(answer);
+        prompt_answer = static_cast<QMessageBox::StandardButton>(answer);
         auto w = make_window();
         QCOMPARE(w->open_list(), opened);
         QCOMPARE(prompts.size(), 1);
@@ -406,7 +406,7 @@ private slots:
     void unreadable_file_is_not_touched()
     {
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("messages.json")));
-        answer = QMessageBox::Ok;
+        prompt_answer = QMessageBox::Ok;
         auto w = make_window();
         QVERIFY(!w->open_list());
         QCOMPARE(prompts.size(), 1);
@@ -432,7 +432,7 @@ private slots:
         QFETCH(bool, written);
         const QByteArray original = "[{\"verse\": \"John 3:16\"}]";
         QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), original));
-        this->answer = static_cast<QMessageBox::StandardButton>(answer);
+        prompt_answer = static_cast<QMessageBox::StandardButton>(answer);
         auto w = make_window();
         QVERIFY(w->open_list());
         w->show();

@@ -17,7 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-StdoutCapture::StdoutCapture(int fd) : fd(fd)
+StdoutCapture::StdoutCapture(int captured_fd) : fd(captured_fd)
 {
     int fds[2];
     if (pipe(fds) != 0)

@@ -14,7 +14,7 @@
 namespace {
 
 // Long enough that the whole export takes a few seconds.
-constexpr int kEntries = 600000;
+constexpr int ENTRIES = 600000;
 
 }  // namespace
 
@@ -92,7 +92,7 @@ private slots:
     {
         QFETCH(int, cancel_from);
         QFETCH(bool, old_file);
-        write_list(kEntries);
+        write_list(ENTRIES);
         if (old_file)
             write_file("verses.xlsx", "the workbook saved last time");
         auto w = make_window();
@@ -121,7 +121,7 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("dialog");
         QTest::newRow("short, no dialog") << 4 << false;
-        QTest::newRow("long, with the dialog") << kEntries << true;
+        QTest::newRow("long, with the dialog") << ENTRIES << true;
     }
     void finished_export_succeeds()
     {

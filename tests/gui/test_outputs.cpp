@@ -29,7 +29,7 @@ namespace {
 using Cells = QList<QStringList>;  // one {passage, reference} per data row
 
 // An independent reader: the .xlsx as openpyxl sees it.
-const char* const kReadXlsx = R"(
+const char* const READ_XLSX = R"(
 import json, sys
 from openpyxl import load_workbook
 with open(sys.argv[1], "rb") as f:  # any extension
@@ -43,7 +43,7 @@ json.dump({"sheets": wb.sheetnames, "cells": cells}, sys.stdout)
 QJsonObject read_xlsx(const QString& file)
 {
     QProcess p;
-    p.start("/usr/bin/python3", {"-c", kReadXlsx, file});
+    p.start("/usr/bin/python3", {"-c", READ_XLSX, file});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
         qWarning("openpyxl: %s", p.readAllStandardError().constData());
         return {};
@@ -77,8 +77,8 @@ QString describe(QRgb c)
     return QString("(%1, %2, %3, %4)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).arg(qAlpha(c));
 }
 
-const QColor kPicture(255, 0, 0);  // the solid background picture
-const QColor kLogo(0, 0, 255);
+const QColor PICTURE(255, 0, 0);  // the solid background picture
+const QColor LOGO(0, 0, 255);
 
 }  // namespace
 
@@ -112,7 +112,7 @@ class TestOutputs : public GuiTestBase {
         logo.fill(Qt::transparent);
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width() / 2; ++x)
-                logo.setPixel(x, y, kLogo.rgb());
+                logo.setPixel(x, y, LOGO.rgb());
         QVERIFY(logo.save(path(name), "PNG"));
     }
 
@@ -205,7 +205,7 @@ private slots:
         const int W = expected.width(), H = expected.height();
         for (QPoint p : {QPoint(W / 20, H / 20), QPoint(W / 20, H * 19 / 20),
                          QPoint(W * 19 / 20, H / 20)})
-            QVERIFY2(near(shot.pixel(p), kPicture, 12), qPrintable(describe(shot.pixel(p))));
+            QVERIFY2(near(shot.pixel(p), PICTURE, 12), qPrintable(describe(shot.pixel(p))));
         const QRect box = verse_label(*w)->geometry();
         const QPoint inside_box(int((box.left() + 12) * sx), int((box.top() + 12) * sy));
         const QRgb dimmed = shot.pixel(inside_box);
@@ -351,7 +351,7 @@ private slots:
         const int fw = fitted.width(), fh = fitted.height();
         const auto at = [&](int dx, int dy) { return corner + QPoint(dx, dy); };
         for (QPoint p : {at(1, 1), at(fw / 4, fh / 2), at(fw / 2 - 4, fh - 2)})
-            QVERIFY2(near(shot.pixel(p), kLogo, tolerance),
+            QVERIFY2(near(shot.pixel(p), LOGO, tolerance),
                      qPrintable(describe(shot.pixel(p))));
         // The transparent half, and just outside the logo: the view as it was.
         for (QPoint p : {at(fw * 3 / 4, fh / 2), at(fw - 2, fh - 2), at(fw / 4, -1),
@@ -375,8 +375,8 @@ private slots:
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(1024, 768));
         // Bottom Right: the logo's opaque half over the picture, its clear half showing it.
-        QVERIFY2(near(shot.pixel(919, 698), kLogo, 40), qPrintable(describe(shot.pixel(919, 698))));
-        QVERIFY2(near(shot.pixel(975, 698), kPicture, 40),
+        QVERIFY2(near(shot.pixel(919, 698), LOGO, 40), qPrintable(describe(shot.pixel(919, 698))));
+        QVERIFY2(near(shot.pixel(975, 698), PICTURE, 40),
                  qPrintable(describe(shot.pixel(975, 698))));
     }
 
@@ -402,7 +402,7 @@ private slots:
         } else if (kind == "flat") {
             // 900 x 5 fits to 153 x 0, which cannot be resized.
             QImage flat(900, 5, QImage::Format_ARGB32);
-            flat.fill(kLogo);
+            flat.fill(LOGO);
             QVERIFY(flat.save(logo, "PNG"));
         }
         auto w = make_window();
@@ -422,8 +422,8 @@ private slots:
         QCOMPARE(messages[0].title, QString("Save Successful"));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(1024, 768));
-        QVERIFY2(near(shot.pixel(940, 700), kPicture, 12), qPrintable(describe(shot.pixel(940, 700))));
-        QVERIFY2(near(shot.pixel(512, 758), kPicture, 12), qPrintable(describe(shot.pixel(512, 758))));
+        QVERIFY2(near(shot.pixel(940, 700), PICTURE, 12), qPrintable(describe(shot.pixel(940, 700))));
+        QVERIFY2(near(shot.pixel(512, 758), PICTURE, 12), qPrintable(describe(shot.pixel(512, 758))));
     }
 
     // ---- Spreadsheet ----

@@ -44,7 +44,7 @@ QStringList member_names(const QByteArray& file)
     return names;
 }
 
-const QStringList kAllMembers = {
+const QStringList ALL_MEMBERS = {
     "default_bible_version", "default_font", "default_update_interval", "auto_update_enabled",
     "overlay_opacity", "minimize_to_tray_on_close", "default_image_format",
     "default_screenshot_resolution", "logo_image_path", "logo_position", "window_transparent",
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(read_file("settings.json"), QByteArray(R"({"default_font": "Georgia"})"));
         update_interval_dropdown(*w)->setCurrentText("5 minutes");
         const QByteArray file = read_file("settings.json");
-        QCOMPARE(member_names(file), kAllMembers);
+        QCOMPARE(member_names(file), ALL_MEMBERS);
         QVERIFY(file.contains("\"default_font\": \"Georgia\""));
         QVERIFY(file.contains("\"default_update_interval\": \"5 minutes\""));
     }
@@ -109,7 +109,7 @@ private slots:
         font_dropdown(*w)->setCurrentText("Georgia");
         file = read_file("settings.json");
         QVERIFY(!file.contains("extra"));
-        QCOMPARE(member_names(file), kAllMembers);
+        QCOMPARE(member_names(file), ALL_MEMBERS);
     }
 
     void unknown_translation_keeps_the_initial_one()

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kUsage[] = "usage: nalemi-lookup [--json] FILE [REFERENCE...]\n";
+const char USAGE[] = "usage: nalemi-lookup [--json] FILE [REFERENCE...]\n";
 
 void write_string(rapidjson::Writer<rapidjson::StringBuffer>& w, const QString& s)
 {
@@ -59,14 +59,14 @@ int main(int argc, char** argv)
             ++i;
             break;
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fputs(kUsage, stderr);
+            std::fputs(USAGE, stderr);
             return 2;
         } else {
             break;
         }
     }
     if (i >= argc) {
-        std::fputs(kUsage, stderr);
+        std::fputs(USAGE, stderr);
         return 2;
     }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char kFlat[] = R"({"verses":[
+const char FLAT[] = R"({"verses":[
  {"book_name":"Genesis","chapter":1,"verse":1,"text":"In the beginning"},
  {"book_name":"John","chapter":3,"verse":16,"text":"For God so loved"},
  {"book_name":"John","chapter":3,"verse":17,"text":"For God sent not"},
@@ -19,7 +19,7 @@ const char kFlat[] = R"({"verses":[
  {"book_name":"\u0411\u044b\u0442\u0438\u0435","chapter":7,"verse":7,"text":"\u0442\u0435\u043a\u0441\u0442"}
 ]})";
 
-const char kNested[] = R"({"books":[
+const char NESTED[] = R"({"books":[
  {"name":"Genesis","chapters":[{"chapter":1,"verses":[{"verse":1,"text":"In the beginning"}]}]},
  {"name":"John","chapters":[{"chapter":3,"verses":[{"verse":16,"text":"For God so loved"},{"verse":17,"text":"For God sent not"}]}]},
  {"name":"1 John","chapters":[{"chapter":2,"verses":[{"verse":29,"text":"If ye know"}]}]},
@@ -29,9 +29,9 @@ const char kNested[] = R"({"books":[
 ]})";
 
 struct Fixture {
-    verse::JsonFile flat = verse::JsonFile::parse(kFlat, std::strlen(kFlat), verse::JsonFile::Default::EmptyObject);
+    verse::JsonFile flat = verse::JsonFile::parse(FLAT, std::strlen(FLAT), verse::JsonFile::Default::EmptyObject);
     verse::JsonFile nested =
-        verse::JsonFile::parse(kNested, std::strlen(kNested), verse::JsonFile::Default::EmptyObject);
+        verse::JsonFile::parse(NESTED, std::strlen(NESTED), verse::JsonFile::Default::EmptyObject);
     verse::VerseIndex flat_index = verse::build_verse_index(flat.root());
     verse::VerseIndex nested_index = verse::build_verse_index(nested.root());
 };

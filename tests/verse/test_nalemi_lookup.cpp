@@ -162,4 +162,4 @@ void TestNalemiLookup::unreadable_file_counts_as_empty()
 }
 
 QTEST_GUILESS_MAIN(TestNalemiLookup)
-#include "tst_nalemi_lookup.moc"
+#include "test_nalemi_lookup.moc"

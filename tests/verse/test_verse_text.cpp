@@ -171,4 +171,4 @@ void TestVerseText::segments()
 }
 
 QTEST_APPLESS_MAIN(TestVerseText)
-#include "tst_verse_text.moc"
+#include "test_verse_text.moc"

@@ -9,7 +9,7 @@ using verse::PassageResult;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-const QString kNotFound = QStringLiteral("Passage not found");
+const QString NOT_FOUND = QStringLiteral("Passage not found");
 
 struct Loaded {
     JsonFile file;
@@ -140,7 +140,7 @@ void TestVerseLookup::scan_tails_differ_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("passage");
     QTest::newRow("flat") << "flat.json" << "";
-    QTest::newRow("nested") << "nested.json" << kNotFound;
+    QTest::newRow("nested") << "nested.json" << NOT_FOUND;
 }
 
 void TestVerseLookup::scan_tails_differ()
@@ -163,22 +163,22 @@ void TestVerseLookup::member_types_data()
     QTest::newRow("real chapter, index") << "Alpha" << "2" << 1 << "real chapter";
     QTest::newRow("real chapter, scan") << "Alph" << "2" << 1 << "real chapter";
     QTest::newRow("text numbers, index") << "Beta" << "3" << 1 << "text chapter";
-    QTest::newRow("text numbers never equal, scan") << "Bet" << "3" << 1 << kNotFound;
+    QTest::newRow("text numbers never equal, scan") << "Bet" << "3" << 1 << NOT_FOUND;
     QTest::newRow("fractional truncates, index") << "Gamma" << "23" << 1 << "fractional chapter";
-    QTest::newRow("fractional equals nothing, scan") << "Gamm" << "23" << 1 << kNotFound;
+    QTest::newRow("fractional equals nothing, scan") << "Gamm" << "23" << 1 << NOT_FOUND;
     QTest::newRow("booleans, index") << "Delta" << "1" << 0 << "boolean numbers";
     QTest::newRow("booleans, scan") << "Delt" << "1" << 0 << "boolean numbers";
-    QTest::newRow("null chapter, index") << "Epsilon" << "0" << 1 << kNotFound;
+    QTest::newRow("null chapter, index") << "Epsilon" << "0" << 1 << NOT_FOUND;
     QTest::newRow("Arabic digit text, index") << "Zeta" << "3" << 4 << "arabic digit chapter";
-    QTest::newRow("beyond 32 bits is skipped") << "Eta" << "0" << 1 << kNotFound;
-    QTest::newRow("huge real is skipped") << "Theta" << "0" << 1 << kNotFound;
+    QTest::newRow("beyond 32 bits is skipped") << "Eta" << "0" << 1 << NOT_FOUND;
+    QTest::newRow("huge real is skipped") << "Theta" << "0" << 1 << NOT_FOUND;
     QTest::newRow("null text is empty") << "Iota" << "1" << 1 << "";
     QTest::newRow("numeric text is empty") << "Kappa" << "1" << 1 << "";
-    QTest::newRow("numeric book name passed over") << "" << "9" << 9 << kNotFound;
-    QTest::newRow("missing book name passed over") << "" << "9" << 8 << kNotFound;
-    QTest::newRow("missing chapter") << "Lambda" << "1" << 1 << kNotFound;
+    QTest::newRow("numeric book name passed over") << "" << "9" << 9 << NOT_FOUND;
+    QTest::newRow("missing book name passed over") << "" << "9" << 8 << NOT_FOUND;
+    QTest::newRow("missing chapter") << "Lambda" << "1" << 1 << NOT_FOUND;
     QTest::newRow("negative real truncates toward zero") << "Mu" << "-2" << 1 << "negative real chapter";
-    QTest::newRow("superscript text does not convert") << "Nu" << "2" << 1 << kNotFound;
+    QTest::newRow("superscript text does not convert") << "Nu" << "2" << 1 << NOT_FOUND;
 }
 
 void TestVerseLookup::member_types()
@@ -203,9 +203,9 @@ void TestVerseLookup::shape_choice_data()
         "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})") << "flat";
     QTest::newRow("verses that is not an array") << QByteArray(R"({"verses": {"a": 1}, "books": [{"name": "John",
         "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}]})") << "nested";
-    QTest::newRow("neither") << QByteArray(R"({"verses": [], "books": []})") << kNotFound;
+    QTest::newRow("neither") << QByteArray(R"({"verses": [], "books": []})") << NOT_FOUND;
     QTest::newRow("top level a list") << QByteArray(R"([{"book_name": "John", "chapter": 3, "verse": 16,
-        "text": "flat"}])") << kNotFound;
+        "text": "flat"}])") << NOT_FOUND;
     QTest::newRow("duplicate verses member") << QByteArray(R"({"verses": [], "books": [{"name": "John",
         "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}],
         "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})") << "flat";
@@ -233,11 +233,11 @@ void TestVerseLookup::nested_scan_data()
     QTest::addColumn<int>("verse");
     QTest::addColumn<QString>("text");
     QTest::newRow("later matching book tried") << "John" << "3" << 17 << "1 John text";
-    QTest::newRow("verse without text ends the scan") << "John" << "3" << 18 << kNotFound;
+    QTest::newRow("verse without text ends the scan") << "John" << "3" << 18 << NOT_FOUND;
     QTest::newRow("nameless book matches all") << "Genesis" << "9" << 9 << "nameless book";
-    QTest::newRow("null text ends the scan") << "Mar" << "1" << 1 << kNotFound;
-    QTest::newRow("nothing matches") << "John" << "4" << 1 << kNotFound;
-    QTest::newRow("unconvertible chapter") << "John" << "x" << 16 << kNotFound;
+    QTest::newRow("null text ends the scan") << "Mar" << "1" << 1 << NOT_FOUND;
+    QTest::newRow("nothing matches") << "John" << "4" << 1 << NOT_FOUND;
+    QTest::newRow("unconvertible chapter") << "John" << "x" << 16 << NOT_FOUND;
 }
 
 void TestVerseLookup::nested_scan()
@@ -280,12 +280,12 @@ void TestVerseLookup::chapter_text_conversion_data()
     QTest::newRow("leading zeros") << "003" << "For God so loved.";
     QTest::newRow("Devanagari digit") << u8("\u0969") << "For God so loved.";
     QTest::newRow("bold digit outside the BMP") << u8("\U0001D7D1") << "For God so loved.";
-    QTest::newRow("Han numeral") << u8("\u4E09") << kNotFound;
-    QTest::newRow("superscript") << u8("\u00b3") << kNotFound;
-    QTest::newRow("sign only") << "-" << kNotFound;
-    QTest::newRow("empty") << "" << kNotFound;
-    QTest::newRow("inner space") << "3 0" << kNotFound;
-    QTest::newRow("overflow") << "4294967299" << kNotFound;
+    QTest::newRow("Han numeral") << u8("\u4E09") << NOT_FOUND;
+    QTest::newRow("superscript") << u8("\u00b3") << NOT_FOUND;
+    QTest::newRow("sign only") << "-" << NOT_FOUND;
+    QTest::newRow("empty") << "" << NOT_FOUND;
+    QTest::newRow("inner space") << "3 0" << NOT_FOUND;
+    QTest::newRow("overflow") << "4294967299" << NOT_FOUND;
 }
 
 void TestVerseLookup::chapter_text_conversion()
@@ -317,7 +317,7 @@ void TestVerseLookup::long_ranges_are_bounded()
     const Loaded t = load("flat.json");
     const PassageResult r = verse::lookup_entry(t.file.root(), t.index, entry);
     QVERIFY(r.valid);
-    QCOMPARE(int(r.passage_text.count(kNotFound)), verses);
+    QCOMPARE(int(r.passage_text.count(NOT_FOUND)), verses);
 }
 
 // A 2 MB entry of single verses: the passage holds its first 5000 verses,
@@ -456,8 +456,8 @@ void TestVerseLookup::translation_loading()
     const verse::Translation missing = verse::load_translation(dir.path(), "WEB");
     QVERIFY(!missing.net_data.loaded());
     QVERIFY(missing.net_data.root().IsObject());
-    QCOMPARE(verse::lookup_entry(missing.net_data.root(), missing.verse_index, "John 3:16").passage_text, kNotFound);
+    QCOMPARE(verse::lookup_entry(missing.net_data.root(), missing.verse_index, "John 3:16").passage_text, NOT_FOUND);
 }
 
 QTEST_APPLESS_MAIN(TestVerseLookup)
-#include "tst_verse_lookup.moc"
+#include "test_verse_lookup.moc"

@@ -281,4 +281,4 @@ void TestVerseJson::overflowing_numbers_in_a_translation()
 }
 
 QTEST_APPLESS_MAIN(TestVerseJson)
-#include "tst_verse_json.moc"
+#include "test_verse_json.moc"

@@ -1,0 +1,28 @@
+# The compiler warnings every target of the project is built with. A target
+# takes them by linking nalemi_warnings PRIVATE, so they never leak to a
+# consumer's flags; nalemi_check_warnings() at the end of the top level
+# refuses a target that forgot.
+
+option(NALEMI_WERROR "Treat compiler warnings as errors (scripts/test turns it on)" OFF)
+
+add_library(nalemi_warnings INTERFACE)
+target_compile_options(nalemi_warnings INTERFACE
+  -Wall -Wextra -Wshadow
+  $<$<BOOL:${NALEMI_WERROR}>:-Werror>)
+
+function(nalemi_check_warnings dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    if(_type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      get_target_property(_libs ${_target} LINK_LIBRARIES)
+      if(NOT "nalemi_warnings" IN_LIST _libs)
+        message(FATAL_ERROR "${_target} (in ${dir}) must link nalemi_warnings PRIVATE")
+      endif()
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_subdir ${_subdirs})
+    nalemi_check_warnings(${_subdir})
+  endforeach()
+endfunction()
