@@ -41,7 +41,10 @@ QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& i
     return box;
 }
 
-QString default_text(const settings_keys::Key& key) { return QString::fromLatin1(key.text_default); }
+QString default_text(const settings_keys::Key& key)
+{
+    return QString::fromLatin1(key.text_default);
+}
 }  // namespace
 
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
@@ -152,16 +155,15 @@ void VerseWindow::build_control_bar()
     QStringList interval_names;
     for (const auto& [name, ms] : update_intervals)
         interval_names << name;
-    update_interval_dropdown =
-        make_dropdown(button_bar_widget, "update_interval_dropdown", interval_names,
-                      default_text(settings_keys::DEFAULT_UPDATE_INTERVAL),
-                      QStringLiteral("Update interval"));
-    font_dropdown = make_dropdown(button_bar_widget, "font_dropdown", FONT_OPTIONS,
-                                  default_text(settings_keys::DEFAULT_FONT), QStringLiteral("Font"));
-    version_dropdown = make_dropdown(button_bar_widget, "version_dropdown",
-                                     verse::bible_versions_list(),
-                                     QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION),
-                                     QStringLiteral("Translation"));
+    update_interval_dropdown = make_dropdown(
+        button_bar_widget, "update_interval_dropdown", interval_names,
+        default_text(settings_keys::DEFAULT_UPDATE_INTERVAL), QStringLiteral("Update interval"));
+    font_dropdown =
+        make_dropdown(button_bar_widget, "font_dropdown", FONT_OPTIONS,
+                      default_text(settings_keys::DEFAULT_FONT), QStringLiteral("Font"));
+    version_dropdown = make_dropdown(
+        button_bar_widget, "version_dropdown", verse::bible_versions_list(),
+        QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 

@@ -33,7 +33,10 @@ std::vector<QRect> available_screen_areas()
 
 }  // namespace
 
-Value VerseWindow::get_window_geometry() const { return settings_record::geometry_value(geometry()); }
+Value VerseWindow::get_window_geometry() const
+{
+    return settings_record::geometry_value(geometry());
+}
 
 settings_record::State VerseWindow::settings_state() const
 {

@@ -111,11 +111,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
                                const QStringList& font_options_,
                                const IntervalTable& update_intervals_,
                                const QVariantMap& current_settings_)
-    : QDialog(parent),
-      parent_window(parent),
-      bible_versions(bible_versions_),
-      font_options(font_options_),
-      update_intervals(update_intervals_),
+    : QDialog(parent), parent_window(parent), bible_versions(bible_versions_),
+      font_options(font_options_), update_intervals(update_intervals_),
       current_settings(current_settings_),
       logo_image_path(current_settings_.value(LOGO_IMAGE_PATH.key()).toString())
 {
@@ -198,8 +195,7 @@ void SettingsDialog::build_interface()
     const QVariantMap& in = current_settings;
     version_dropdown = add_field(fields, "Default Bible Version:", bible_versions,
                                  text_member(in, DEFAULT_BIBLE_VERSION, FALLBACK_BIBLE_VERSION));
-    font_dropdown =
-        add_field(fields, "Default Font:", font_options, text_member(in, DEFAULT_FONT));
+    font_dropdown = add_field(fields, "Default Font:", font_options, text_member(in, DEFAULT_FONT));
     interval_dropdown = add_field(fields, "Default Update Interval:", interval_names,
                                   text_member(in, DEFAULT_UPDATE_INTERVAL));
     auto_update_dropdown = add_field(fields, "Auto-Update Enabled:", ON_OFF,
@@ -352,7 +348,8 @@ void SettingsDialog::save_settings()
     record.insert(DEFAULT_UPDATE_INTERVAL.key(), interval_dropdown->currentText());
     record.insert(AUTO_UPDATE_ENABLED.key(), auto_update_dropdown->currentText() == "On");
     record.insert(OVERLAY_OPACITY.key(), opacity.toInt());
-    record.insert(MINIMIZE_TO_TRAY_ON_CLOSE.key(), minimize_to_tray_dropdown->currentText() == "On");
+    record.insert(MINIMIZE_TO_TRAY_ON_CLOSE.key(),
+                  minimize_to_tray_dropdown->currentText() == "On");
     record.insert(DEFAULT_IMAGE_FORMAT.key(), format_dropdown->currentText());
     record.insert(DEFAULT_SCREENSHOT_RESOLUTION.key(), resolution_dropdown->currentText());
     record.insert(LOGO_IMAGE_PATH.key(), logo_image_path);

@@ -12,5 +12,7 @@ using RandomIndex = std::function<qsizetype(qsizetype n)>;
 
 inline RandomIndex system_random_index()
 {
-    return [](qsizetype n) { return static_cast<qsizetype>(QRandomGenerator::global()->bounded(quint64(n))); };
+    return [](qsizetype n) {
+        return static_cast<qsizetype>(QRandomGenerator::global()->bounded(quint64(n)));
+    };
 }

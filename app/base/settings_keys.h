@@ -52,16 +52,22 @@ constexpr Key percent_member(const char* name, int value, bool in_dialog)
 {
     return Key{name, Kind::Percent, "", value, in_dialog};
 }
-constexpr Key other_member(const char* name, Kind kind) { return Key{name, kind, "", 0, WINDOW_ONLY}; }
+constexpr Key other_member(const char* name, Kind kind)
+{
+    return Key{name, kind, "", 0, WINDOW_ONLY};
+}
 
 // The translation a first start selects. No free text of it exists, so the
 // bundle cannot ship it (see PRESET_BIBLE_VERSION).
-inline constexpr Key DEFAULT_BIBLE_VERSION = text_member("default_bible_version", "UKJV", IN_DIALOG);
+inline constexpr Key DEFAULT_BIBLE_VERSION =
+    text_member("default_bible_version", "UKJV", IN_DIALOG);
 inline constexpr Key DEFAULT_FONT = text_member("default_font", "Trebuchet MS", IN_DIALOG);
-inline constexpr Key DEFAULT_UPDATE_INTERVAL = text_member("default_update_interval", "1 minute", IN_DIALOG);
+inline constexpr Key DEFAULT_UPDATE_INTERVAL =
+    text_member("default_update_interval", "1 minute", IN_DIALOG);
 inline constexpr Key AUTO_UPDATE_ENABLED = flag_member("auto_update_enabled", true, IN_DIALOG);
 inline constexpr Key OVERLAY_OPACITY = percent_member("overlay_opacity", 70, IN_DIALOG);
-inline constexpr Key MINIMIZE_TO_TRAY_ON_CLOSE = flag_member("minimize_to_tray_on_close", false, IN_DIALOG);
+inline constexpr Key MINIMIZE_TO_TRAY_ON_CLOSE =
+    flag_member("minimize_to_tray_on_close", false, IN_DIALOG);
 inline constexpr Key DEFAULT_IMAGE_FORMAT = text_member("default_image_format", "png", IN_DIALOG);
 inline constexpr Key DEFAULT_SCREENSHOT_RESOLUTION =
     text_member("default_screenshot_resolution", "1024x768 (XGA)", IN_DIALOG);

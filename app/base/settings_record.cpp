@@ -44,43 +44,34 @@ std::optional<int> to_int(const Value& v)
             return std::nullopt;
         return static_cast<int>(std::trunc(d));
     }
-    case Value::Type::Bool:
-        return v.as_bool() ? 1 : 0;
-    case Value::Type::String:
-        return verse::text_to_int(v.as_string());
-    default:
-        return std::nullopt;
+    case Value::Type::Bool: return v.as_bool() ? 1 : 0;
+    case Value::Type::String: return verse::text_to_int(v.as_string());
+    default: return std::nullopt;
     }
 }
 
 Value from_variant(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return Value::boolean(v.toBool());
+    case QMetaType::Bool: return Value::boolean(v.toBool());
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return Value::integer(v.toLongLong());
-    case QMetaType::Double:
-        return Value::real(v.toDouble());
-    default:
-        return v.isNull() ? Value::null() : Value::string(v.toString());
+    case QMetaType::LongLong: return Value::integer(v.toLongLong());
+    case QMetaType::Double: return Value::real(v.toDouble());
+    default: return v.isNull() ? Value::null() : Value::string(v.toString());
     }
 }
 
 QVariant to_variant(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Bool:
-        return v.as_bool();
+    case Value::Type::Bool: return v.as_bool();
     case Value::Type::Int:
-        if (v.as_int() >= std::numeric_limits<int>::min() && v.as_int() <= std::numeric_limits<int>::max())
+        if (v.as_int() >= std::numeric_limits<int>::min() &&
+            v.as_int() <= std::numeric_limits<int>::max())
             return static_cast<int>(v.as_int());
         return static_cast<qlonglong>(v.as_int());
-    case Value::Type::String:
-        return v.as_string();
-    default:
-        return QVariant();
+    case Value::Type::String: return v.as_string();
+    default: return QVariant();
     }
 }
 
@@ -92,16 +83,14 @@ Value wallpaper_value(const State& state)
 }  // namespace
 
 State::State()
-    : bible_version(text_default(DEFAULT_BIBLE_VERSION)),
-      font(text_default(DEFAULT_FONT)),
+    : bible_version(text_default(DEFAULT_BIBLE_VERSION)), font(text_default(DEFAULT_FONT)),
       update_interval(text_default(DEFAULT_UPDATE_INTERVAL)),
       auto_update_enabled(AUTO_UPDATE_ENABLED.flag_default()),
       overlay_opacity(OVERLAY_OPACITY.number_default),
       minimize_to_tray_on_close(MINIMIZE_TO_TRAY_ON_CLOSE.flag_default()),
       image_format(text_default(DEFAULT_IMAGE_FORMAT)),
       screenshot_resolution(text_default(DEFAULT_SCREENSHOT_RESOLUTION)),
-      logo_image_path(text_default(LOGO_IMAGE_PATH)),
-      logo_position(text_default(LOGO_POSITION)),
+      logo_image_path(text_default(LOGO_IMAGE_PATH)), logo_position(text_default(LOGO_POSITION)),
       is_transparent(WINDOW_TRANSPARENT.flag_default()),
       control_bar_visible(CONTROL_BAR_VISIBLE.flag_default())
 {
@@ -118,7 +107,8 @@ Value defaults()
 Value preset()
 {
     Value record = defaults();
-    record.set(DEFAULT_BIBLE_VERSION.key(), Value::string(QString::fromLatin1(PRESET_BIBLE_VERSION)));
+    record.set(DEFAULT_BIBLE_VERSION.key(),
+               Value::string(QString::fromLatin1(PRESET_BIBLE_VERSION)));
     return record;
 }
 
@@ -156,7 +146,7 @@ int percent(const Value& record, const Key& key)
         return key.number_default;
     if (v->type() == Value::Type::Int)
         return static_cast<int>(std::clamp<int64_t>(v->as_int(), std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+                                                    std::numeric_limits<int>::max()));
     // A huge opacity stays opaque.
     if (v->type() == Value::Type::UInt)
         return std::numeric_limits<int>::max();
@@ -274,15 +264,13 @@ Value Store::load(const State& now)
 {
     const settings_file::ReadResult file = settings_file::read(path_);
     switch (file.status) {
-    case settings_file::ReadResult::Status::Ok:
-        return overlaid(file.value);
+    case settings_file::ReadResult::Status::Ok: return overlaid(file.value);
     case settings_file::ReadResult::Status::Missing: {
         const Value record = defaults();
         save_merged(record, now);
         return record;
     }
-    case settings_file::ReadResult::Status::Error:
-        break;
+    case settings_file::ReadResult::Status::Error: break;
     }
     std::printf("Error loading settings: %s\n", qPrintable(file.error));
     std::fflush(stdout);

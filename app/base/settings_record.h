@@ -71,9 +71,9 @@ struct Geometry {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
 };
-// A stored geometry object: each of its GEOMETRY_MEMBERS as an integer (reals truncated, integer texts, true and false as 1 and 0), taken
-// from `current` when absent. None when it is not an object or any member
-// does not convert.
+// A stored geometry object: each of its GEOMETRY_MEMBERS as an integer (reals truncated, integer
+// texts, true and false as 1 and 0), taken from `current` when absent. None when it is not an
+// object or any member does not convert.
 std::optional<Geometry> geometry(const Value& record, const Key& key, const QRect& current);
 // The geometry object of a rectangle.
 Value geometry_value(const QRect& rect);

@@ -17,7 +17,8 @@ QStringList WallpaperRotation::list(const QString& dir)
     return pictures;
 }
 
-QString WallpaperRotation::pick(const QStringList& files, const std::optional<QString>& current) const
+QString WallpaperRotation::pick(const QStringList& files,
+                                const std::optional<QString>& current) const
 {
     if (files.size() == 1)
         return files.front();

@@ -19,11 +19,13 @@ namespace record = settings_record;
 namespace {
 
 // The members of the file, in the order it is written.
-const QStringList FILE_ORDER = {
-    "default_bible_version", "default_font", "default_update_interval", "auto_update_enabled",
-    "overlay_opacity", "minimize_to_tray_on_close", "default_image_format",
-    "default_screenshot_resolution", "logo_image_path", "logo_position", "window_transparent",
-    "window_geometry", "last_wallpaper", "control_bar_visible"};
+const QStringList FILE_ORDER = {"default_bible_version",   "default_font",
+                                "default_update_interval", "auto_update_enabled",
+                                "overlay_opacity",         "minimize_to_tray_on_close",
+                                "default_image_format",    "default_screenshot_resolution",
+                                "logo_image_path",         "logo_position",
+                                "window_transparent",      "window_geometry",
+                                "last_wallpaper",          "control_bar_visible"};
 
 QByteArray defaults_text(const char* version)
 {
@@ -170,13 +172,18 @@ private slots:
         QTest::addColumn<QString>("font");  // "<none>" when not a text
         QTest::addColumn<bool>("bar");
         QTest::addColumn<QString>("wallpaper");
-        QTest::newRow("as written") << QByteArray(R"({"default_font": "Georgia", "control_bar_visible": false,
-            "last_wallpaper": "bg_a.jpeg"})") << "Georgia" << false << "bg_a.jpeg";
+        QTest::newRow("as written")
+            << QByteArray(R"({"default_font": "Georgia", "control_bar_visible": false,
+            "last_wallpaper": "bg_a.jpeg"})")
+            << "Georgia" << false << "bg_a.jpeg";
         QTest::newRow("absent") << QByteArray("{}") << "<none>" << true << "<none>";
-        QTest::newRow("other types") << QByteArray(R"({"default_font": 5, "control_bar_visible": "no",
-            "last_wallpaper": 3})") << "<none>" << true << "<none>";
+        QTest::newRow("other types")
+            << QByteArray(R"({"default_font": 5, "control_bar_visible": "no",
+            "last_wallpaper": 3})")
+            << "<none>" << true << "<none>";
         QTest::newRow("null") << QByteArray(R"({"default_font": null, "control_bar_visible": null,
-            "last_wallpaper": null})") << "<none>" << true << "<none>";
+            "last_wallpaper": null})")
+                              << "<none>" << true << "<none>";
     }
 
     void text_flag_and_name_conversions()
@@ -205,10 +212,12 @@ private slots:
         QTest::newRow("out of range kept") << QByteArray("150") << 150;
         QTest::newRow("garbage") << QByteArray("\"lots\"") << 70;
         QTest::newRow("boolean") << QByteArray("true") << 70;
-        QTest::newRow("digits outside the BMP") << QByteArray("\"\\ud835\\udfd6\\ud835\\udfce%\"") << 80;
+        QTest::newRow("digits outside the BMP")
+            << QByteArray("\"\\ud835\\udfd6\\ud835\\udfce%\"") << 80;
         QTest::newRow("beyond 32 bits saturates") << QByteArray("10000000000") << 2147483647;
         QTest::newRow("below 32 bits saturates") << QByteArray("-10000000000") << -2147483647 - 1;
-        QTest::newRow("beyond 63 bits saturates") << QByteArray("18446744073709551615") << 2147483647;
+        QTest::newRow("beyond 63 bits saturates")
+            << QByteArray("18446744073709551615") << 2147483647;
         QTest::newRow("long digit text saturates") << QByteArray("\"99999999999%\"") << 2147483647;
         QTest::newRow("long text that is no integer") << QByteArray("\"99999999999x\"") << 70;
         QTest::newRow("overflowing real") << QByteArray("1e400") << 70;
@@ -218,7 +227,8 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         QFETCH(int, opacity);
-        const Value r = parsed(stored.isEmpty() ? QByteArray("{}") : "{\"overlay_opacity\": " + stored + "}");
+        const Value r =
+            parsed(stored.isEmpty() ? QByteArray("{}") : "{\"overlay_opacity\": " + stored + "}");
         QCOMPARE(record::percent(r, OVERLAY_OPACITY), opacity);
     }
 
@@ -227,14 +237,16 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("converts");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("complete") << QByteArray(R"({"x": 40, "y": 50, "width": 900, "height": 700})")
+        QTest::newRow("complete") << QByteArray(
+                                         R"({"x": 40, "y": 50, "width": 900, "height": 700})")
                                   << true << QRect(40, 50, 900, 700);
         QTest::newRow("no height from the current one")
             << QByteArray(R"({"x": 40, "y": 50, "width": 900})") << true << QRect(40, 50, 900, 650);
         QTest::newRow("reals, texts, booleans")
             << QByteArray(R"({"x": 100.9, "y": " 7 ", "width": true, "height": false})") << true
             << QRect(100, 7, 1, 0);
-        QTest::newRow("a text that is no integer") << QByteArray(R"({"x": "12.5", "y": 50})") << false << QRect();
+        QTest::newRow("a text that is no integer")
+            << QByteArray(R"({"x": "12.5", "y": 50})") << false << QRect();
         QTest::newRow("a null member") << QByteArray(R"({"x": null})") << false << QRect();
         QTest::newRow("beyond 32 bits") << QByteArray(R"({"x": 1e10})") << false << QRect();
         QTest::newRow("an infinity") << QByteArray(R"({"x": 1e309})") << false << QRect();
@@ -265,28 +277,27 @@ private slots:
 
     void snapshot_takes_every_member_from_the_state()
     {
-        const QByteArray expected =
-            "{\n"
-            "  \"default_bible_version\": \"KJV\",\n"
-            "  \"default_font\": \"Georgia\",\n"
-            "  \"default_update_interval\": \"1 hour\",\n"
-            "  \"auto_update_enabled\": false,\n"
-            "  \"overlay_opacity\": 150,\n"
-            "  \"minimize_to_tray_on_close\": true,\n"
-            "  \"default_image_format\": \"jpg\",\n"
-            "  \"default_screenshot_resolution\": \"1280x720 (HD)\",\n"
-            "  \"logo_image_path\": \"/tmp/l\\u00f6g\\u00f6.png\",\n"
-            "  \"logo_position\": \"Center\",\n"
-            "  \"window_transparent\": true,\n"
-            "  \"window_geometry\": {\n"
-            "    \"x\": 12,\n"
-            "    \"y\": 34,\n"
-            "    \"width\": 900,\n"
-            "    \"height\": 700\n"
-            "  },\n"
-            "  \"last_wallpaper\": \"bg_a.jpeg\",\n"
-            "  \"control_bar_visible\": false\n"
-            "}";
+        const QByteArray expected = "{\n"
+                                    "  \"default_bible_version\": \"KJV\",\n"
+                                    "  \"default_font\": \"Georgia\",\n"
+                                    "  \"default_update_interval\": \"1 hour\",\n"
+                                    "  \"auto_update_enabled\": false,\n"
+                                    "  \"overlay_opacity\": 150,\n"
+                                    "  \"minimize_to_tray_on_close\": true,\n"
+                                    "  \"default_image_format\": \"jpg\",\n"
+                                    "  \"default_screenshot_resolution\": \"1280x720 (HD)\",\n"
+                                    "  \"logo_image_path\": \"/tmp/l\\u00f6g\\u00f6.png\",\n"
+                                    "  \"logo_position\": \"Center\",\n"
+                                    "  \"window_transparent\": true,\n"
+                                    "  \"window_geometry\": {\n"
+                                    "    \"x\": 12,\n"
+                                    "    \"y\": 34,\n"
+                                    "    \"width\": 900,\n"
+                                    "    \"height\": 700\n"
+                                    "  },\n"
+                                    "  \"last_wallpaper\": \"bg_a.jpeg\",\n"
+                                    "  \"control_bar_visible\": false\n"
+                                    "}";
         QCOMPARE(settings_file::serialize(record::snapshot(sample_state())), expected);
     }
 
@@ -294,15 +305,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("existing");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("into a file") << QByteArray(R"({"extra": 1, "default_font": "Verdana", "last_wallpaper": null})")
-                                     << QByteArray(R"({"extra": 1, "default_font": "Georgia", "last_wallpaper": "bg_a.jpeg",)"
-                                                   R"( "overlay_opacity": 90, "window_transparent": true,)"
-                                                   R"( "window_geometry": {"x": 12, "y": 34, "width": 900, "height": 700}})");
-        QTest::newRow("no usable file") << QByteArray("[1]")
-                                        << QByteArray(R"({"default_font": "Georgia", "overlay_opacity": 90,)"
-                                                      R"( "window_transparent": true,)"
-                                                      R"( "window_geometry": {"x": 12, "y": 34, "width": 900, "height": 700},)"
-                                                      R"( "last_wallpaper": "bg_a.jpeg"})");
+        QTest::newRow("into a file")
+            << QByteArray(R"({"extra": 1, "default_font": "Verdana", "last_wallpaper": null})")
+            << QByteArray(
+                   R"({"extra": 1, "default_font": "Georgia", "last_wallpaper": "bg_a.jpeg",)"
+                   R"( "overlay_opacity": 90, "window_transparent": true,)"
+                   R"( "window_geometry": {"x": 12, "y": 34, "width": 900, "height": 700}})");
+        QTest::newRow("no usable file")
+            << QByteArray("[1]")
+            << QByteArray(R"({"default_font": "Georgia", "overlay_opacity": 90,)"
+                          R"( "window_transparent": true,)"
+                          R"( "window_geometry": {"x": 12, "y": 34, "width": 900, "height": 700},)"
+                          R"( "last_wallpaper": "bg_a.jpeg"})");
     }
 
     void merged_keeps_places_and_refreshes_the_window_members()
@@ -310,8 +324,9 @@ private slots:
         QFETCH(QByteArray, existing);
         QFETCH(QByteArray, expected);
         const Value existing_value = existing.startsWith('{') ? parsed(existing) : Value::array();
-        const Value r = record::merged(existing_value, parsed(R"({"default_font": "Georgia", "overlay_opacity": 90})"),
-                                       sample_state());
+        const Value r = record::merged(
+            existing_value, parsed(R"({"default_font": "Georgia", "overlay_opacity": 90})"),
+            sample_state());
         QCOMPARE(settings_file::serialize(r), settings_file::serialize(parsed(expected)));
     }
 
@@ -340,7 +355,8 @@ private slots:
     {
         const QVariantMap none;
         QCOMPARE(record::dialog_text(none, DEFAULT_IMAGE_FORMAT), QString("png"));
-        QCOMPARE(record::dialog_text(none, DEFAULT_SCREENSHOT_RESOLUTION), QString("1024x768 (XGA)"));
+        QCOMPARE(record::dialog_text(none, DEFAULT_SCREENSHOT_RESOLUTION),
+                 QString("1024x768 (XGA)"));
         QCOMPARE(record::dialog_text(none, LOGO_POSITION), QString("Bottom Right"));
         QCOMPARE(record::dialog_flag(none, AUTO_UPDATE_ENABLED), true);
         QCOMPARE(record::dialog_flag(none, MINIMIZE_TO_TRAY_ON_CLOSE), false);
@@ -372,7 +388,8 @@ private slots:
     void unusable_file_gives_defaults_and_one_line_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"default_font\": \"Georgia\"}");
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF{\"default_font\": \"Georgia\"}");
         QTest::newRow("invalid utf-8") << QByteArray("{\"default_font\": \"Geor\xFFgia\"}");
         QTest::newRow("not an object") << QByteArray("[1, 2]");
         QTest::newRow("broken") << QByteArray("{\"default_font\": ");
@@ -418,7 +435,8 @@ private slots:
         QVERIFY(!QFile::exists(store.path()));
         store.pause_writes(false);
         store.save_snapshot(sample_state());
-        QCOMPARE(read_bytes(store.path()), settings_file::serialize(record::snapshot(sample_state())));
+        QCOMPARE(read_bytes(store.path()),
+                 settings_file::serialize(record::snapshot(sample_state())));
     }
 
     void merge_write_reads_the_file_first()
@@ -426,7 +444,8 @@ private slots:
         QTemporaryDir dir;
         record::Store store(dir.filePath("settings.json"));
         QFile f(store.path());
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(R"({"extra": [1, 2.5], "default_font": "Verdana"})") > 0);
+        QVERIFY(f.open(QIODevice::WriteOnly) &&
+                f.write(R"({"extra": [1, 2.5], "default_font": "Verdana"})") > 0);
         f.close();
         store.save_merged(parsed(R"({"default_font": "Georgia"})"), sample_state());
         const Value written = parsed(read_bytes(store.path()));

@@ -64,7 +64,8 @@ private slots:
         const QStringList three{"bg_a.jpeg", "bg_b.jpeg", "bg_c.jpeg"};
         QTest::newRow("one file, no draw") << QStringList{"bg_a.jpeg"} << "bg_a.jpeg"
                                            << std::vector<qsizetype>{0} << "bg_a.jpeg" << 0;
-        QTest::newRow("none shown yet") << two << "" << std::vector<qsizetype>{0} << "bg_a.jpeg" << 1;
+        QTest::newRow("none shown yet")
+            << two << "" << std::vector<qsizetype>{0} << "bg_a.jpeg" << 1;
         QTest::newRow("the current one drawn again")
             << three << "bg_b.jpeg" << std::vector<qsizetype>{1, 1, 2} << "bg_c.jpeg" << 3;
         QTest::newRow("a current one not listed")

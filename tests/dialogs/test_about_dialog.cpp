@@ -263,7 +263,8 @@ void TestAboutDialog::opener_failure_shows_error()
     dialog.open_file("readme.md");
     QCOMPARE(spy.opened.size(), 1);
     QVERIFY(dialog.findChild<QLabel*>("error_label"));
-    QCOMPARE(part<QLabel>(dialog, "error_label")->text(), QString("Error opening readme.md: No application can open it"));
+    QCOMPARE(part<QLabel>(dialog, "error_label")->text(),
+             QString("Error opening readme.md: No application can open it"));
 }
 
 void TestAboutDialog::developer_name_opens_web_page()
@@ -283,10 +284,12 @@ void TestAboutDialog::enlarging_enlarges_background()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.resize(900, 1000);
-    QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(), QRect(0, 0, 900, 1000));
+    QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(),
+                 QRect(0, 0, 900, 1000));
     QCOMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->columns, 75);
     dialog.resize(500, 600);
-    QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(), QRect(0, 0, 500, 600));
+    QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(),
+                 QRect(0, 0, 500, 600));
 }
 
 void TestAboutDialog::closing_destroys_dialog_and_timer_data()

@@ -384,7 +384,8 @@ void TestSettingsDialog::tab_order_follows_layout()
     QCOMPARE(chain, expected);
     for (QWidget* control : expected)
         QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
-    QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->accessibleName(), QString("Default Bible Version"));
+    QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->accessibleName(),
+             QString("Default Bible Version"));
 }
 
 void TestSettingsDialog::escape_cancels()

@@ -61,7 +61,8 @@ private slots:
         QCOMPARE(generate_button(*w)->text(), QString("Generate Verse"));
         QCOMPARE(menu_button(*w)->text(), QString("+"));
         // The button bar sits at the bottom, right under the picture.
-        QVERIFY(button_bar_widget(*w)->geometry().top() >= wallpaper_label(*w)->geometry().bottom());
+        QVERIFY(button_bar_widget(*w)->geometry().top() >=
+                wallpaper_label(*w)->geometry().bottom());
         QCOMPARE(update_interval_dropdown(*w)->count(), 8);
         QCOMPARE(update_interval_dropdown(*w)->itemText(0), QString("30 Seconds"));
         QCOMPARE(update_interval_dropdown(*w)->itemText(7), QString("1 day"));

@@ -670,19 +670,21 @@ private slots:
         QString incoming_format, incoming_font, incoming_logo;
         QWidget* dialog_parent = nullptr;
         QAction* settings = action(*w, "settings_action");
-        const bool shown = drive_modal([&] { settings->trigger(); }, [&](QWidget* m) {
-            auto* d = qobject_cast<SettingsDialog*>(m);
-            if (!d)
-                return;
-            dialog_parent = d->parentWidget();
-            incoming_format = part<QComboBox>(*d, "format_dropdown")->currentText();
-            incoming_font = part<QComboBox>(*d, "font_dropdown")->currentText();
-            incoming_logo = part<QLabel>(*d, "logo_path_label")->text();
-            part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
-            part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
-            part<QComboBox>(*d, "resolution_dropdown")->setCurrentText("1280x720 (HD)");
-            QTest::mouseClick(part<QPushButton>(*d, "save_button"), Qt::LeftButton);
-        });
+        const bool shown = drive_modal(
+            [&] { settings->trigger(); },
+            [&](QWidget* m) {
+                auto* d = qobject_cast<SettingsDialog*>(m);
+                if (!d)
+                    return;
+                dialog_parent = d->parentWidget();
+                incoming_format = part<QComboBox>(*d, "format_dropdown")->currentText();
+                incoming_font = part<QComboBox>(*d, "font_dropdown")->currentText();
+                incoming_logo = part<QLabel>(*d, "logo_path_label")->text();
+                part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
+                part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
+                part<QComboBox>(*d, "resolution_dropdown")->setCurrentText("1280x720 (HD)");
+                QTest::mouseClick(part<QPushButton>(*d, "save_button"), Qt::LeftButton);
+            });
         QVERIFY(shown);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(dialog_parent, static_cast<QWidget*>(w.get()));
@@ -726,19 +728,21 @@ private slots:
         const QByteArray before = read_file("settings.json");
         const QString style_before = verse_label(*w)->styleSheet();
         QAction* settings = action(*w, "settings_action");
-        const bool shown = drive_modal([&] { settings->trigger(); }, [&](QWidget* m) {
-            auto* d = qobject_cast<SettingsDialog*>(m);
-            if (!d)
-                return;
-            part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
-            part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
-            if (how == 0)
-                QTest::mouseClick(part<QPushButton>(*d, "cancel_button"), Qt::LeftButton);
-            else if (how == 1)
-                QTest::mouseClick(part<QPushButton>(*d, "close_button"), Qt::LeftButton);
-            else
-                QTest::keyClick(d, Qt::Key_Escape);
-        });
+        const bool shown = drive_modal(
+            [&] { settings->trigger(); },
+            [&](QWidget* m) {
+                auto* d = qobject_cast<SettingsDialog*>(m);
+                if (!d)
+                    return;
+                part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
+                part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
+                if (how == 0)
+                    QTest::mouseClick(part<QPushButton>(*d, "cancel_button"), Qt::LeftButton);
+                else if (how == 1)
+                    QTest::mouseClick(part<QPushButton>(*d, "close_button"), Qt::LeftButton);
+                else
+                    QTest::keyClick(d, Qt::Key_Escape);
+            });
         QVERIFY(shown);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(read_file("settings.json"), before);
@@ -754,17 +758,18 @@ private slots:
         QWidget* parent = nullptr;
         bool closed_by_button = false;
         QAction* about = action(*w, "about_action");
-        const bool shown = drive_modal([&] { about->trigger(); }, [&](QWidget* m) {
-            auto* d = qobject_cast<AboutDialog*>(m);
-            if (!d)
-                return;
-            title = d->windowTitle();
-            parent = d->parentWidget();
-            for (QPushButton* b : d->findChildren<QPushButton*>())
-                if (b->text() == "Close")
-                    QTest::mouseClick(b, Qt::LeftButton);
-            closed_by_button = !d->isVisible();
-        });
+        const bool shown = drive_modal([&] { about->trigger(); },
+                                       [&](QWidget* m) {
+                                           auto* d = qobject_cast<AboutDialog*>(m);
+                                           if (!d)
+                                               return;
+                                           title = d->windowTitle();
+                                           parent = d->parentWidget();
+                                           for (QPushButton* b : d->findChildren<QPushButton*>())
+                                               if (b->text() == "Close")
+                                                   QTest::mouseClick(b, Qt::LeftButton);
+                                           closed_by_button = !d->isVisible();
+                                       });
         QVERIFY(shown);
         QVERIFY(closed_by_button);
         QCOMPARE(title, QString("About - Nalemi"));

@@ -127,7 +127,8 @@ private slots:
         auto w = make_window();
         const QSize area = w->screen()->availableGeometry().size();
         w->resize(area.width() + 3000, area.height() + 2000);
-        QTRY_VERIFY(wallpaper_label(*w)->width() > area.width() && wallpaper_label(*w)->height() > area.height());
+        QTRY_VERIFY(wallpaper_label(*w)->width() > area.width() &&
+                    wallpaper_label(*w)->height() > area.height());
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
         QCOMPARE(wallpaper_label(*w)->pixmap().size(), area);
         QCOMPARE(Hooks::wallpaper_cache(*w).entries().back().first,
@@ -167,8 +168,9 @@ private slots:
             if (shown_name(w.get()) == "bg_broken.jpeg")
                 kept = kept && shown_key(w.get()) == before;
             // The rest of the update went on.
-            went_on = went_on && update_timer(*w)->isActive() &&
-                      verse_label(*w)->text() == QString("For God so loved the world\n\n- John 3:16");
+            went_on =
+                went_on && update_timer(*w)->isActive() &&
+                verse_label(*w)->text() == QString("For God so loved the world\n\n- John 3:16");
         }
         const QString printed = out->text(), chatter = err->text();
         // Checked with the captures gone, so that a failure can be read.
