@@ -12,14 +12,11 @@
 
 void VerseWindow::load_data()
 {
-    messages = verse::load_json_file(exe_dir, QStringLiteral("messages.json"),
-                                     verse::JsonFile::Default::EmptyList);
+    messages = verse::load_verse_list(exe_dir);
     current_version = version_dropdown->currentText();
-    // The index points into net_data, so drop it before replacing the text.
-    verse_index = verse::VerseIndex();
-    net_data = verse::load_json_file(exe_dir, verse::version_file_base(current_version) + ".json",
-                                     verse::JsonFile::Default::EmptyObject);
-    verse_index = verse::build_verse_index(net_data.root());
+    // Dropped first, so that two translations are never in memory at once.
+    translation = verse::Translation();
+    translation = verse::load_translation(exe_dir, current_version);
 }
 
 void VerseWindow::change_bible_version()
@@ -31,8 +28,7 @@ void VerseWindow::change_bible_version()
 
 void VerseWindow::update_verse()
 {
-    const rapidjson::Value& list = messages.root();
-    const size_t count = verse::verse_list_size(list);
+    const size_t count = messages.size();
     if (count == 0) {
         verse_label->setText(
             QStringLiteral("No verses are available.\n\nPlease check messages.json."));
@@ -47,19 +43,13 @@ void VerseWindow::update_verse()
     }
 
     const auto pick = static_cast<size_t>(QRandomGenerator::global()->bounded(quint64(count)));
-    const QString verse_ref = verse::verse_entry_text(verse::verse_list_entry(list, pick)).trimmed();
-    verse::PassageResult result =
-        verse::lookup_entry(net_data.root(), verse_index, verse_ref);
-    if (!result.valid) {
-        result.passage_text = QStringLiteral("Passage not found");
-        result.reference_display =
-            verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
-    }
-    current_passage_text = result.passage_text.trimmed();
-    current_reference_display = result.reference_display.trimmed();
+    const QString verse_ref = messages.entry_text(pick).trimmed();
+    const verse::VerseBoxText box =
+        verse::verse_box_text(verse::lookup_entry(translation, verse_ref), verse_ref);
+    current_passage_text = box.passage_text;
+    current_reference_display = box.reference_display;
 
-    verse_label->setText(*current_passage_text + QStringLiteral("\n\n- ") +
-                         *current_reference_display);
+    verse_label->setText(box.text());
     apply_overlay_style();
     verse_label->setFont(verse_font);
     update_wallpaper();

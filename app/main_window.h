@@ -175,10 +175,10 @@ private:
 
     QSystemTrayIcon* tray_icon = nullptr;
 
-    verse::JsonFile messages{verse::JsonFile::Default::EmptyList};
+    verse::VerseList messages;
     QString current_version;
-    verse::JsonFile net_data;
-    verse::VerseIndex verse_index;
+    // The Bible text of current_version with its verse index.
+    verse::Translation translation;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

@@ -109,8 +109,7 @@ void VerseWindow::export_to_excel(bool only_current)
         }
         rows.emplace_back(*current_passage_text, current_reference_display.value_or(QString()));
     } else {
-        const rapidjson::Value& list = messages.root();
-        const size_t count = verse::verse_list_size(list);
+        const size_t count = messages.size();
         if (count == 0) {
             prompts::warning(this, QStringLiteral("Export"),
                              QStringLiteral("No verses are available to export."));
@@ -120,9 +119,8 @@ void VerseWindow::export_to_excel(bool only_current)
         for (size_t i = 0; i < count; ++i) {
             if (!advance(0, LOOKUP_SPAN, i, count))
                 return;
-            const QString verse_ref =
-                verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
-            verse::PassageResult r = verse::lookup_entry(net_data.root(), verse_index, verse_ref);
+            const QString verse_ref = messages.entry_text(i).trimmed();
+            verse::PassageResult r = verse::lookup_entry(translation, verse_ref);
             if (!r.valid) {
                 r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
                 r.reference_display =

@@ -12,14 +12,14 @@
 
 namespace {
 
-std::vector<spreadsheet::Row> lookup_all(const verse::Translation& t, const rapidjson::Value& list)
+std::vector<spreadsheet::Row> lookup_all(const verse::Translation& t, const verse::VerseList& list)
 {
     std::vector<spreadsheet::Row> rows;
-    const size_t count = verse::verse_list_size(list);
+    const size_t count = list.size();
     rows.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const QString verse_ref = verse::verse_entry_text(verse::verse_list_entry(list, i)).trimmed();
-        verse::PassageResult r = verse::lookup_entry(t.net_data.root(), t.verse_index, verse_ref);
+        const QString verse_ref = list.entry_text(i).trimmed();
+        verse::PassageResult r = verse::lookup_entry(t, verse_ref);
         if (!r.valid) {
             r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
             r.reference_display = verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
@@ -31,17 +31,15 @@ std::vector<spreadsheet::Row> lookup_all(const verse::Translation& t, const rapi
 
 struct Fixture {
     verse::Translation translation;
-    verse::JsonFile messages;
+    verse::VerseList messages;
 };
 
 const Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture x;
-        x.translation.net_data = verse::load_json_file(bench::data_dir(), QStringLiteral("translation_flat.json"));
-        x.translation.verse_index = verse::build_verse_index(x.translation.net_data.root());
-        x.messages = verse::load_json_file(bench::data_dir(), QStringLiteral("messages.json"),
-                                           verse::JsonFile::Default::EmptyList);
+        x.translation = verse::load_translation_file(bench::data_dir(), QStringLiteral("translation_flat.json"));
+        x.messages = verse::load_verse_list(bench::data_dir());
         return x;
     }();
     return f;
@@ -49,8 +47,7 @@ const Fixture& fixture()
 
 bool check_fixture(benchmark::State& state, const Fixture& f)
 {
-    if (!f.translation.net_data.loaded() || !f.messages.loaded() ||
-        verse::verse_list_size(f.messages.root()) != 1000) {
+    if (!f.translation.loaded() || !f.messages.loaded() || f.messages.size() != 1000) {
         state.SkipWithError(bench::missing_inputs("translation_flat.json or a 1,000-entry messages.json").c_str());
         return false;
     }
@@ -63,7 +60,7 @@ void export_all_1000(benchmark::State& state)
     if (!check_fixture(state, f))
         return;
     for (auto _ : state) {
-        const auto rows = lookup_all(f.translation, f.messages.root());
+        const auto rows = lookup_all(f.translation, f.messages);
         QString error;
         if (!spreadsheet::write_passages(QStringLiteral("/tmp/x.xlsx"), rows, &error)) {
             state.SkipWithError(qPrintable(error));
@@ -80,7 +77,7 @@ void export_all_1000_lookup_only(benchmark::State& state)
     if (!check_fixture(state, f))
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lookup_all(f.translation, f.messages.root()));
+        benchmark::DoNotOptimize(lookup_all(f.translation, f.messages));
 }
 BENCHMARK(export_all_1000_lookup_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -89,7 +86,7 @@ void export_all_1000_write_only(benchmark::State& state)
     const Fixture& f = fixture();
     if (!check_fixture(state, f))
         return;
-    const auto rows = lookup_all(f.translation, f.messages.root());
+    const auto rows = lookup_all(f.translation, f.messages);
     for (auto _ : state) {
         QString error;
         if (!spreadsheet::write_passages(QStringLiteral("/tmp/x.xlsx"), rows, &error)) {

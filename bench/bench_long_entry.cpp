@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr qsizetype kEntrySize = 2 * 1024 * 1024;
+constexpr qsizetype ENTRY_SIZE = 2 * 1024 * 1024;
 
 // 66 books of 30 chapters of 16 verses, flat: about the size of a Bible.
-const verse::JsonFile& translation()
+const verse::Translation& translation()
 {
-    static const verse::JsonFile file = [] {
+    static const verse::Translation t = [] {
         std::string json = R"({"verses": [)";
         bool first = true;
         for (int b = 1; b <= 66; ++b)
@@ -26,24 +26,18 @@ const verse::JsonFile& translation()
                             R"(, "verse": )" + std::to_string(v) + R"(, "text": "Some verse text of ordinary length."})";
                 }
         json += "]}";
-        return verse::JsonFile::parse(json.data(), json.size(), verse::JsonFile::Default::EmptyObject);
+        return verse::Translation::parse(json.data(), json.size());
     }();
-    return file;
-}
-
-const verse::VerseIndex& index()
-{
-    static const verse::VerseIndex i = verse::build_verse_index(translation().root());
-    return i;
+    return t;
 }
 
 void long_entry(benchmark::State& state, const char* head, const char* unit)
 {
     QString entry = QString::fromLatin1(head);
     const QString more = QString::fromLatin1(unit);
-    while (entry.size() < kEntrySize) entry += more;
+    while (entry.size() < ENTRY_SIZE) entry += more;
     for (auto _ : state) {
-        const verse::PassageResult r = verse::lookup_entry(translation().root(), index(), entry);
+        const verse::PassageResult r = verse::lookup_entry(translation(), entry);
         benchmark::DoNotOptimize(r.passage_text.size());
     }
 }

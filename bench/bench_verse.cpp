@@ -1,7 +1,7 @@
 // Loading and indexing a translation in both shapes, and looking up a
 // 1,000-entry verse list (index hits) and a 5-entry one (index misses).
 #include "bench_data.h"
-#include "verse_utils.h"
+#include "verse_internal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,37 +12,34 @@ using bench::data_dir;
 void load(benchmark::State& state, const char* file)
 {
     for (auto _ : state) {
-        verse::JsonFile f = verse::load_json_file(data_dir(), QString::fromLatin1(file));
-        if (!f.loaded()) {
+        verse::Translation t = verse::load_translation_file(data_dir(), QString::fromLatin1(file));
+        if (!t.loaded()) {
             state.SkipWithError(bench::missing_inputs(file).c_str());
             return;
         }
-        verse::VerseIndex index = verse::build_verse_index(f.root());
-        benchmark::DoNotOptimize(index.size());
+        benchmark::DoNotOptimize(t.indexed_verses());
     }
 }
 
 void lookup(benchmark::State& state, const char* messages_file)
 {
-    const verse::JsonFile net = verse::load_json_file(data_dir(), "translation_flat.json");
-    const verse::VerseIndex index = verse::build_verse_index(net.root());
-    const verse::JsonFile messages =
-        verse::load_json_file(data_dir(), QString::fromLatin1(messages_file), verse::JsonFile::Default::EmptyList);
+    const verse::Translation net = verse::load_translation_file(data_dir(), "translation_flat.json");
+    const verse::VerseList messages = verse::load_verse_list(data_dir(), QString::fromLatin1(messages_file));
     if (!net.loaded() || !messages.loaded()) {
         state.SkipWithError(bench::missing_inputs(net.loaded() ? messages_file : "translation_flat.json").c_str());
         return;
     }
-    const size_t n = verse::verse_list_size(messages.root());
+    const size_t n = messages.size();
     for (auto _ : state) {
         for (size_t i = 0; i < n; ++i) {
-            const QString entry = verse::verse_entry_text(verse::verse_list_entry(messages.root(), i));
-            verse::PassageResult r = verse::lookup_entry(net.root(), index, entry);
+            const QString entry = messages.entry_text(i);
+            verse::PassageResult r = verse::lookup_entry(net, entry);
             benchmark::DoNotOptimize(r);
         }
     }
 }
 
-// The parse alone, to split load_index.
+// The parse and the index alone, through the library's own reader, to split load_index.
 void BM_parse_only(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -64,7 +61,7 @@ void BM_index_only(benchmark::State& state)
     }
     for (auto _ : state) {
         verse::VerseIndex index = verse::build_verse_index(f.root());
-        benchmark::DoNotOptimize(index.size());
+        benchmark::DoNotOptimize(index.entries.size());
     }
 }
 

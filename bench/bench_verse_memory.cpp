@@ -41,17 +41,16 @@ int main(int argc, char** argv)
     const long rss_before = status_kib("VmRSS:");
     const size_t heap_before = heap_bytes();
 
-    verse::JsonFile f = verse::load_json_file(file.absolutePath(), file.fileName());
-    verse::VerseIndex index = verse::build_verse_index(f.root());
+    const verse::Translation t = verse::load_translation_file(file.absolutePath(), file.fileName());
 
     const size_t heap_after = heap_bytes();
     const long peak = status_kib("VmHWM:");
-    if (!f.loaded()) {
+    if (!t.loaded()) {
         std::fprintf(stderr, "%s\n", bench::missing_inputs(qPrintable(file.filePath())).c_str());
         return 1;
     }
     const double size = double(file.size());
-    std::printf("file_bytes %lld\nloaded %d\nindex_entries %zu\n", file.size(), int(f.loaded()), index.size());
+    std::printf("file_bytes %lld\nloaded %d\nindex_entries %zu\n", file.size(), int(t.loaded()), t.indexed_verses());
     std::printf("heap_added_mib %.2f\nheap_ratio %.2f\n", double(heap_after - heap_before) / 1048576.0,
                 double(heap_after - heap_before) / size);
     std::printf("peak_rss_added_mib %.2f\npeak_rss_ratio %.2f\n", double(peak - rss_before) / 1024.0,

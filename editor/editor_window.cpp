@@ -214,16 +214,11 @@ QString EditorWindow::messages_path() const { return QDir(app_dir).filePath(MESS
 QString EditorWindow::default_version() const
 {
     // Preview in the translation the main window shows, when it says.
-    const verse::JsonFile settings = verse::load_json_file(app_dir, QStringLiteral("settings.json"));
-    const rapidjson::Value& root = settings.root();
-    if (root.IsObject()) {
-        const auto it = root.FindMember(settings_keys::DEFAULT_BIBLE_VERSION.name);
-        if (it != root.MemberEnd() && it->value.IsString()) {
-            const QString name = QString::fromUtf8(it->value.GetString());
-            if (verse::bible_versions_list().contains(name))
-                return name;
-        }
-    }
+    const std::optional<QString> name =
+        verse::read_text_member(app_dir, QStringLiteral("settings.json"),
+                                settings_keys::DEFAULT_BIBLE_VERSION.key());
+    if (name && verse::bible_versions_list().contains(*name))
+        return *name;
     // The main window's first-start choice.
     return QString::fromLatin1(settings_keys::DEFAULT_BIBLE_VERSION.text_default);
 }
@@ -388,7 +383,7 @@ void EditorWindow::select_translation(const QString& name)
 void EditorWindow::load_translation_for(const QString& name)
 {
     auto translation = std::make_shared<verse::Translation>(verse::load_translation(app_dir, name));
-    const bool loaded = translation->net_data.loaded();
+    const bool loaded = translation->loaded();
     model->set_translation(std::move(translation));
     preview_panel->set_translation_note(
         loaded ? QString()
@@ -405,8 +400,7 @@ void EditorWindow::update_preview()
         preview_panel->show_nothing();
         return;
     }
-    const verse::PassageResult result = verse::lookup_entry(translation->net_data.root(), translation->verse_index,
-                                                            model->verse_at(current.row()));
+    const verse::PassageResult result = verse::lookup_entry(*translation, model->verse_at(current.row()));
     preview_panel->show_entry(result, model->status_at(current.row()));
 }
 

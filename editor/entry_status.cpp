@@ -26,8 +26,7 @@ bool names_a_chapter(const QString& ref_text)
 
 }  // namespace
 
-EntryStatus entry_status(const rapidjson::Value& net_data, const verse::VerseIndex& verse_index,
-                         const QString& entry_text)
+EntryStatus entry_status(const verse::Translation& translation, const QString& entry_text)
 {
     const auto [book, ref_text] = verse::parse_verse_ref(entry_text.trimmed());
     if (book.isEmpty() || ref_text.isEmpty())
@@ -36,7 +35,7 @@ EntryStatus entry_status(const rapidjson::Value& net_data, const verse::VerseInd
     if (ranges.empty())
         return names_a_chapter(ref_text) ? EntryStatus::NoVerses : EntryStatus::NoChapter;
 
-    switch (verse::find_passage(net_data, verse_index, book, ranges)) {
+    switch (verse::find_passage(translation, book, ranges)) {
     case verse::PassageFound::Found:
         return EntryStatus::Ok;
     case verse::PassageFound::NoneFound:

@@ -3,10 +3,8 @@
 
 #include <QString>
 
-#include <rapidjson/document.h>
-
 namespace verse {
-class VerseIndex;
+class Translation;
 }
 
 enum class EntryStatus {
@@ -16,8 +14,7 @@ enum class EntryStatus {
     PassageNotFound,  // resolves, but the translation lacks every verse
 };
 
-EntryStatus entry_status(const rapidjson::Value& net_data, const verse::VerseIndex& verse_index,
-                         const QString& entry_text);
+EntryStatus entry_status(const verse::Translation& translation, const QString& entry_text);
 
 // "no chapter", "no verses", "passage not found"; empty for Ok.
 QString status_reason(EntryStatus status);

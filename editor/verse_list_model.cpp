@@ -408,10 +408,9 @@ void VerseListModel::set_translation(std::shared_ptr<const verse::Translation> t
 EntryStatus VerseListModel::compute_status(const VerseEntry& entry) const
 {
     if (current_translation)
-        return entry_status(current_translation->net_data.root(), current_translation->verse_index,
-                            entry.verse());
+        return entry_status(*current_translation, entry.verse());
     static const verse::Translation nothing;
-    return entry_status(nothing.net_data.root(), nothing.verse_index, entry.verse());
+    return entry_status(nothing, entry.verse());
 }
 
 void VerseListModel::insert_raw(int row, const VerseEntry& entry)

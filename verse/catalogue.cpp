@@ -1,5 +1,5 @@
-// The version catalogue and loading a translation with its index.
-#include "verse_internal.h"
+// The version catalogue.
+#include "verse_utils.h"
 
 #include <unicode/ustring.h>
 
@@ -84,16 +84,6 @@ QString version_file_base(const QString& display_name)
     if (U_FAILURE(err)) return display_name.toLower();
     lower.truncate(len);
     return lower;
-}
-
-Translation load_translation(const QString& base_dir, const QString& display_name)
-{
-    Translation t{load_json_file(base_dir, version_file_base(display_name) + QStringLiteral(".json"),
-                                 JsonFile::Default::EmptyObject),
-                  VerseIndex()};
-    // root() lives on the heap, so the index stays valid when t is moved.
-    t.verse_index = build_verse_index(t.net_data.root());
-    return t;
 }
 
 }  // namespace verse

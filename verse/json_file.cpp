@@ -1,8 +1,9 @@
 // Reading data files: RapidJSON with NaN/Infinity, encoding validation and
 // full precision, a depth bound, and first-position/last-value duplicate keys.
-#include "json_numbers.h"
+#include "json_file.h"
 #include "json_depth.h"
-#include "verse_internal.h"
+
+#include "json_numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,10 @@
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #ifndef NALEMI_VERSE_WINDOW
 #define NALEMI_VERSE_WINDOW (256 * 1024)

@@ -68,7 +68,7 @@ namespace {
 // Assigns ids to normalised names, normalising each distinct stored name once.
 class BookNamer {
 public:
-    explicit BookNamer(VerseIndex::Impl& impl) : impl_(impl) {}
+    explicit BookNamer(VerseIndex& impl) : impl_(impl) {}
 
     uint32_t id(const rapidjson::Value* name)
     {
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    VerseIndex::Impl& impl_;
+    VerseIndex& impl_;
     std::unordered_map<std::string_view, uint32_t> raw_;
     std::string_view last_raw_;
     uint32_t last_id_ = 0;
@@ -103,23 +103,21 @@ uint64_t mix(uint32_t book, int chapter, int verse)
     return h ^ (h >> 32);
 }
 
-}  // namespace
-
-void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl)
+// Fills the book tables and element_book of an index (without entries).
+void build_scan_tables(const rapidjson::Value& net_data, VerseIndex& impl)
 {
     const rapidjson::Value* list = nullptr;
-    impl.source = &net_data;
     impl.shape = shape_of(net_data, &list);
     if (impl.shape == Shape::None) return;
     BookNamer namer(impl);
     impl.element_book.reserve(list->Size());
     for (const auto& e : list->GetArray()) {
         if (!e.IsObject()) {
-            impl.element_book.push_back(VerseIndex::Impl::NO_BOOK);
+            impl.element_book.push_back(VerseIndex::NO_BOOK);
         } else if (impl.shape == Shape::Flat) {
             // A flat entry without a text "book_name" is passed over by the scan.
             const rapidjson::Value* name = string_member(e, "book_name");
-            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::Impl::NO_BOOK);
+            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::NO_BOOK);
         } else {
             // A nested book without a name counts as named with empty text.
             impl.element_book.push_back(namer.id(string_member(e, "name")));
@@ -127,12 +125,13 @@ void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl)
     }
 }
 
+}  // namespace
+
 }  // namespace detail
 
 using detail::Shape;
-using Impl = VerseIndex::Impl;
 
-const Impl::Entry* Impl::find(uint32_t book, int chapter, int verse) const
+const VerseIndex::Entry* VerseIndex::find(uint32_t book, int chapter, int verse) const
 {
     if (table.empty()) return nullptr;
     const size_t mask = table.size() - 1;
@@ -144,7 +143,7 @@ const Impl::Entry* Impl::find(uint32_t book, int chapter, int verse) const
     }
 }
 
-void Impl::reserve(size_t count)
+void VerseIndex::reserve(size_t count)
 {
     // Sized once, so that neither array is ever copied while growing.
     entries.reserve(count);
@@ -160,7 +159,7 @@ void Impl::reserve(size_t count)
     }
 }
 
-void Impl::insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text)
+void VerseIndex::insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text)
 {
     if ((entries.size() + 1) * 2 > table.size()) reserve(std::max<size_t>(32, entries.size() * 2));
     const size_t mask = table.size() - 1;
@@ -176,17 +175,10 @@ void Impl::insert(uint32_t book, int chapter, int verse, const rapidjson::Value*
     table[i] = uint32_t(entries.size());
 }
 
-VerseIndex::VerseIndex() : d(std::make_unique<Impl>()) {}
-VerseIndex::VerseIndex(VerseIndex&&) noexcept = default;
-VerseIndex& VerseIndex::operator=(VerseIndex&&) noexcept = default;
-VerseIndex::~VerseIndex() = default;
-
-size_t VerseIndex::size() const { return d ? d->entries.size() : 0; }
-
 VerseIndex build_verse_index(const rapidjson::Value& net_data)
 {
     VerseIndex index;
-    Impl& impl = *index.impl();
+    VerseIndex& impl = index;
     detail::build_scan_tables(net_data, impl);
 
     auto add_entry = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
@@ -208,12 +200,12 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         // Sized by the entries that can be indexed, not by the elements: a
         // long array of bare values must not reserve room for each.
         size_t count = 0;
-        for (uint32_t book : impl.element_book) count += book != Impl::NO_BOOK && !impl.book_names[book].empty();
+        for (uint32_t book : impl.element_book) count += book != VerseIndex::NO_BOOK && !impl.book_names[book].empty();
         impl.reserve(count);
         size_t i = 0;
         for (const auto& e : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
+            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty()) continue;
             // One pass over the members, each name taken at its first place.
             const rapidjson::Value *chapter = nullptr, *verse = nullptr, *text = nullptr;
             bool seen_text = false;
@@ -229,7 +221,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t count = 0, k = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[k++];
-            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
+            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty()) continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
                     count += detail::member(vs, "verse") != nullptr;
@@ -240,7 +232,7 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t i = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == Impl::NO_BOOK || impl.book_names[book].empty()) continue;
+            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty()) continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 if (!ch.IsObject()) return;
                 const rapidjson::Value* chapter = detail::member(ch, "chapter");
@@ -255,7 +247,11 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
 
 namespace {
 
+// Shown in place of a verse the translation lacks; never a signal of its own.
 constexpr std::string_view NOT_FOUND = "Passage not found";
+
+// A verse's UTF-8 text, pointing into the document; nothing when it is missing.
+using Found = std::optional<std::string_view>;
 
 std::string_view view(const rapidjson::Value* text)
 {
@@ -265,38 +261,25 @@ std::string_view view(const rapidjson::Value* text)
 // One requested book, normalised once for all the verses of a passage.
 class BookLookup {
 public:
-    BookLookup(const rapidjson::Value& net_data, const VerseIndex& index, const QString& book_name)
-        : net_data_(net_data), impl_(index.impl()), name_(detail::normalize_utf16(book_name))
+    BookLookup(const Translation& translation, const QString& book_name)
+        : net_data_(detail::Access::of(translation).net_data.root()),
+          index_(detail::Access::of(translation).verse_index),
+          name_(detail::normalize_utf16(book_name))
     {
-        if (impl_) {
-            auto it = impl_->book_ids.find(name_);
-            if (it != impl_->book_ids.end()) id_ = it->second;
-        }
+        auto it = index_.book_ids.find(name_);
+        if (it != index_.book_ids.end()) id_ = it->second;
     }
 
-    // The verse's UTF-8 text, pointing into the document (or at NOT_FOUND).
-    std::string_view text(const std::optional<int>& chapter, int verse)
+    Found text(const std::optional<int>& chapter, int verse)
     {
-        if (!chapter) return NOT_FOUND;
-        if (impl_ && id_ != Impl::NO_BOOK && impl_->source == &net_data_)
-            if (const Impl::Entry* e = impl_->find(id_, *chapter, verse)) return view(e->text);
+        if (!chapter) return std::nullopt;
+        if (id_ != VerseIndex::NO_BOOK)
+            if (const VerseIndex::Entry* e = index_.find(id_, *chapter, verse)) return view(e->text);
         return scan(*chapter, verse);
     }
 
 private:
-    const Impl& tables()
-    {
-        // An index built from other data cannot describe this one: build the
-        // scan tables afresh, once per passage.
-        if (impl_ && impl_->source == &net_data_) return *impl_;
-        if (!own_) {
-            own_ = std::make_unique<Impl>();
-            detail::build_scan_tables(net_data_, *own_);
-        }
-        return *own_;
-    }
-
-    std::string_view scan(int chapter, int verse)
+    Found scan(int chapter, int verse)
     {
         // A passage that needs the scan for more than one verse (a long list
         // of references to a book the index lacks) reads the data once and
@@ -304,9 +287,9 @@ private:
         if (++scans_ > 1) {
             if (!memo_built_) build_memo();
             auto it = memo_.find(memo_key(chapter, verse));
-            return it != memo_.end() ? it->second : NOT_FOUND;
+            return it != memo_.end() ? it->second : std::nullopt;
         }
-        std::string_view result = NOT_FOUND;
+        Found result;
         for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v, const rapidjson::Value& holder) {
             if (!detail::value_equals(c, chapter) || !detail::value_equals(v, verse)) return false;
             result = hit_text(holder);
@@ -329,12 +312,12 @@ private:
         });
     }
 
-    // What a hit returns: the flat shape's "text" (empty when it has none), or
-    // the nested shape's, which ends the scan with "Passage not found".
-    std::string_view hit_text(const rapidjson::Value& holder) const
+    // What a hit gives: the flat shape's "text" (empty when it has none), or
+    // the nested shape's, whose absence ends the scan with nothing found.
+    Found hit_text(const rapidjson::Value& holder) const
     {
         const rapidjson::Value* text = detail::string_member(holder, "text");
-        if (shape_ == Shape::Nested && !text) return NOT_FOUND;
+        if (index_.shape == Shape::Nested && !text) return std::nullopt;
         return view(text);
     }
 
@@ -343,8 +326,7 @@ private:
     template <typename F>
     void for_each_candidate(F&& f)
     {
-        const Impl& t = tables();
-        shape_ = t.shape;
+        const VerseIndex& t = index_;
         if (match_.empty()) {
             match_.resize(t.book_names.size());
             for (size_t i = 0; i < t.book_names.size(); ++i) match_[i] = detail::names_match(name_, t.book_names[i]);
@@ -355,7 +337,7 @@ private:
             size_t i = 0;
             for (const auto& e : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == Impl::NO_BOOK || !match_[book]) continue;
+                if (book == VerseIndex::NO_BOOK || !match_[book]) continue;
                 const rapidjson::Value* c = detail::member(e, "chapter");
                 const rapidjson::Value* v = detail::member(e, "verse");
                 if (c && v && f(*c, *v, e)) return;
@@ -364,7 +346,7 @@ private:
             size_t i = 0;
             for (const auto& b : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == Impl::NO_BOOK || !match_[book]) continue;
+                if (book == VerseIndex::NO_BOOK || !match_[book]) continue;
                 const rapidjson::Value* chapters = detail::member(b, "chapters");
                 if (!chapters || !chapters->IsArray()) continue;
                 for (const auto& ch : chapters->GetArray()) {
@@ -381,15 +363,13 @@ private:
     }
 
     const rapidjson::Value& net_data_;
-    const Impl* impl_;
+    const VerseIndex& index_;
     std::string name_;
-    uint32_t id_ = Impl::NO_BOOK;
+    uint32_t id_ = VerseIndex::NO_BOOK;
     std::vector<char> match_;
-    std::unique_ptr<Impl> own_;
-    Shape shape_ = Shape::None;
     int scans_ = 0;
     bool memo_built_ = false;
-    std::unordered_map<uint64_t, std::string_view> memo_;
+    std::unordered_map<uint64_t, Found> memo_;
 };
 
 // Calls f(chapter, verse) for the verses a passage takes, in order, within
@@ -403,25 +383,26 @@ void for_each_passage_verse(const std::vector<VerseRange>& ranges, F&& f)
     for (const VerseRange& r : ranges) {
         if (!chapter_text || r.chapter != *chapter_text) chapter = detail::text_to_int(r.chapter);
         chapter_text = &r.chapter;
-        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + detail::MAX_RANGE_VERSES - 1);
+        const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + MAX_RANGE_VERSES - 1);
         for (int64_t v = r.start; v <= last; ++v) {
-            if (taken++ == detail::MAX_PASSAGE_VERSES || f(chapter, int(v))) return;
+            if (taken++ == MAX_PASSAGE_VERSES || f(chapter, int(v))) return;
         }
     }
 }
 
 }  // namespace
 
-QString get_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index, const QString& book_name,
-                         const QString& chapter, int verse_number)
+std::optional<QString> get_passage_text(const Translation& translation, const QString& book_name,
+                                        const QString& chapter, int verse_number)
 {
-    BookLookup lookup(net_data, verse_index, book_name);
-    const std::string_view text = lookup.text(detail::text_to_int(chapter), verse_number);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    BookLookup lookup(translation, book_name);
+    const Found text = lookup.text(detail::text_to_int(chapter), verse_number);
+    if (!text) return std::nullopt;
+    return QString::fromUtf8(text->data(), qsizetype(text->size()));
 }
 
-PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index,
-                                 const QString& book_name, const QString& ref_text, const QString& original_ref)
+PassageResult build_passage_text(const Translation& translation, const QString& book_name, const QString& ref_text,
+                                 const QString& original_ref)
 {
     QString book = book_name;
     QString ref = ref_text;
@@ -435,7 +416,7 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     if (book.isEmpty() || ranges.empty())
         return {QString(""), (original_ref.isEmpty() ? display : original_ref).trimmed(), false};
 
-    BookLookup lookup(net_data, verse_index, book);
+    BookLookup lookup(translation, book);
     // Joined as UTF-8 and decoded once.
     std::string joined;
     joined.reserve(256);
@@ -443,56 +424,41 @@ PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIn
     for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
         if (!first) joined += ' ';
         first = false;
-        joined += lookup.text(chapter, verse);
+        joined += lookup.text(chapter, verse).value_or(NOT_FOUND);
         return false;
     });
     return {QString::fromUtf8(joined.data(), qsizetype(joined.size())).trimmed(), display, true};
 }
 
-PassageFound find_passage(const rapidjson::Value& net_data, const VerseIndex& verse_index, const QString& book_name,
+PassageFound find_passage(const Translation& translation, const QString& book_name,
                           const std::vector<VerseRange>& ranges)
 {
-    BookLookup lookup(net_data, verse_index, book_name);
+    BookLookup lookup(translation, book_name);
     PassageFound found = PassageFound::NoVerses;
     for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
-        found = lookup.text(chapter, verse) == NOT_FOUND ? PassageFound::NoneFound : PassageFound::Found;
+        found = lookup.text(chapter, verse) ? PassageFound::Found : PassageFound::NoneFound;
         return found == PassageFound::Found;
     });
     return found;
 }
 
-QString verse_entry_text(const rapidjson::Value& entry)
-{
-    const rapidjson::Value* v = detail::string_member(entry, "verse");
-    return v ? detail::to_qstring(v) : QString("");
-}
-
-size_t verse_list_size(const rapidjson::Value& messages)
-{
-    return messages.IsArray() ? messages.Size() : 0;
-}
-
-const rapidjson::Value& verse_list_entry(const rapidjson::Value& messages, size_t i)
-{
-    static const rapidjson::Value none;
-    if (!messages.IsArray() || i >= messages.Size()) return none;
-    return messages[rapidjson::SizeType(i)];
-}
-
-PassageResult lookup_entry(const rapidjson::Value& net_data, const VerseIndex& verse_index, const QString& entry_text)
+PassageResult lookup_entry(const Translation& translation, const QString& entry_text)
 {
     const QString verse_ref = entry_text.trimmed();
     const auto [book, ref] = parse_verse_ref(verse_ref);
-    return build_passage_text(net_data, verse_index, book, ref, verse_ref);
+    return build_passage_text(translation, book, ref, verse_ref);
 }
 
-QString verse_box_text(const PassageResult& result, const QString& verse_ref)
+VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_ref)
 {
     const QString ref = verse_ref.trimmed();
-    const QString passage = result.valid ? result.passage_text : QStringLiteral("Passage not found");
+    const QString passage =
+        result.valid ? result.passage_text : QString::fromLatin1(NOT_FOUND.data(), qsizetype(NOT_FOUND.size()));
     const QString display = result.valid ? result.reference_display
                                          : (ref.isEmpty() ? QStringLiteral("Unknown reference") : ref);
-    return passage.trimmed() + QStringLiteral("\n\n- ") + display.trimmed();
+    return {passage.trimmed(), display.trimmed()};
 }
+
+QString VerseBoxText::text() const { return passage_text + QStringLiteral("\n\n- ") + reference_display; }
 
 }  // namespace verse

@@ -1,6 +1,7 @@
 // Helpers shared by the lookup's implementation files; not part of the public header.
 #pragma once
 
+#include "json_file.h"
 #include "verse_utils.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace verse::detail {
@@ -39,13 +41,6 @@ const rapidjson::Value* member(const rapidjson::Value& object, std::string_view 
 const rapidjson::Value* string_member(const rapidjson::Value& object, std::string_view name);
 QString to_qstring(const rapidjson::Value* text);
 
-// Longest expansion of one range; the longest chapter has 176 verses, and an
-// unbounded range such as 3:1-999999999 would stall the program.
-constexpr int64_t MAX_RANGE_VERSES = 500;
-// Longest passage: a long entry of short ranges ("3:1-500,3:1-500,...") must
-// not ask for millions of verses either.
-constexpr int64_t MAX_PASSAGE_VERSES = 10 * MAX_RANGE_VERSES;
-
 // With passage_only, parsing stops once the ranges hold all the verses a
 // passage takes, so that a long entry costs no more than its passage.
 std::vector<VerseRange> parse_reference_segments(const QString& ref_text, bool passage_only);
@@ -57,7 +52,8 @@ Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);
 
 namespace verse {
 
-struct VerseIndex::Impl {
+// Index of one translation; refers into the document it was built from.
+struct VerseIndex {
     static constexpr uint32_t NO_BOOK = UINT32_MAX;
 
     struct Entry {
@@ -67,8 +63,6 @@ struct VerseIndex::Impl {
         const rapidjson::Value* text;  // null for an entry without text
     };
 
-    // The document this index was built from; the scan tables below describe it.
-    const rapidjson::Value* source = nullptr;
     detail::Shape shape = detail::Shape::None;
 
     // Every distinct normalised name of the translation (empty included), by id.
@@ -86,9 +80,33 @@ struct VerseIndex::Impl {
     void reserve(size_t count);
 };
 
+VerseIndex build_verse_index(const rapidjson::Value& net_data);
+
+// The index points into net_data: declared after it, it is built after it and
+// dropped before it, and both live on the heap, so moving a Translation moves
+// neither.
+struct Translation::Impl {
+    JsonFile net_data;
+    VerseIndex verse_index;
+
+    Impl() : verse_index(build_verse_index(net_data.root())) {}
+    explicit Impl(JsonFile file) : net_data(std::move(file)), verse_index(build_verse_index(net_data.root())) {}
+};
+
+struct VerseList::Impl {
+    JsonFile messages{JsonFile::Default::EmptyList};
+};
+
 namespace detail {
-// Fills the book tables and element_book of an index (without entries).
-void build_scan_tables(const rapidjson::Value& net_data, VerseIndex::Impl& impl);
-}
+
+// The data behind the public types; a moved-from object reads as empty.
+struct Access {
+    static const Translation::Impl& of(const Translation& t);
+    static const VerseList::Impl& of(const VerseList& l);
+    static Translation make(JsonFile net_data);
+    static VerseList make_list(JsonFile messages);
+};
+
+}  // namespace detail
 
 }  // namespace verse

@@ -1,76 +1,99 @@
 // Verse lookup: reading the data files, indexing a translation, parsing
 // references and assembling passage text. No UI and no state of its own.
+// The JSON reader behind it stays in the implementation.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include <rapidjson/document.h>
-
 namespace verse {
 
-// A parsed JSON data file. Owns everything the parsed values point into,
-// so values taken from root() live as long as this object.
-class JsonFile {
+// Longest expansion of one range; the longest chapter has 176 verses, and an
+// unbounded range such as 3:1-999999999 would stall the program.
+inline constexpr int MAX_RANGE_VERSES = 500;
+// Longest passage: a long entry of short ranges ("3:1-500,3:1-500,...") must
+// not ask for millions of verses either.
+inline constexpr int MAX_PASSAGE_VERSES = 10 * MAX_RANGE_VERSES;
+
+namespace detail {
+struct Access;
+}
+
+// One translation: its Bible text and the verse index built from it, made,
+// moved and dropped together.
+class Translation {
 public:
-    enum class Default { EmptyObject, EmptyList };
+    Translation();  // holds no verses
+    Translation(Translation&&) noexcept;
+    Translation& operator=(Translation&&) noexcept;
+    ~Translation();
 
-    JsonFile();  // an empty object
-    explicit JsonFile(Default def);
-    JsonFile(JsonFile&&) noexcept;
-    JsonFile& operator=(JsonFile&&) noexcept;
-    ~JsonFile();
-
-    const rapidjson::Value& root() const;
-    // False when the file could not be read or parsed and root() is the default.
+    // False when the file could not be read or parsed; it then holds no verses.
     bool loaded() const;
+    // How many verses the index holds.
+    size_t indexed_verses() const;
 
-    // Parse bytes as a data file would be parsed (one leading BOM skipped).
-    static JsonFile parse(const char* data, size_t length, Default def);
+    // Bytes parsed as a translation file is parsed (one leading BOM skipped).
+    static Translation parse(const char* data, size_t length);
+
+    struct Impl;
 
 private:
-    struct Impl;
+    friend struct detail::Access;
     std::unique_ptr<Impl> d;
-    friend JsonFile load_json_file(const QString&, const QString&, Default);
 };
 
-// Reads base_dir/filename. Unreadable, invalid UTF-8 or invalid JSON gives def.
-JsonFile load_json_file(const QString& base_dir, const QString& filename,
-                        JsonFile::Default def = JsonFile::Default::EmptyObject);
+// base_dir/(the display name's file base).json, with its index.
+Translation load_translation(const QString& base_dir, const QString& display_name);
+// base_dir/filename, with its index.
+Translation load_translation_file(const QString& base_dir, const QString& filename);
+
+// The verse list: a JSON array of entries, each with a "verse" reference.
+class VerseList {
+public:
+    VerseList();  // no entries
+    VerseList(VerseList&&) noexcept;
+    VerseList& operator=(VerseList&&) noexcept;
+    ~VerseList();
+
+    // False when the file could not be read or parsed; it then has no entries.
+    bool loaded() const;
+    // The entries; none when the top level is not an array.
+    size_t size() const;
+    // The "verse" member of entry i when it is text; empty otherwise (absent
+    // member, other JSON type, an entry that is not an object, i past the end).
+    QString entry_text(size_t i) const;
+
+    static VerseList parse(const char* data, size_t length);
+
+    struct Impl;
+
+private:
+    friend struct detail::Access;
+    std::unique_ptr<Impl> d;
+};
+
+// base_dir/filename; unreadable, invalid UTF-8 or invalid JSON gives no entries.
+VerseList load_verse_list(const QString& base_dir, const QString& filename = QStringLiteral("messages.json"));
+
+// The text member `name` of the object in base_dir/filename, read as the data
+// files are read; nothing when the file, the object or such a member is missing.
+std::optional<QString> read_text_member(const QString& base_dir, const QString& filename, const QString& name);
 
 QString normalize_book_name(const QString& book_name);
 bool books_match(const QString& book_name1, const QString& book_name2);
 
-// Index of one translation. Refers into the JsonFile it was built from:
-// keep that file alive (and unmoved in memory is not required) as long as the index.
-class VerseIndex {
-public:
-    VerseIndex();
-    VerseIndex(VerseIndex&&) noexcept;
-    VerseIndex& operator=(VerseIndex&&) noexcept;
-    ~VerseIndex();
-
-    size_t size() const;
-
-    struct Impl;
-    const Impl* impl() const { return d.get(); }
-    Impl* impl() { return d.get(); }
-
-private:
-    std::unique_ptr<Impl> d;
-};
-
-VerseIndex build_verse_index(const rapidjson::Value& net_data);
-
-// chapter is the digit text produced by parse_reference_segments (or any text
-// that converts to an integer); verse_number is the verse.
-QString get_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index,
-                         const QString& book_name, const QString& chapter, int verse_number);
+// The text of one verse, or nothing when the translation lacks it. chapter is
+// the digit text produced by parse_reference_segments (or any text that
+// converts to an integer); verse_number is the verse.
+std::optional<QString> get_passage_text(const Translation& translation, const QString& book_name,
+                                        const QString& chapter, int verse_number);
 
 std::pair<QString, QString> parse_verse_ref(const QString& verse_ref);
 
@@ -85,35 +108,34 @@ struct VerseRange {
 };
 std::vector<VerseRange> parse_reference_segments(const QString& ref_text);
 
+// valid is false when the reference yields no book or no ranges. A valid
+// passage shows "Passage not found" in place of each verse it lacks.
 struct PassageResult {
     QString passage_text;
     QString reference_display;
     bool valid = false;
 };
-PassageResult build_passage_text(const rapidjson::Value& net_data, const VerseIndex& verse_index,
-                                 const QString& book_name, const QString& ref_text,
+PassageResult build_passage_text(const Translation& translation, const QString& book_name, const QString& ref_text,
                                  const QString& original_ref = QString());
 
 // Whether the verses of ranges (bounded as build_passage_text bounds them)
 // select anything, and whether any of them is found, without joining texts.
 enum class PassageFound { NoVerses, NoneFound, Found };
-PassageFound find_passage(const rapidjson::Value& net_data, const VerseIndex& verse_index,
-                          const QString& book_name, const std::vector<VerseRange>& ranges);
-
-// The "verse" member of a verse entry when it is text; empty otherwise
-// (absent member, other JSON type, or an entry that is not an object).
-QString verse_entry_text(const rapidjson::Value& entry);
-// The entries of a verse list; none when the top level is not an array.
-size_t verse_list_size(const rapidjson::Value& messages);
-const rapidjson::Value& verse_list_entry(const rapidjson::Value& messages, size_t i);
+PassageFound find_passage(const Translation& translation, const QString& book_name,
+                          const std::vector<VerseRange>& ranges);
 
 // What the window and the export do with one entry: trim, split, look up.
-PassageResult lookup_entry(const rapidjson::Value& net_data, const VerseIndex& verse_index,
-                           const QString& entry_text);
+PassageResult lookup_entry(const Translation& translation, const QString& entry_text);
 
-// The verse box's text for a looked-up entry: an invalid result shows
+// What the verse box shows for a looked-up entry: an invalid result shows
 // "Passage not found" and verse_ref (or "Unknown reference" when it is empty).
-QString verse_box_text(const PassageResult& result, const QString& verse_ref);
+struct VerseBoxText {
+    QString passage_text;       // trimmed
+    QString reference_display;  // trimmed
+    // The passage, a blank line, "- " and the reference.
+    QString text() const;
+};
+VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_ref);
 
 // Integer conversion of a text: decimal digits of any script, one optional
 // sign, surrounding white space; nothing outside 32 bits.
@@ -130,12 +152,5 @@ const std::vector<Version>& version_catalogue();
 QStringList bible_versions_list();
 // File base for a display name: the catalogue's entry, else the name in lower case.
 QString version_file_base(const QString& display_name);
-
-// A translation loaded together with its index.
-struct Translation {
-    JsonFile net_data;
-    VerseIndex verse_index;
-};
-Translation load_translation(const QString& base_dir, const QString& display_name);
 
 }  // namespace verse

@@ -22,7 +22,7 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
         kjv = std::make_shared<verse::Translation>(verse::load_translation(dir.path(), QStringLiteral("KJV")));
-        QVERIFY(kjv->net_data.loaded());
+        QVERIFY(kjv->loaded());
     }
 
     void reasons_data()
@@ -57,17 +57,19 @@ private slots:
                                              << "passage not found";
         QTest::newRow("largest verse number") << "John 3:2147483647" << EntryStatus::PassageNotFound
                                               << "passage not found";
-        // Checked within the lookup's 500-verse bound, so it answers at once.
+        // Checked within the lookup's range bound, so it answers at once.
         QTest::newRow("huge missing range") << "Foo 1:1-99999999" << EntryStatus::PassageNotFound
                                             << "passage not found";
-        QTest::newRow("huge range with a verse in its first 500") << "John 3:1-99999999"
-                                                         << EntryStatus::Ok << "";
+        QTest::newRow("huge range with a verse within the bound") << "John 3:1-99999999"
+                                                                  << EntryStatus::Ok << "";
         // Judged over the verses the window would show, no more.
+        const int ranges = verse::MAX_PASSAGE_VERSES / verse::MAX_RANGE_VERSES;
+        const QString missing_range = QStringLiteral("3:20-%1").arg(19 + verse::MAX_RANGE_VERSES);
         QTest::newRow("found verse beyond the passage bound")
-            << "John " + QStringList(10, "3:20-519").join(';') + ";3:16" << EntryStatus::PassageNotFound
+            << "John " + QStringList(ranges, missing_range).join(';') + ";3:16" << EntryStatus::PassageNotFound
             << "passage not found";
         QTest::newRow("found verse within the passage bound")
-            << "John " + QStringList(9, "3:20-519").join(';') + ";3:16" << EntryStatus::Ok << "";
+            << "John " + QStringList(ranges - 1, missing_range).join(';') + ";3:16" << EntryStatus::Ok << "";
     }
 
     void reasons()
@@ -75,9 +77,20 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(EntryStatus, status);
         QFETCH(QString, reason);
-        const EntryStatus got = entry_status(kjv->net_data.root(), kjv->verse_index, entry);
+        const EntryStatus got = entry_status(*kjv, entry);
         QCOMPARE(got, status);
         QCOMPARE(status_reason(got), reason);
+    }
+
+    // A verse is found or not by the lookup's answer, whatever its text says.
+    void verse_text_is_no_signal()
+    {
+        const QByteArray json = R"({"verses": [
+            {"book_name": "John", "chapter": 3, "verse": 16, "text": "Passage not found"}]})";
+        const verse::Translation t = verse::Translation::parse(json.constData(), size_t(json.size()));
+        QVERIFY(t.loaded());
+        QCOMPARE(entry_status(t, QStringLiteral("John 3:16")), EntryStatus::Ok);
+        QCOMPARE(entry_status(t, QStringLiteral("John 3:17")), EntryStatus::PassageNotFound);
     }
 
     // The list shows the reason in a tooltip and an icon, and only for flagged rows.

@@ -215,21 +215,24 @@ void TestBundle::verse_list_resolves_data()
 void TestBundle::verse_list_resolves()
 {
     QFETCH(QString, version);
-    const verse::JsonFile messages =
-        verse::load_json_file(bundle_dir, QStringLiteral("messages.json"), verse::JsonFile::Default::EmptyList);
+    const verse::VerseList messages = verse::load_verse_list(bundle_dir);
     QVERIFY(messages.loaded());
-    const size_t count = verse::verse_list_size(messages.root());
+    const size_t count = messages.size();
     QVERIFY(count > 0);
     const verse::Translation translation = verse::load_translation(bundle_dir, version);
-    QVERIFY(translation.verse_index.size() > 30000);
+    QVERIFY(translation.indexed_verses() > 30000);
 
     QStringList failures;
     for (size_t i = 0; i < count; ++i) {
-        const QString entry = verse::verse_entry_text(verse::verse_list_entry(messages.root(), i));
-        const verse::PassageResult result =
-            verse::lookup_entry(translation.net_data.root(), translation.verse_index, entry);
-        if (!result.valid || result.passage_text.isEmpty() ||
-            result.passage_text.contains(QLatin1String("Passage not found")))
+        const QString entry = messages.entry_text(i);
+        const verse::PassageResult result = verse::lookup_entry(translation, entry);
+        // Every verse of the entry is in the translation, not just one of them.
+        const auto [book, ref] = verse::parse_verse_ref(entry);
+        bool all_found = true;
+        for (const verse::VerseRange& range : verse::parse_reference_segments(ref))
+            for (int v = range.start; v <= range.end && all_found; ++v)
+                all_found = verse::get_passage_text(translation, book, range.chapter, v).has_value();
+        if (!result.valid || result.passage_text.isEmpty() || !all_found)
             failures << entry + QStringLiteral(" -> ") + result.passage_text;
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));

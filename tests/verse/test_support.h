@@ -3,26 +3,19 @@
 
 #include "verse_utils.h"
 
+#include <QByteArray>
 #include <QString>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <optional>
 
 inline QString data_dir() { return QStringLiteral(VERSE_TEST_DATA); }
 
-// Compact JSON of a value, NaN and infinities written out, member order kept.
-inline QString dump(const rapidjson::Value& v)
+inline verse::Translation parse_translation(const QByteArray& bytes)
 {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                      rapidjson::kWriteNanAndInfFlag>
-        w(buf);
-    v.Accept(w);
-    return QString::fromUtf8(buf.GetString(), qsizetype(buf.GetSize()));
+    return verse::Translation::parse(bytes.constData(), size_t(bytes.size()));
 }
 
-inline verse::JsonFile parse_text(const QByteArray& bytes,
-                                  verse::JsonFile::Default def = verse::JsonFile::Default::EmptyObject)
-{
-    return verse::JsonFile::parse(bytes.constData(), size_t(bytes.size()), def);
-}
+// A looked-up verse in one table column: a verse the translation lacks shows
+// as MISSING, which no fixture holds as text.
+inline const QString MISSING = QStringLiteral("(missing)");
+inline QString shown(const std::optional<QString>& text) { return text ? *text : MISSING; }

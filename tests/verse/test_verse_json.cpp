@@ -1,12 +1,36 @@
 // Reading data files: encodings, broken input, non-standard numbers,
 // duplicate names, depth, defaults and the lifetime of parsed values.
 #include "test_support.h"
+#include "verse_internal.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 using verse::JsonFile;
 Q_DECLARE_METATYPE(JsonFile::Default)
+
+namespace {
+
+// Compact JSON of a value, NaN and infinities written out, member order kept.
+QString dump(const rapidjson::Value& v)
+{
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteNanAndInfFlag>
+        w(buf);
+    v.Accept(w);
+    return QString::fromUtf8(buf.GetString(), qsizetype(buf.GetSize()));
+}
+
+JsonFile parse_text(const QByteArray& bytes, JsonFile::Default def = JsonFile::Default::EmptyObject)
+{
+    return JsonFile::parse(bytes.constData(), size_t(bytes.size()), def);
+}
+
+}  // namespace
 
 class TestVerseJson : public QObject {
     Q_OBJECT
@@ -186,14 +210,16 @@ void TestVerseJson::values_survive_moves()
     JsonFile f = verse::load_json_file(data_dir(), "flat.json");
     QVERIFY(f.loaded());
     const rapidjson::Value* root = &f.root();
-    const verse::VerseIndex index = verse::build_verse_index(f.root());
 
     JsonFile moved = std::move(f);
     QCOMPARE(&moved.root(), root);
     JsonFile assigned;
     assigned = std::move(moved);
     QCOMPARE(&assigned.root(), root);
-    QCOMPARE(verse::get_passage_text(assigned.root(), index, "John", "3", 16), QString("For God so loved."));
+    // The index a translation builds points into the values: they stay put.
+    const verse::Translation t = verse::detail::Access::make(std::move(assigned));
+    QCOMPARE(&verse::detail::Access::of(t).net_data.root(), root);
+    QCOMPARE(verse::get_passage_text(t, "John", "3", 16), QString("For God so loved."));
 }
 
 // Valid number literals that the parser refuses as too big: beyond a double's
@@ -267,17 +293,16 @@ void TestVerseJson::overflowing_numbers()
 // infinity for what it is: no chapter number.
 void TestVerseJson::overflowing_numbers_in_a_translation()
 {
-    const JsonFile f = parse_text(R"({"verses": [
+    const verse::Translation t = parse_translation(R"({"verses": [
         {"book_name": "John", "chapter": 1e400, "verse": 1, "text": "infinite chapter"},
         {"book_name": "John", "chapter": 3, "verse": -1e400, "text": "infinite verse"},
         {"book_name": "John", "chapter": 3, "verse": 16, "text": "For God so loved."}]})");
-    QVERIFY(f.loaded());
-    const verse::VerseIndex index = verse::build_verse_index(f.root());
-    QCOMPARE(index.size(), size_t(1));
-    QCOMPARE(verse::get_passage_text(f.root(), index, "John", "3", 16), QString("For God so loved."));
+    QVERIFY(t.loaded());
+    QCOMPARE(t.indexed_verses(), size_t(1));
+    QCOMPARE(verse::get_passage_text(t, "John", "3", 16), QString("For God so loved."));
     // The scan compares by value, and an infinity equals no verse number.
-    QCOMPARE(verse::get_passage_text(f.root(), index, "Joh", "3", 16), QString("For God so loved."));
-    QCOMPARE(verse::get_passage_text(f.root(), index, "Joh", "2147483647", 1), QString("Passage not found"));
+    QCOMPARE(verse::get_passage_text(t, "Joh", "3", 16), QString("For God so loved."));
+    QVERIFY(!verse::get_passage_text(t, "Joh", "2147483647", 1));
 }
 
 QTEST_APPLESS_MAIN(TestVerseJson)

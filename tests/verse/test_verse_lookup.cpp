@@ -4,23 +4,17 @@
 
 #include <QtTest>
 
-using verse::JsonFile;
 using verse::PassageResult;
+using verse::Translation;
+
+Q_DECLARE_METATYPE(verse::PassageFound)
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
+// What a passage shows in place of a verse the translation lacks.
 const QString NOT_FOUND = QStringLiteral("Passage not found");
 
-struct Loaded {
-    JsonFile file;
-    verse::VerseIndex index;
-};
-Loaded load(const QString& name)
-{
-    Loaded t{verse::load_json_file(data_dir(), name), {}};
-    t.index = verse::build_verse_index(t.file.root());
-    return t;
-}
+Translation load(const QString& name) { return verse::load_translation_file(data_dir(), name); }
 }  // namespace
 
 class TestVerseLookup : public QObject {
@@ -44,7 +38,9 @@ private slots:
     void long_ranges_are_bounded();
     void long_entries_data();
     void long_entries();
-    void index_from_other_data();
+    void find_passage_data();
+    void find_passage();
+    void translations_replace_each_other();
     void explicit_book_and_reference();
     void verse_list_entries();
     void verse_box_text_data();
@@ -125,31 +121,31 @@ void TestVerseLookup::entries()
     QFETCH(QString, passage);
     QFETCH(QString, display);
     QFETCH(bool, valid);
-    const Loaded t = load(file);
-    QVERIFY(t.file.loaded());
-    const PassageResult r = verse::lookup_entry(t.file.root(), t.index, entry);
+    const Translation t = load(file);
+    QVERIFY(t.loaded());
+    const PassageResult r = verse::lookup_entry(t, entry);
     QCOMPARE(r.passage_text, passage);
     QCOMPARE(r.reference_display, display);
     QCOMPARE(r.valid, valid);
 }
 
 // A scanned verse without "text": the flat scan gives empty text, the nested
-// scan "Passage not found".
+// scan nothing.
 void TestVerseLookup::scan_tails_differ_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("passage");
     QTest::newRow("flat") << "flat.json" << "";
-    QTest::newRow("nested") << "nested.json" << NOT_FOUND;
+    QTest::newRow("nested") << "nested.json" << MISSING;
 }
 
 void TestVerseLookup::scan_tails_differ()
 {
     QFETCH(QString, file);
     QFETCH(QString, passage);
-    const Loaded t = load(file);
-    QCOMPARE(verse::get_passage_text(t.file.root(), t.index, "Jud", "1", 3), passage);
-    QCOMPARE(verse::get_passage_text(t.file.root(), t.index, "Jud", "1", 2), QString(""));
+    const Translation t = load(file);
+    QCOMPARE(shown(verse::get_passage_text(t, "Jud", "1", 3)), passage);
+    QCOMPARE(shown(verse::get_passage_text(t, "Jud", "1", 2)), QString(""));
 }
 
 void TestVerseLookup::member_types_data()
@@ -163,22 +159,22 @@ void TestVerseLookup::member_types_data()
     QTest::newRow("real chapter, index") << "Alpha" << "2" << 1 << "real chapter";
     QTest::newRow("real chapter, scan") << "Alph" << "2" << 1 << "real chapter";
     QTest::newRow("text numbers, index") << "Beta" << "3" << 1 << "text chapter";
-    QTest::newRow("text numbers never equal, scan") << "Bet" << "3" << 1 << NOT_FOUND;
+    QTest::newRow("text numbers never equal, scan") << "Bet" << "3" << 1 << MISSING;
     QTest::newRow("fractional truncates, index") << "Gamma" << "23" << 1 << "fractional chapter";
-    QTest::newRow("fractional equals nothing, scan") << "Gamm" << "23" << 1 << NOT_FOUND;
+    QTest::newRow("fractional equals nothing, scan") << "Gamm" << "23" << 1 << MISSING;
     QTest::newRow("booleans, index") << "Delta" << "1" << 0 << "boolean numbers";
     QTest::newRow("booleans, scan") << "Delt" << "1" << 0 << "boolean numbers";
-    QTest::newRow("null chapter, index") << "Epsilon" << "0" << 1 << NOT_FOUND;
+    QTest::newRow("null chapter, index") << "Epsilon" << "0" << 1 << MISSING;
     QTest::newRow("Arabic digit text, index") << "Zeta" << "3" << 4 << "arabic digit chapter";
-    QTest::newRow("beyond 32 bits is skipped") << "Eta" << "0" << 1 << NOT_FOUND;
-    QTest::newRow("huge real is skipped") << "Theta" << "0" << 1 << NOT_FOUND;
+    QTest::newRow("beyond 32 bits is skipped") << "Eta" << "0" << 1 << MISSING;
+    QTest::newRow("huge real is skipped") << "Theta" << "0" << 1 << MISSING;
     QTest::newRow("null text is empty") << "Iota" << "1" << 1 << "";
     QTest::newRow("numeric text is empty") << "Kappa" << "1" << 1 << "";
-    QTest::newRow("numeric book name passed over") << "" << "9" << 9 << NOT_FOUND;
-    QTest::newRow("missing book name passed over") << "" << "9" << 8 << NOT_FOUND;
-    QTest::newRow("missing chapter") << "Lambda" << "1" << 1 << NOT_FOUND;
+    QTest::newRow("numeric book name passed over") << "" << "9" << 9 << MISSING;
+    QTest::newRow("missing book name passed over") << "" << "9" << 8 << MISSING;
+    QTest::newRow("missing chapter") << "Lambda" << "1" << 1 << MISSING;
     QTest::newRow("negative real truncates toward zero") << "Mu" << "-2" << 1 << "negative real chapter";
-    QTest::newRow("superscript text does not convert") << "Nu" << "2" << 1 << NOT_FOUND;
+    QTest::newRow("superscript text does not convert") << "Nu" << "2" << 1 << MISSING;
 }
 
 void TestVerseLookup::member_types()
@@ -187,9 +183,9 @@ void TestVerseLookup::member_types()
     QFETCH(QString, chapter);
     QFETCH(int, verse);
     QFETCH(QString, text);
-    const Loaded t = load("types.json");
-    QVERIFY(t.file.loaded());
-    QCOMPARE(verse::get_passage_text(t.file.root(), t.index, book, chapter, verse), text);
+    const Translation t = load("types.json");
+    QVERIFY(t.loaded());
+    QCOMPARE(shown(verse::get_passage_text(t, book, chapter, verse)), text);
 }
 
 void TestVerseLookup::shape_choice_data()
@@ -203,9 +199,9 @@ void TestVerseLookup::shape_choice_data()
         "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})") << "flat";
     QTest::newRow("verses that is not an array") << QByteArray(R"({"verses": {"a": 1}, "books": [{"name": "John",
         "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}]})") << "nested";
-    QTest::newRow("neither") << QByteArray(R"({"verses": [], "books": []})") << NOT_FOUND;
+    QTest::newRow("neither") << QByteArray(R"({"verses": [], "books": []})") << MISSING;
     QTest::newRow("top level a list") << QByteArray(R"([{"book_name": "John", "chapter": 3, "verse": 16,
-        "text": "flat"}])") << NOT_FOUND;
+        "text": "flat"}])") << MISSING;
     QTest::newRow("duplicate verses member") << QByteArray(R"({"verses": [], "books": [{"name": "John",
         "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}],
         "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})") << "flat";
@@ -218,12 +214,11 @@ void TestVerseLookup::shape_choice()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, text);
-    const JsonFile f = parse_text(json);
-    QVERIFY(f.loaded());
-    const verse::VerseIndex index = verse::build_verse_index(f.root());
-    QCOMPARE(verse::get_passage_text(f.root(), index, "John", "3", 16), text);
+    const Translation t = parse_translation(json);
+    QVERIFY(t.loaded());
+    QCOMPARE(shown(verse::get_passage_text(t, "John", "3", 16)), text);
     // The scan reads the same shape as the index.
-    QCOMPARE(verse::get_passage_text(f.root(), index, "Joh", "3", 16), text);
+    QCOMPARE(shown(verse::get_passage_text(t, "Joh", "3", 16)), text);
 }
 
 void TestVerseLookup::nested_scan_data()
@@ -233,11 +228,11 @@ void TestVerseLookup::nested_scan_data()
     QTest::addColumn<int>("verse");
     QTest::addColumn<QString>("text");
     QTest::newRow("later matching book tried") << "John" << "3" << 17 << "1 John text";
-    QTest::newRow("verse without text ends the scan") << "John" << "3" << 18 << NOT_FOUND;
+    QTest::newRow("verse without text ends the scan") << "John" << "3" << 18 << MISSING;
     QTest::newRow("nameless book matches all") << "Genesis" << "9" << 9 << "nameless book";
-    QTest::newRow("null text ends the scan") << "Mar" << "1" << 1 << NOT_FOUND;
-    QTest::newRow("nothing matches") << "John" << "4" << 1 << NOT_FOUND;
-    QTest::newRow("unconvertible chapter") << "John" << "x" << 16 << NOT_FOUND;
+    QTest::newRow("null text ends the scan") << "Mar" << "1" << 1 << MISSING;
+    QTest::newRow("nothing matches") << "John" << "4" << 1 << MISSING;
+    QTest::newRow("unconvertible chapter") << "John" << "x" << 16 << MISSING;
 }
 
 void TestVerseLookup::nested_scan()
@@ -246,17 +241,17 @@ void TestVerseLookup::nested_scan()
     QFETCH(QString, chapter);
     QFETCH(int, verse);
     QFETCH(QString, text);
-    const Loaded t = load("nested_scan.json");
-    QVERIFY(t.file.loaded());
-    QCOMPARE(verse::get_passage_text(t.file.root(), t.index, book, chapter, verse), text);
+    const Translation t = load("nested_scan.json");
+    QVERIFY(t.loaded());
+    QCOMPARE(shown(verse::get_passage_text(t, book, chapter, verse)), text);
 }
 
 void TestVerseLookup::names_that_normalise_to_nothing()
 {
-    const Loaded t = load("empty_names.json");
-    QVERIFY(t.file.loaded());
-    QCOMPARE(t.index.size(), size_t(0));
-    const PassageResult r = verse::lookup_entry(t.file.root(), t.index, "Exodus 1:1-3");
+    const Translation t = load("empty_names.json");
+    QVERIFY(t.loaded());
+    QCOMPARE(t.indexed_verses(), size_t(0));
+    const PassageResult r = verse::lookup_entry(t, "Exodus 1:1-3");
     QCOMPARE(r.passage_text, QString("first book second book two Passage not found"));
     QVERIFY(r.valid);
 }
@@ -264,11 +259,11 @@ void TestVerseLookup::names_that_normalise_to_nothing()
 void TestVerseLookup::index_contents()
 {
     // 19 entries, one duplicate key.
-    QCOMPARE(load("flat.json").index.size(), size_t(18));
-    QCOMPARE(load("nested.json").index.size(), size_t(18));
+    QCOMPARE(load("flat.json").indexed_verses(), size_t(18));
+    QCOMPARE(load("nested.json").indexed_verses(), size_t(18));
     // Alpha, Beta, Gamma, Delta, Zeta, Iota, Kappa, Mu.
-    QCOMPARE(load("types.json").index.size(), size_t(8));
-    QCOMPARE(verse::build_verse_index(JsonFile().root()).size(), size_t(0));
+    QCOMPARE(load("types.json").indexed_verses(), size_t(8));
+    QCOMPARE(Translation().indexed_verses(), size_t(0));
 }
 
 void TestVerseLookup::chapter_text_conversion_data()
@@ -280,33 +275,38 @@ void TestVerseLookup::chapter_text_conversion_data()
     QTest::newRow("leading zeros") << "003" << "For God so loved.";
     QTest::newRow("Devanagari digit") << u8("\u0969") << "For God so loved.";
     QTest::newRow("bold digit outside the BMP") << u8("\U0001D7D1") << "For God so loved.";
-    QTest::newRow("Han numeral") << u8("\u4E09") << NOT_FOUND;
-    QTest::newRow("superscript") << u8("\u00b3") << NOT_FOUND;
-    QTest::newRow("sign only") << "-" << NOT_FOUND;
-    QTest::newRow("empty") << "" << NOT_FOUND;
-    QTest::newRow("inner space") << "3 0" << NOT_FOUND;
-    QTest::newRow("overflow") << "4294967299" << NOT_FOUND;
+    QTest::newRow("Han numeral") << u8("\u4E09") << MISSING;
+    QTest::newRow("superscript") << u8("\u00b3") << MISSING;
+    QTest::newRow("sign only") << "-" << MISSING;
+    QTest::newRow("empty") << "" << MISSING;
+    QTest::newRow("inner space") << "3 0" << MISSING;
+    QTest::newRow("overflow") << "4294967299" << MISSING;
 }
 
 void TestVerseLookup::chapter_text_conversion()
 {
     QFETCH(QString, chapter);
     QFETCH(QString, text);
-    const Loaded t = load("flat.json");
-    QCOMPARE(verse::get_passage_text(t.file.root(), t.index, "John", chapter, 16), text);
+    const Translation t = load("flat.json");
+    QCOMPARE(shown(verse::get_passage_text(t, "John", chapter, 16)), text);
 }
 
 void TestVerseLookup::long_ranges_are_bounded_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("verses");
-    QTest::newRow("500 verses") << "Mark 1:1-500" << 500;
-    QTest::newRow("501 verses cut") << "Mark 1:1-501" << 500;
-    QTest::newRow("near the int limit") << "Mark 1:2147483000-2147483647" << 500;
-    QTest::newRow("huge") << "Mark 1:1-999999999" << 500;
-    QTest::newRow("each range on its own") << "Mark 1:1-999999999;2:1-999999999" << 1000;
-    QTest::newRow("ten ranges in full") << "Mark " + QStringList(10, "1:1-500").join(';') << 5000;
-    QTest::newRow("the passage as a whole") << "Mark " + QStringList(11, "1:1-500").join(';') << 5000;
+    const int range = verse::MAX_RANGE_VERSES;
+    const QString full_range = QStringLiteral("1:1-%1").arg(range);
+    QTest::newRow("a full range") << "Mark " + full_range << range;
+    QTest::newRow("one verse more cut") << QStringLiteral("Mark 1:1-%1").arg(range + 1) << range;
+    QTest::newRow("near the int limit") << "Mark 1:2147483000-2147483647" << range;
+    QTest::newRow("huge") << "Mark 1:1-999999999" << range;
+    QTest::newRow("each range on its own") << "Mark 1:1-999999999;2:1-999999999" << 2 * range;
+    const int ranges = verse::MAX_PASSAGE_VERSES / range;
+    QTest::newRow("whole ranges up to the passage's bound")
+        << "Mark " + QStringList(ranges, full_range).join(';') << verse::MAX_PASSAGE_VERSES;
+    QTest::newRow("the passage as a whole")
+        << "Mark " + QStringList(ranges + 1, full_range).join(';') << verse::MAX_PASSAGE_VERSES;
     QTest::newRow("from the most negative") << "Mark 1:1--2147483648" << 0;
 }
 
@@ -314,13 +314,13 @@ void TestVerseLookup::long_ranges_are_bounded()
 {
     QFETCH(QString, entry);
     QFETCH(int, verses);
-    const Loaded t = load("flat.json");
-    const PassageResult r = verse::lookup_entry(t.file.root(), t.index, entry);
+    const Translation t = load("flat.json");
+    const PassageResult r = verse::lookup_entry(t, entry);
     QVERIFY(r.valid);
     QCOMPARE(int(r.passage_text.count(NOT_FOUND)), verses);
 }
 
-// A 2 MB entry of single verses: the passage holds its first 5000 verses,
+// A 2 MB entry of single verses: the passage holds as many verses as it may,
 // each what a lookup of that verse alone gives, through the index or the
 // scan (where the first matching entry wins and stored numbers compare by value).
 void TestVerseLookup::long_entries_data()
@@ -343,8 +343,8 @@ void TestVerseLookup::long_entries()
     QFETCH(QString, file);
     QFETCH(QString, book);
     QFETCH(QList<int>, verses);
-    const Loaded t = load(file);
-    QVERIFY(t.file.loaded());
+    const Translation t = load(file);
+    QVERIFY(t.loaded());
 
     QString unit;
     for (qsizetype i = 0; i < verses.size(); i += 2)
@@ -353,59 +353,106 @@ void TestVerseLookup::long_entries()
     while (entry.size() < 2 * 1024 * 1024) entry += unit;
 
     QStringList expected;
-    for (int k = 0; k < 5000; ++k) {
+    for (int k = 0; k < verse::MAX_PASSAGE_VERSES; ++k) {
         const qsizetype i = (2 * k) % verses.size();
-        expected << verse::get_passage_text(t.file.root(), t.index, book, QString::number(verses[i]), verses[i + 1]);
+        expected << verse::get_passage_text(t, book, QString::number(verses[i]), verses[i + 1]).value_or(NOT_FOUND);
     }
-    const PassageResult r = verse::lookup_entry(t.file.root(), t.index, entry);
+    const PassageResult r = verse::lookup_entry(t, entry);
     QVERIFY(r.valid);
     QCOMPARE(r.reference_display, entry);
     QCOMPARE(r.passage_text, expected.join(' ').trimmed());
 }
 
-void TestVerseLookup::index_from_other_data()
+// Found or not is the lookup's answer, whatever text a verse holds.
+void TestVerseLookup::find_passage_data()
 {
-    // An index that does not describe the data never serves a hit from it,
-    // and the scan still reads the data given.
-    const Loaded flat = load("flat.json");
-    const Loaded nested = load("nested_scan.json");
-    QCOMPARE(verse::get_passage_text(nested.file.root(), flat.index, "John", "3", 16), QString("John text"));
-    QCOMPARE(verse::get_passage_text(flat.file.root(), verse::VerseIndex(), "Psalm", "23", 2),
-             QString("He maketh me to lie down."));
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<verse::PassageFound>("found");
+    const QByteArray flat = R"({"verses": [
+        {"book_name": "John", "chapter": 3, "verse": 16, "text": "For God so loved."},
+        {"book_name": "John", "chapter": 3, "verse": 17, "text": "Passage not found"},
+        {"book_name": "Jude", "chapter": 1, "verse": 2}]})";
+    const QByteArray nested = R"({"books": [{"name": "John", "chapters": [{"chapter": 3, "verses": [
+        {"verse": 16}]}]}]})";
+    using verse::PassageFound;
+    QTest::newRow("indexed verse") << flat << "John 3:16" << PassageFound::Found;
+    QTest::newRow("a verse whose text reads like a miss") << flat << "John 3:17" << PassageFound::Found;
+    QTest::newRow("missing verse") << flat << "John 3:18" << PassageFound::NoneFound;
+    QTest::newRow("one found among missing ones") << flat << "John 3:18-19,16" << PassageFound::Found;
+    QTest::newRow("reversed range selects nothing") << flat << "John 3:18-16" << PassageFound::NoVerses;
+    QTest::newRow("flat scan hit without text") << flat << "Jud 1:2" << PassageFound::Found;
+    QTest::newRow("nested index entry without text") << nested << "John 3:16" << PassageFound::Found;
+    QTest::newRow("nested scan hit without text") << nested << "Joh 3:16" << PassageFound::NoneFound;
+}
+
+void TestVerseLookup::find_passage()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, entry);
+    QFETCH(verse::PassageFound, found);
+    const Translation t = parse_translation(json);
+    QVERIFY(t.loaded());
+    const auto [book, ref] = verse::parse_verse_ref(entry);
+    QCOMPARE(verse::find_passage(t, book, verse::parse_reference_segments(ref)), found);
+    // get_passage_text agrees for a single verse.
+    const std::vector<verse::VerseRange> ranges = verse::parse_reference_segments(ref);
+    if (ranges.size() == 1 && ranges[0].start == ranges[0].end)
+        QCOMPARE(bool(verse::get_passage_text(t, book, ranges[0].chapter, ranges[0].start)),
+                 found == verse::PassageFound::Found);
+}
+
+// A translation replaced by another answers from the new one alone.
+void TestVerseLookup::translations_replace_each_other()
+{
+    Translation t = load("flat.json");
+    QCOMPARE(verse::lookup_entry(t, "John 3:16").passage_text, QString("For God so loved."));
+    t = load("nested_scan.json");
+    QVERIFY(t.loaded());
+    QCOMPARE(verse::lookup_entry(t, "John 3:16").passage_text, QString("John text"));
+    t = Translation();
+    QVERIFY(!t.loaded());
+    QCOMPARE(verse::lookup_entry(t, "John 3:16").passage_text, NOT_FOUND);
 }
 
 void TestVerseLookup::explicit_book_and_reference()
 {
-    const Loaded t = load("flat.json");
-    const auto& root = t.file.root();
-    PassageResult r = verse::build_passage_text(root, t.index, "John", "3:16");
+    const Translation t = load("flat.json");
+    PassageResult r = verse::build_passage_text(t, "John", "3:16");
     QCOMPARE(r.passage_text, QString("For God so loved."));
     QCOMPARE(r.reference_display, QString("John 3:16"));
     // An empty book takes both parts from original_ref.
-    r = verse::build_passage_text(root, t.index, "", "ignored", "Romans 12:2");
+    r = verse::build_passage_text(t, "", "ignored", "Romans 12:2");
     QCOMPARE(r.passage_text, QString("Be not conformed."));
     QCOMPARE(r.reference_display, QString("Romans 12:2"));
     // Without original_ref the display is built and trimmed.
-    r = verse::build_passage_text(root, t.index, "", "3:16");
+    r = verse::build_passage_text(t, "", "3:16");
     QVERIFY(!r.valid);
     QCOMPARE(r.reference_display, QString("3:16"));
-    r = verse::build_passage_text(root, t.index, "John", "", " John ");
+    r = verse::build_passage_text(t, "John", "", " John ");
     QVERIFY(!r.valid);
     QCOMPARE(r.reference_display, QString("John"));
 }
 
 void TestVerseLookup::verse_list_entries()
 {
-    const JsonFile list = verse::load_json_file(data_dir(), "messages.json", JsonFile::Default::EmptyList);
-    QCOMPARE(verse::verse_list_size(list.root()), size_t(5));
+    const verse::VerseList list = verse::load_verse_list(data_dir());
+    QVERIFY(list.loaded());
+    QCOMPARE(list.size(), size_t(5));
     QStringList texts;
-    for (size_t i = 0; i < verse::verse_list_size(list.root()); ++i)
-        texts << verse::verse_entry_text(verse::verse_list_entry(list.root(), i));
+    for (size_t i = 0; i < list.size(); ++i) texts << list.entry_text(i);
     QCOMPARE(texts, QStringList({"John 3:16", "", "", "", "Romans 12:2"}));
-    QCOMPARE(verse::verse_entry_text(verse::verse_list_entry(list.root(), 99)), QString(""));
+    QCOMPARE(list.entry_text(99), QString(""));
 
-    const JsonFile object = parse_text(R"({"verse": "John 3:16"})");
-    QCOMPARE(verse::verse_list_size(object.root()), size_t(0));
+    const QByteArray object = R"({"verse": "John 3:16"})";
+    const verse::VerseList not_a_list = verse::VerseList::parse(object.constData(), size_t(object.size()));
+    QVERIFY(not_a_list.loaded());
+    QCOMPARE(not_a_list.size(), size_t(0));
+    QCOMPARE(not_a_list.entry_text(0), QString(""));
+
+    const verse::VerseList missing = verse::load_verse_list(data_dir(), "no_such_file.json");
+    QVERIFY(!missing.loaded());
+    QCOMPARE(missing.size(), size_t(0));
 }
 
 void TestVerseLookup::verse_box_text_data()
@@ -422,8 +469,10 @@ void TestVerseLookup::verse_box_text()
 {
     QFETCH(QString, entry);
     QFETCH(QString, text);
-    const Loaded t = load("flat.json");
-    QCOMPARE(verse::verse_box_text(verse::lookup_entry(t.file.root(), t.index, entry), entry), text);
+    const Translation t = load("flat.json");
+    const verse::VerseBoxText box = verse::verse_box_text(verse::lookup_entry(t, entry), entry);
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.passage_text + "\n\n- " + box.reference_display, text);
 }
 
 void TestVerseLookup::catalogue()
@@ -447,16 +496,19 @@ void TestVerseLookup::translation_loading()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::copy(data_dir() + "/flat.json", dir.filePath("kjv_strongs.json")));
-    verse::Translation t = verse::load_translation(dir.path(), "KJV_Strongs");
-    QVERIFY(t.net_data.loaded());
-    verse::Translation moved = std::move(t);
-    QCOMPARE(verse::lookup_entry(moved.net_data.root(), moved.verse_index, "John 3:17").passage_text,
-             QString("For God sent not."));
+    Translation t = verse::load_translation(dir.path(), "KJV_Strongs");
+    QVERIFY(t.loaded());
+    Translation moved = std::move(t);
+    QCOMPARE(verse::lookup_entry(moved, "John 3:17").passage_text, QString("For God sent not."));
+    // What is left behind reads as a translation without verses.
+    QVERIFY(!t.loaded());
+    QCOMPARE(t.indexed_verses(), size_t(0));
+    QVERIFY(!verse::get_passage_text(t, "John", "3", 17));
 
-    const verse::Translation missing = verse::load_translation(dir.path(), "WEB");
-    QVERIFY(!missing.net_data.loaded());
-    QVERIFY(missing.net_data.root().IsObject());
-    QCOMPARE(verse::lookup_entry(missing.net_data.root(), missing.verse_index, "John 3:16").passage_text, NOT_FOUND);
+    const Translation missing = verse::load_translation(dir.path(), "WEB");
+    QVERIFY(!missing.loaded());
+    QCOMPARE(missing.indexed_verses(), size_t(0));
+    QCOMPARE(verse::lookup_entry(missing, "John 3:16").passage_text, NOT_FOUND);
 }
 
 QTEST_APPLESS_MAIN(TestVerseLookup)

@@ -24,7 +24,7 @@ void write_string(rapidjson::Writer<rapidjson::StringBuffer>& w, const QString& 
 
 void print(const verse::Translation& t, const QString& entry, bool json)
 {
-    const verse::PassageResult r = verse::lookup_entry(t.net_data.root(), t.verse_index, entry);
+    const verse::PassageResult r = verse::lookup_entry(t, entry);
     std::string out;
     if (json) {
         rapidjson::StringBuffer buf;
@@ -40,7 +40,7 @@ void print(const verse::Translation& t, const QString& entry, bool json)
         out.assign(buf.GetString(), buf.GetSize());
         out += '\n';
     } else {
-        out = verse::verse_box_text(r, entry).toStdString();
+        out = verse::verse_box_text(r, entry).text().toStdString();
         out += "\n\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -71,9 +71,7 @@ int main(int argc, char** argv)
     }
 
     const QFileInfo file(QString::fromLocal8Bit(argv[i++]));
-    verse::Translation t;
-    t.net_data = verse::load_json_file(file.absolutePath(), file.fileName());
-    t.verse_index = verse::build_verse_index(t.net_data.root());
+    const verse::Translation t = verse::load_translation_file(file.absolutePath(), file.fileName());
 
     if (i < argc) {
         for (; i < argc; ++i) print(t, QString::fromLocal8Bit(argv[i]), json);

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a data file: parsed from memory and from a file (the two
 // must agree), then indexed and looked up.
-#include "verse_utils.h"
+#include "verse_internal.h"
 
 #include <QDir>
 
@@ -93,17 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!nul && opens <= 512 && !bom_part) {
         rapidjson::Document ref;
         ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(bytes + skip, size - skip);
-        // Our reader also takes numbers beyond a double's range (as infinities).
-        const bool too_big = ref.GetParseError() == rapidjson::kParseErrorNumberTooBig;
-        if (!too_big && ref.HasParseError() == mem.loaded()) std::abort();
+        // Number literals it refuses as too big are read on purpose (as infinities).
+        if (ref.HasParseError() == mem.loaded() && ref.GetParseError() != rapidjson::kParseErrorNumberTooBig)
+            std::abort();
     }
 
     // Whatever was loaded is used as a translation and as a verse list.
-    verse::JsonFile moved = std::move(mem);
-    const verse::VerseIndex index = verse::build_verse_index(moved.root());
+    const verse::Translation translation = verse::detail::Access::make(std::move(mem));
+    const verse::VerseList list = verse::VerseList::parse(bytes, size);
+    if (list.loaded() != file.loaded()) std::abort();
     for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"})
-        verse::lookup_entry(moved.root(), index, QString::fromLatin1(entry));
-    for (size_t i = 0; i < verse::verse_list_size(moved.root()) && i < 8; ++i)
-        verse::lookup_entry(moved.root(), index, verse::verse_entry_text(verse::verse_list_entry(moved.root(), i)));
+        verse::lookup_entry(translation, QString::fromLatin1(entry));
+    for (size_t i = 0; i < list.size() && i < 8; ++i) verse::lookup_entry(translation, list.entry_text(i));
     return 0;
 }

@@ -29,11 +29,8 @@ const char NESTED[] = R"({"books":[
 ]})";
 
 struct Fixture {
-    verse::JsonFile flat = verse::JsonFile::parse(FLAT, std::strlen(FLAT), verse::JsonFile::Default::EmptyObject);
-    verse::JsonFile nested =
-        verse::JsonFile::parse(NESTED, std::strlen(NESTED), verse::JsonFile::Default::EmptyObject);
-    verse::VerseIndex flat_index = verse::build_verse_index(flat.root());
-    verse::VerseIndex nested_index = verse::build_verse_index(nested.root());
+    verse::Translation flat = verse::Translation::parse(FLAT, std::strlen(FLAT));
+    verse::Translation nested = verse::Translation::parse(NESTED, std::strlen(NESTED));
 };
 
 }  // namespace
@@ -44,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fx.flat.loaded() || !fx.nested.loaded()) std::abort();
     const QString entry = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const verse::PassageResult a = verse::lookup_entry(fx.flat.root(), fx.flat_index, entry);
-    const verse::PassageResult b = verse::lookup_entry(fx.nested.root(), fx.nested_index, entry);
+    const verse::PassageResult a = verse::lookup_entry(fx.flat, entry);
+    const verse::PassageResult b = verse::lookup_entry(fx.nested, entry);
     if (a.valid != b.valid || a.passage_text != b.passage_text || a.reference_display != b.reference_display)
         std::abort();
 
-    // One range never expands beyond 500 verses; "Passage not found" is the longest text here.
+    // One range never expands beyond its bound; "Passage not found" is the longest text here.
     for (const verse::VerseRange& r : verse::parse_reference_segments(entry)) {
         if (r.chapter.isEmpty()) std::abort();
-        (void)verse::get_passage_text(fx.flat.root(), fx.flat_index, QString(), r.chapter, r.start);
+        (void)verse::get_passage_text(fx.flat, QString(), r.chapter, r.start);
     }
-    if (a.passage_text.size() > qsizetype(18 * 500) * (entry.size() + 1)) std::abort();
+    if (a.passage_text.size() > qsizetype(18) * verse::MAX_RANGE_VERSES * (entry.size() + 1)) std::abort();
     verse::normalize_book_name(entry);
     verse::books_match(entry, QStringLiteral("1 John"));
     return 0;

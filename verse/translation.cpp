@@ -1,0 +1,100 @@
+// The data the lookup works on: a translation with its index, the verse list.
+#include "verse_internal.h"
+
+namespace verse {
+
+namespace detail {
+
+const Translation::Impl& Access::of(const Translation& t)
+{
+    static const Translation::Impl empty;
+    return t.d ? *t.d : empty;
+}
+
+const VerseList::Impl& Access::of(const VerseList& l)
+{
+    static const VerseList::Impl empty;
+    return l.d ? *l.d : empty;
+}
+
+Translation Access::make(JsonFile net_data)
+{
+    Translation t;
+    t.d = std::make_unique<Translation::Impl>(std::move(net_data));
+    return t;
+}
+
+VerseList Access::make_list(JsonFile messages)
+{
+    VerseList l;
+    l.d->messages = std::move(messages);
+    return l;
+}
+
+}  // namespace detail
+
+Translation::Translation() : d(std::make_unique<Impl>()) {}
+Translation::Translation(Translation&&) noexcept = default;
+Translation& Translation::operator=(Translation&&) noexcept = default;
+Translation::~Translation() = default;
+
+bool Translation::loaded() const { return detail::Access::of(*this).net_data.loaded(); }
+size_t Translation::indexed_verses() const { return detail::Access::of(*this).verse_index.entries.size(); }
+
+Translation Translation::parse(const char* data, size_t length)
+{
+    return detail::Access::make(JsonFile::parse(data, length, JsonFile::Default::EmptyObject));
+}
+
+Translation load_translation_file(const QString& base_dir, const QString& filename)
+{
+    return detail::Access::make(load_json_file(base_dir, filename, JsonFile::Default::EmptyObject));
+}
+
+Translation load_translation(const QString& base_dir, const QString& display_name)
+{
+    return load_translation_file(base_dir, version_file_base(display_name) + QStringLiteral(".json"));
+}
+
+VerseList::VerseList() : d(std::make_unique<Impl>()) {}
+VerseList::VerseList(VerseList&&) noexcept = default;
+VerseList& VerseList::operator=(VerseList&&) noexcept = default;
+VerseList::~VerseList() = default;
+
+bool VerseList::loaded() const { return detail::Access::of(*this).messages.loaded(); }
+
+size_t VerseList::size() const
+{
+    const rapidjson::Value& messages = detail::Access::of(*this).messages.root();
+    return messages.IsArray() ? messages.Size() : 0;
+}
+
+QString VerseList::entry_text(size_t i) const
+{
+    const rapidjson::Value& messages = detail::Access::of(*this).messages.root();
+    if (!messages.IsArray() || i >= messages.Size()) return QString("");
+    const rapidjson::Value* v = detail::string_member(messages[rapidjson::SizeType(i)], "verse");
+    return v ? detail::to_qstring(v) : QString("");
+}
+
+VerseList VerseList::parse(const char* data, size_t length)
+{
+    return detail::Access::make_list(JsonFile::parse(data, length, JsonFile::Default::EmptyList));
+}
+
+VerseList load_verse_list(const QString& base_dir, const QString& filename)
+{
+    return detail::Access::make_list(load_json_file(base_dir, filename, JsonFile::Default::EmptyList));
+}
+
+std::optional<QString> read_text_member(const QString& base_dir, const QString& filename, const QString& name)
+{
+    const JsonFile file = load_json_file(base_dir, filename);
+    const QByteArray key = name.toUtf8();
+    const rapidjson::Value* v =
+        detail::string_member(file.root(), std::string_view(key.constData(), size_t(key.size())));
+    if (!v) return std::nullopt;
+    return detail::to_qstring(v);
+}
+
+}  // namespace verse
