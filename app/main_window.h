@@ -21,6 +21,7 @@
 #pragma once
 
 #include "settings_record.h"
+#include "verse_pick.h"
 #include "verse_utils.h"
 #include "wallpaper_rotation.h"
 
@@ -179,6 +180,7 @@ private:
     QString current_version;
     // The Bible text of current_version with its verse index.
     verse::Translation translation;
+    VersePick verse_pick;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

@@ -214,9 +214,8 @@ QString EditorWindow::messages_path() const { return QDir(app_dir).filePath(MESS
 QString EditorWindow::default_version() const
 {
     // Preview in the translation the main window shows, when it says.
-    const std::optional<QString> name =
-        verse::read_text_member(app_dir, QStringLiteral("settings.json"),
-                                settings_keys::DEFAULT_BIBLE_VERSION.key());
+    const std::optional<QString> name = verse::read_text_member(
+        app_dir, QStringLiteral("settings.json"), settings_keys::DEFAULT_BIBLE_VERSION.key());
     if (name && verse::bible_versions_list().contains(*name))
         return *name;
     // The main window's first-start choice.
