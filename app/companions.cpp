@@ -43,23 +43,12 @@ void VerseWindow::edit_verses()
 
 void VerseWindow::show_settings_dialog()
 {
-    QVariantMap record;
-    record["default_bible_version"] = version_dropdown->currentText();
-    record["default_font"] = font_dropdown->currentText();
-    record["default_update_interval"] = update_interval_dropdown->currentText();
-    record["auto_update_enabled"] = auto_update_enabled;
-    record["overlay_opacity"] = overlay_opacity;
-    record["minimize_to_tray_on_close"] = minimize_to_tray_on_close;
-    record["default_image_format"] = image_format;
-    record["default_screenshot_resolution"] = screenshot_resolution;
-    record["logo_image_path"] = logo_image_path;
-    record["logo_position"] = logo_position;
-
+    const QVariantMap record = settings_record::dialog_record(settings_state());
     SettingsDialog dialog(this, verse::bible_versions_list(), FONT_OPTIONS, update_intervals,
                           record);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    show_settings_dialog_apply(dialog.saved_settings, SettingsDialog::dialog_settings_keys());
+    show_settings_dialog_apply(dialog.saved_settings);
 }
 
 void VerseWindow::show_about() { show_about_dialog(this, exe_dir); }

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,8 +27,8 @@ void VerseWindow::change_bible_version()
 
 void VerseWindow::update_verse()
 {
-    const size_t count = messages.size();
-    if (count == 0) {
+    const std::optional<verse::VerseBoxText> box = verse_pick.next(messages, translation);
+    if (!box) {
         verse_label->setText(
             QStringLiteral("No verses are available.\n\nPlease check messages.json."));
         apply_overlay_style();
@@ -42,14 +41,10 @@ void VerseWindow::update_verse()
         return;
     }
 
-    const auto pick = static_cast<size_t>(QRandomGenerator::global()->bounded(quint64(count)));
-    const QString verse_ref = messages.entry_text(pick).trimmed();
-    const verse::VerseBoxText box =
-        verse::verse_box_text(verse::lookup_entry(translation, verse_ref), verse_ref);
-    current_passage_text = box.passage_text;
-    current_reference_display = box.reference_display;
+    current_passage_text = box->passage_text;
+    current_reference_display = box->reference_display;
 
-    verse_label->setText(box.text());
+    verse_label->setText(box->text());
     apply_overlay_style();
     verse_label->setFont(verse_font);
     update_wallpaper();

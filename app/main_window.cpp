@@ -30,22 +30,29 @@ const QString MENU_BUTTON_LEAVE_STYLE =
     QStringLiteral("background-color: #1e242b; color: #fbbc04; padding: 5px;");
 
 namespace {
-QComboBox* make_dropdown(QWidget* parent, const QStringList& items, const QString& selected,
-                         const QString& accessible_name)
+QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& items,
+                         const QString& selected, const QString& accessible_name)
 {
     auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
     box->addItems(items);
     box->setCurrentText(selected);
     box->setAccessibleName(accessible_name);
     return box;
 }
+
+QString default_text(const settings_keys::Key& key)
+{
+    return QString::fromLatin1(key.text_default);
+}
 }  // namespace
 
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent),
+      exe_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
+      settings_store(QDir(exe_dir).filePath(QStringLiteral("settings.json")))
 {
     image_pipeline::init();
-    exe_dir = app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir;
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -55,13 +62,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     const QString icon_path = QDir(exe_dir).filePath(QStringLiteral("nalemi_x256.ico"));
     if (QFile::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
-    update_intervals = {
-        {QStringLiteral("30 Seconds"), 30000}, {QStringLiteral("1 minute"), 60000},
-        {QStringLiteral("5 minutes"), 300000}, {QStringLiteral("30 minutes"), 1800000},
-        {QStringLiteral("1 hour"), 3600000},   {QStringLiteral("6 hours"), 21600000},
-        {QStringLiteral("12 hours"), 43200000}, {QStringLiteral("1 day"), 86400000},
-    };
-    verse_font = QFont(QStringLiteral("Trebuchet MS"), 20);
+    update_intervals = settings_keys::update_intervals();
+    verse_font = QFont(default_text(settings_keys::DEFAULT_FONT), 20);
 
     // 2. Picture area, verse box and the first five controls.
     auto* central = new QWidget(this);
@@ -71,6 +73,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     setCentralWidget(central);
 
     wallpaper_label = new QLabel(central);
+    wallpaper_label->setObjectName(QStringLiteral("wallpaper_label"));
     wallpaper_label->setStyleSheet(
         QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
     wallpaper_label->setAlignment(Qt::AlignCenter);
@@ -82,6 +85,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     layout->addWidget(wallpaper_label, 1);
 
     verse_label = new QLabel(wallpaper_label);
+    verse_label->setObjectName(QStringLiteral("verse_label"));
     verse_label->setFont(verse_font);
     verse_label->setWordWrap(true);
     verse_label->setAlignment(Qt::AlignCenter);
@@ -96,6 +100,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     auto* bar_layout = static_cast<QHBoxLayout*>(button_bar_widget->layout());
     bar_layout->addStretch();
     menu_button = new QPushButton(QStringLiteral("+"), button_bar_widget);
+    menu_button->setObjectName(QStringLiteral("menu_button"));
     menu_button->setFont(QFont(QStringLiteral("Roboto Condensed"), 14));
     menu_button->setStyleSheet(MENU_BUTTON_STYLE);
     menu_button->setAccessibleName(QStringLiteral("Menu"));
@@ -105,21 +110,21 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     layout->addWidget(button_bar_widget, 0);
 
     // 4. Pictures.
-    list_wallpapers();
+    wallpaper_files = WallpaperRotation::list(exe_dir);
 
     // 5. Timer, cache and mode flags.
     current_wallpaper.reset();
     update_timer = new QTimer(this);
+    update_timer->setObjectName(QStringLiteral("update_timer"));
     // A full interval from each new verse, to the millisecond rather than
     // within the coarse timer's 5%.
     update_timer->setTimerType(Qt::PreciseTimer);
     connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
     wallpaper_cache.clear();
-    max_wallpaper_cache = 10;
     missing_messages_notified = false;
-    overlay_opacity = 70;
-    auto_update_enabled = true;
-    minimize_to_tray_on_close = false;
+    overlay_opacity = settings_keys::OVERLAY_OPACITY.number_default;
+    auto_update_enabled = settings_keys::AUTO_UPDATE_ENABLED.flag_default();
+    minimize_to_tray_on_close = settings_keys::MINIMIZE_TO_TRAY_ON_CLOSE.flag_default();
 
     // 6.-9.
     apply_stored_settings();
@@ -133,22 +138,27 @@ VerseWindow::~VerseWindow() = default;
 void VerseWindow::build_control_bar()
 {
     button_bar_widget = new QWidget(centralWidget());
+    button_bar_widget->setObjectName(QStringLiteral("button_bar_widget"));
     auto* bar = new QHBoxLayout(button_bar_widget);
     bar->setContentsMargins(10, 5, 10, 5);
     bar->setSpacing(10);
 
     save_button = new QPushButton(QStringLiteral("Save Screenshot"), button_bar_widget);
+    save_button->setObjectName(QStringLiteral("save_button"));
     generate_button = new QPushButton(QStringLiteral("Generate Verse"), button_bar_widget);
+    generate_button->setObjectName(QStringLiteral("generate_button"));
     QStringList interval_names;
     for (const auto& [name, ms] : update_intervals)
         interval_names << name;
-    update_interval_dropdown = make_dropdown(button_bar_widget, interval_names,
-                                             QStringLiteral("1 minute"),
-                                             QStringLiteral("Update interval"));
-    font_dropdown = make_dropdown(button_bar_widget, FONT_OPTIONS, QStringLiteral("Trebuchet MS"),
-                                  QStringLiteral("Font"));
-    version_dropdown = make_dropdown(button_bar_widget, verse::bible_versions_list(),
-                                     QStringLiteral("WEB"), QStringLiteral("Translation"));
+    update_interval_dropdown = make_dropdown(
+        button_bar_widget, "update_interval_dropdown", interval_names,
+        default_text(settings_keys::DEFAULT_UPDATE_INTERVAL), QStringLiteral("Update interval"));
+    font_dropdown =
+        make_dropdown(button_bar_widget, "font_dropdown", FONT_OPTIONS,
+                      default_text(settings_keys::DEFAULT_FONT), QStringLiteral("Font"));
+    version_dropdown = make_dropdown(
+        button_bar_widget, "version_dropdown", verse::bible_versions_list(),
+        QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 

@@ -1,22 +1,38 @@
 // The main window: a verse in a translucent box over a background picture,
 // with the control bar below. Its implementation is split by concern over
 // main_window.cpp (construction), display_cycle.cpp, wallpaper.cpp,
-// settings_store.cpp, menu_tray.cpp and outputs.cpp.
+// settings_store.cpp, menu_tray.cpp, outputs.cpp and companions.cpp; the
+// parts without widgets are units of their own in base/.
+//
+// Object names, stable for tests and tools that find the parts with
+// findChild, each the name of the member that holds it:
+//   widgets   wallpaper_label, verse_label, button_bar_widget, save_button,
+//             generate_button, update_interval_dropdown, font_dropdown,
+//             version_dropdown, menu_button
+//   the "+" menu  menu, with settings_action, about_action, manual_action,
+//             generate_action, copy_action, copy_passage_action,
+//             copy_reference_action, export_current_action, export_all_action,
+//             edit_verses_action, transparency_action, control_bar_action,
+//             auto_update_action, minimize_on_close_action,
+//             minimize_to_tray_action, exit_action
+//   the tray  tray_icon, its menu tray_menu with tray_show_action,
+//             tray_generate_action, tray_exit_action
+//   timer     update_timer
 #pragma once
 
-#include "settings_file.h"
+#include "settings_record.h"
+#include "verse_pick.h"
 #include "verse_utils.h"
+#include "wallpaper_rotation.h"
 
 #include <QFont>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QVariantMap>
 
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,6 +62,9 @@ public:
     ~VerseWindow() override;
 
     using IntervalTable = std::vector<std::pair<QString, int>>;
+
+    // The GUI tests' reading of state no widget shows (window_test_hooks.h).
+    struct TestHooks;
 
     // Display cycle
     void load_data();
@@ -89,7 +108,21 @@ public:
     void show_settings_dialog();
     void show_about();
 
-    // State read by tests and by the outputs.
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    void build_control_bar();
+    void build_menu();
+    void apply_stored_settings();
+    // The window's settings as a snapshot write stores them.
+    settings_record::State settings_state() const;
+    void show_settings_dialog_apply(const QVariantMap& record);
+
     IntervalTable update_intervals;
     QFont verse_font;
     QLabel* wallpaper_label = nullptr;
@@ -119,23 +152,27 @@ public:
     QAction* minimize_on_close_action = nullptr;
 
     QString exe_dir;
+    settings_record::Store settings_store;
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;
     QTimer* update_timer = nullptr;
-    std::vector<std::pair<std::tuple<QString, int, int>, QPixmap>> wallpaper_cache;
-    int max_wallpaper_cache = 10;
+    const int max_wallpaper_cache = 10;
+    WallpaperCache wallpaper_cache{max_wallpaper_cache};
+    WallpaperRotation wallpaper_rotation;
     bool missing_messages_notified = false;
-    int overlay_opacity = 70;
-    bool auto_update_enabled = true;
-    bool minimize_to_tray_on_close = false;
+    // Until the stored settings apply, every preference is at its default.
+    int overlay_opacity = settings_keys::OVERLAY_OPACITY.number_default;
+    bool auto_update_enabled = settings_keys::AUTO_UPDATE_ENABLED.flag_default();
+    bool minimize_to_tray_on_close = settings_keys::MINIMIZE_TO_TRAY_ON_CLOSE.flag_default();
 
-    QString image_format = QStringLiteral("png");
-    QString screenshot_resolution = QStringLiteral("1024x768 (XGA)");
-    QString logo_image_path;
-    QString logo_position = QStringLiteral("Bottom Right");
-    bool is_transparent = false;
+    QString image_format = QString::fromLatin1(settings_keys::DEFAULT_IMAGE_FORMAT.text_default);
+    QString screenshot_resolution =
+        QString::fromLatin1(settings_keys::DEFAULT_SCREENSHOT_RESOLUTION.text_default);
+    QString logo_image_path = QString::fromLatin1(settings_keys::LOGO_IMAGE_PATH.text_default);
+    QString logo_position = QString::fromLatin1(settings_keys::LOGO_POSITION.text_default);
+    bool is_transparent = settings_keys::WINDOW_TRANSPARENT.flag_default();
     settings_file::Value window_geometry;
-    bool control_bar_visible = true;
+    bool control_bar_visible = settings_keys::CONTROL_BAR_VISIBLE.flag_default();
 
     QSystemTrayIcon* tray_icon = nullptr;
 
@@ -143,26 +180,8 @@ public:
     QString current_version;
     // The Bible text of current_version with its verse index.
     verse::Translation translation;
+    VersePick verse_pick;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* obj, QEvent* event) override;
-
-private:
-    void build_control_bar();
-    void build_menu();
-    void list_wallpapers();
-    void apply_stored_settings();
-    settings_file::Value snapshot_record() const;
-    void write_settings_file(const settings_file::Value& record);
-    void show_settings_dialog_apply(const QVariantMap& record, const QStringList& keys);
-
-    // While the stored settings are being applied, nothing writes the file.
-    bool applying_settings = false;
 };

@@ -13,9 +13,12 @@
 #include <QTimer>
 
 namespace {
-QAction* add_entry(QMenu* menu, QObject* owner, const QString& text, const char* shortcut = nullptr)
+// An entry with a member: owned by the window, named after the member.
+QAction* add_entry(QMenu* menu, QObject* owner, const char* name, const char* text,
+                   const char* shortcut = nullptr)
 {
-    auto* action = new QAction(text, owner);
+    auto* action = new QAction(QString::fromLatin1(text), owner);
+    action->setObjectName(QLatin1String(name));
     if (shortcut)
         action->setShortcut(QKeySequence(QLatin1String(shortcut)));
     // Shown beside the entry only; the window's key handler does the work.
@@ -28,28 +31,32 @@ QAction* add_entry(QMenu* menu, QObject* owner, const QString& text, const char*
 void VerseWindow::build_menu()
 {
     menu = new QMenu(this);
-    settings_action = add_entry(menu, this, QStringLiteral("Settings"));
-    about_action = add_entry(menu, this, QStringLiteral("About"));
-    manual_action = add_entry(menu, this, QStringLiteral("Manual"));
-    generate_action = add_entry(menu, this, QStringLiteral("Generate Verse"), "Ctrl+G");
-    copy_action = add_entry(menu, this, QStringLiteral("Copy Text"), "Ctrl+C");
-    copy_passage_action = add_entry(menu, this, QStringLiteral("Copy Passage Only"), "Ctrl+Alt+C");
-    copy_reference_action =
-        add_entry(menu, this, QStringLiteral("Copy Reference Only"), "Ctrl+Shift+C");
-    export_current_action =
-        add_entry(menu, this, QStringLiteral("Save Current Verse to Spreadsheet"));
-    export_all_action = add_entry(menu, this, QStringLiteral("Save All Verses to Spreadsheet"));
-    edit_verses_action = add_entry(menu, this, QStringLiteral("Edit Verses"));
+    menu->setObjectName(QStringLiteral("menu"));
+    auto entry = [this](const char* name, const char* text, const char* shortcut = nullptr) {
+        return add_entry(menu, this, name, text, shortcut);
+    };
+    settings_action = entry("settings_action", "Settings");
+    about_action = entry("about_action", "About");
+    manual_action = entry("manual_action", "Manual");
+    generate_action = entry("generate_action", "Generate Verse", "Ctrl+G");
+    copy_action = entry("copy_action", "Copy Text", "Ctrl+C");
+    copy_passage_action = entry("copy_passage_action", "Copy Passage Only", "Ctrl+Alt+C");
+    copy_reference_action = entry("copy_reference_action", "Copy Reference Only", "Ctrl+Shift+C");
+    export_current_action = entry("export_current_action", "Save Current Verse to Spreadsheet");
+    export_all_action = entry("export_all_action", "Save All Verses to Spreadsheet");
+    edit_verses_action = entry("edit_verses_action", "Edit Verses");
     menu->addSeparator();
-    transparency_action = add_entry(menu, this, QStringLiteral("Toggle Transparency"), "Ctrl+T");
-    control_bar_action = add_entry(menu, this, QStringLiteral("Hide Control Bar"), "Ctrl+B");
-    auto_update_action = add_entry(menu, this, QStringLiteral("Auto-Update Enabled"));
+    transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
+    control_bar_action = entry("control_bar_action", "Hide Control Bar", "Ctrl+B");
+    auto_update_action = entry("auto_update_action", "Auto-Update Enabled");
     auto_update_action->setCheckable(true);
-    minimize_on_close_action = add_entry(menu, this, QStringLiteral("Minimize to Tray on Close"));
+    minimize_on_close_action = entry("minimize_on_close_action", "Minimize to Tray on Close");
     minimize_on_close_action->setCheckable(true);
-    menu->addAction(QStringLiteral("Minimize to System Tray"), this, &VerseWindow::minimize_to_tray);
+    menu->addAction(QStringLiteral("Minimize to System Tray"), this, &VerseWindow::minimize_to_tray)
+        ->setObjectName(QStringLiteral("minimize_to_tray_action"));
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("exit_action"));
 
     // Shortcuts stay inside the popup: the window binds none of its own.
     for (QAction* a : menu->actions())
@@ -110,13 +117,18 @@ void VerseWindow::setup_system_tray()
 {
     tray_icon = new QSystemTrayIcon(QIcon(QDir(exe_dir).filePath(QStringLiteral("nalemi_x48.ico"))),
                                     this);
+    tray_icon->setObjectName(QStringLiteral("tray_icon"));
     tray_icon->setToolTip(QStringLiteral("Nalemi"));
     // The tray menu lives as long as the icon.
     auto* tray_menu = new QMenu(this);
-    tray_menu->addAction(QStringLiteral("Show"), this, &VerseWindow::show_from_tray);
-    tray_menu->addAction(QStringLiteral("Generate New Verse"), this, &VerseWindow::update_verse);
+    tray_menu->setObjectName(QStringLiteral("tray_menu"));
+    tray_menu->addAction(QStringLiteral("Show"), this, &VerseWindow::show_from_tray)
+        ->setObjectName(QStringLiteral("tray_show_action"));
+    tray_menu->addAction(QStringLiteral("Generate New Verse"), this, &VerseWindow::update_verse)
+        ->setObjectName(QStringLiteral("tray_generate_action"));
     tray_menu->addSeparator();
-    tray_menu->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    tray_menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("tray_exit_action"));
     tray_icon->setContextMenu(tray_menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &VerseWindow::tray_icon_activated);
 }

@@ -1,27 +1,14 @@
-// Background pictures: listing, the never-twice-in-a-row pick and the
-// cache of recent renderings.
+// Background pictures: the next one at the picture area's size, through the
+// cache (the pick and the cache themselves are in wallpaper_rotation).
 #include "image_pipeline.h"
 #include "main_window.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
-
-void VerseWindow::list_wallpapers()
-{
-    wallpaper_files.clear();
-    const QStringList names = QDir(exe_dir).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QString lower = name.toLower();
-        if (lower.startsWith(QLatin1String("bg_")) && lower.endsWith(QLatin1String(".jpeg")))
-            wallpaper_files << name;
-    }
-}
 
 void VerseWindow::update_wallpaper()
 {
@@ -43,22 +30,13 @@ void VerseWindow::update_wallpaper()
         }
     }
 
-    QString name;
-    if (wallpaper_files.size() == 1) {
-        name = wallpaper_files.front();
-    } else {
-        do {
-            name = wallpaper_files.at(QRandomGenerator::global()->bounded(wallpaper_files.size()));
-        } while (current_wallpaper && name == *current_wallpaper);
-    }
+    const QString name = wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
     current_wallpaper = name;
 
-    const auto key = std::make_tuple(name, W, H);
-    for (const auto& [cached_key, pixmap] : wallpaper_cache) {
-        if (cached_key == key) {
-            wallpaper_label->setPixmap(pixmap);
-            return;
-        }
+    const WallpaperCache::Key key{name, W, H};
+    if (const QPixmap* hit = wallpaper_cache.find(key)) {
+        wallpaper_label->setPixmap(*hit);
+        return;
     }
 
     QString error;
@@ -70,9 +48,7 @@ void VerseWindow::update_wallpaper()
         std::fflush(stdout);
         return;
     }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    wallpaper_cache.emplace_back(key, pixmap);
-    if (static_cast<int>(wallpaper_cache.size()) > max_wallpaper_cache)
-        wallpaper_cache.erase(wallpaper_cache.begin());
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    wallpaper_cache.insert(key, pixmap);
     wallpaper_label->setPixmap(pixmap);
 }

@@ -4,6 +4,7 @@
 // The bundle's files are linked into a scratch directory so that the
 // settings the window writes do not touch the bundle.
 #include "main_window.h"
+#include "window_test_hooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,12 +41,12 @@ void BM_StartupToFirstVerse(benchmark::State& state)
         timer.start();
         auto* w = new VerseWindow(g_dir);
         PaintWatch watch;
-        w->verse_label->installEventFilter(&watch);
+        w->findChild<QLabel*>(QStringLiteral("verse_label"))->installEventFilter(&watch);
         w->show();
         while (!watch.painted)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        if (w->current_passage_text.value_or(QString()).isEmpty())
+        if (VerseWindow::TestHooks::current_passage_text(*w).value_or(QString()).isEmpty())
             state.SkipWithError("no verse was shown");
         delete w;
         QApplication::processEvents();

@@ -110,11 +110,18 @@ foreach(_spec ${NALEMI_BACKGROUNDS})
   list(APPEND _bundle_outputs ${_out})
 endforeach()
 
+# The first settings file, written from the settings table.
+add_custom_command(OUTPUT ${NALEMI_SETTINGS_PRESET}
+  COMMAND settings_preset ${NALEMI_SETTINGS_PRESET}
+  DEPENDS settings_preset
+  COMMENT "Bundle: settings.default.json from the settings table"
+  VERBATIM)
+
 # A user's settings are never replaced; only a bundle without any gets ours.
 add_custom_target(bundle ALL
   COMMAND sh -c "test -e \"$1\" || cp \"$2\" \"$1\""
-          _ ${_bundle}/settings.json ${_resources}/settings.default.json
-  DEPENDS ${_bundle_outputs} ${_resources}/settings.default.json
+          _ ${_bundle}/settings.json ${NALEMI_SETTINGS_PRESET}
+  DEPENDS ${_bundle_outputs} ${NALEMI_SETTINGS_PRESET}
   COMMENT "Bundle: ${_bundle}"
   VERBATIM)
 add_dependencies(bundle bundle_translations)

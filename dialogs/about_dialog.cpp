@@ -116,6 +116,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     setWindowIcon(QIcon(resource_path("nalemi_x256.ico")));
 
     matrix_widget = new MatrixRainWidget(this);
+    matrix_widget->setObjectName("matrix_widget");
     matrix_widget->setGeometry(0, 0, 500, 600);
     matrix_widget->lower();
 
@@ -139,6 +140,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     layout->addWidget(make_label("✝ Nalemi ✝", QFont("Arial", 20, QFont::Bold), WHITE_STYLE));
 
     picture_label = make_label(QString(), QFont(), "background-color: transparent;");
+    picture_label->setObjectName("picture_label");
     const QPixmap picture(resource_path("nalemi.png"));
     if (!picture.isNull()) {
         picture_label->setPixmap(
@@ -152,6 +154,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     layout->addWidget(picture_label);
 
     version_label = make_label(VERSION_TEXT, QFont("Arial", 12), WHITE_STYLE);
+    version_label->setObjectName("version_label");
     layout->addWidget(version_label);
 
     QLabel* description = make_label(DESCRIPTION_TEXT, QFont("Arial", 10), WHITE_STYLE);
@@ -179,6 +182,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     layout->addLayout(roles);
 
     developer_label = make_label("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
+    developer_label->setObjectName("developer_label");
     make_link(developer_label);
     developer_label->setAccessibleDescription("Opens the developer's web page");
     layout->addWidget(developer_label);
@@ -206,6 +210,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
     outer->addWidget(scroll_area, 1);
 
     close_button = new QPushButton("Close");
+    close_button->setObjectName("close_button");
     close_button->setStyleSheet(CLOSE_BUTTON_STYLE);
     close_button->setCursor(Qt::PointingHandCursor);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
@@ -310,6 +315,7 @@ void AboutDialog::show_error(const QString& text)
     // Only the latest failure is shown; earlier ones would sit under it unread.
     delete error_label;
     error_label = new QLabel(text, this);
+    error_label->setObjectName("error_label");
     error_label->setWordWrap(true);
     error_label->setStyleSheet(
         "color: white; background-color: #ea4335; padding: 5px; border-radius: 3px;");

@@ -1,5 +1,9 @@
 // The About dialog: what Nalemi is, who makes it, and its companion documents,
 // over the falling-character backdrop.
+//
+// Object names, for tests and tools that find the parts: matrix_widget,
+// picture_label, version_label, developer_label, close_button, and
+// error_label while a failure is shown.
 #pragma once
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 #include "centring.h"
 
 #include "prompts.h"
+#include "settings_keys.h"
 #include "wheel_guard.h"
 
 #include <QComboBox>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace settings_keys;
 
 namespace {
 const int DIALOG_WIDTH = 450;
@@ -47,33 +50,43 @@ QString shortened_path(const QString& path)
            QString::fromUcs4(reinterpret_cast<const char32_t*>(tail.constData()), tail.size());
 }
 
+QString on_off(bool on) { return on ? QStringLiteral("On") : QStringLiteral("Off"); }
+
+QString as_percent(qint64 number) { return QString::number(number) + "%"; }
+
 // The record may come from a hand-edited file, so any value type is accepted.
-QString text_member(const QVariantMap& record, const QString& key, const QString& fallback)
+QString text_member(const QVariantMap& record, const Key& key, const char* fallback)
 {
-    return record.contains(key) ? record.value(key).toString() : fallback;
+    return record.contains(key.key()) ? record.value(key.key()).toString()
+                                      : QString::fromLatin1(fallback);
 }
 
-bool bool_member(const QVariantMap& record, const QString& key, bool fallback)
+QString text_member(const QVariantMap& record, const Key& key)
 {
-    return record.contains(key) ? record.value(key).toBool() : fallback;
+    return text_member(record, key, key.text_default);
+}
+
+bool bool_member(const QVariantMap& record, const Key& key)
+{
+    return record.contains(key.key()) ? record.value(key.key()).toBool() : key.flag_default();
 }
 
 QString opacity_selection(const QVariantMap& record)
 {
-    if (!record.contains("overlay_opacity"))
-        return QStringLiteral("70%");
-    const QVariant value = record.value("overlay_opacity");
+    if (!record.contains(OVERLAY_OPACITY.key()))
+        return as_percent(OVERLAY_OPACITY.number_default);
+    const QVariant value = record.value(OVERLAY_OPACITY.key());
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return QString();
         // Saturated: converting a real beyond 64 bits is undefined.
         const double whole = std::clamp(std::trunc(number), -9.2e18, 9.2e18);
-        return QString::number(static_cast<qint64>(whole)) + "%";
+        return as_percent(static_cast<qint64>(whole));
     }
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
-    return ok ? QString::number(number) + "%" : QString();
+    return ok ? as_percent(number) : QString();
 }
 
 void select_text(QComboBox* dropdown, const QString& text)
@@ -91,11 +104,7 @@ QFont condensed(int points, bool bold)
 
 const QStringList& SettingsDialog::dialog_settings_keys()
 {
-    static const QStringList keys = {
-        "default_bible_version",   "default_font",         "default_update_interval",
-        "auto_update_enabled",     "overlay_opacity",      "minimize_to_tray_on_close",
-        "default_image_format",    "default_screenshot_resolution",
-        "logo_image_path",         "logo_position"};
+    static const QStringList keys = dialog_keys();
     return keys;
 }
 
@@ -103,13 +112,10 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
                                const QStringList& font_options_,
                                const IntervalTable& update_intervals_,
                                const QVariantMap& current_settings_)
-    : QDialog(parent),
-      parent_window(parent),
-      bible_versions(bible_versions_),
-      font_options(font_options_),
-      update_intervals(update_intervals_),
+    : QDialog(parent), parent_window(parent), bible_versions(bible_versions_),
+      font_options(font_options_), update_intervals(update_intervals_),
       current_settings(current_settings_),
-      logo_image_path(current_settings_.value("logo_image_path").toString())
+      logo_image_path(current_settings_.value(LOGO_IMAGE_PATH.key()).toString())
 {
     setWindowTitle("Settings | Nalemi");
     setFixedSize(DIALOG_WIDTH, DIALOG_HEIGHT);
@@ -192,23 +198,20 @@ void SettingsDialog::build_interface()
 
     const QVariantMap& in = current_settings;
     version_dropdown = add_field(fields, "Default Bible Version:", bible_versions,
-                                 text_member(in, "default_bible_version", "WEB"));
-    font_dropdown = add_field(fields, "Default Font:", font_options,
-                              text_member(in, "default_font", "Trebuchet MS"));
+                                 text_member(in, DEFAULT_BIBLE_VERSION, FALLBACK_BIBLE_VERSION));
+    font_dropdown = add_field(fields, "Default Font:", font_options, text_member(in, DEFAULT_FONT));
     interval_dropdown = add_field(fields, "Default Update Interval:", interval_names,
-                                  text_member(in, "default_update_interval", "1 minute"));
+                                  text_member(in, DEFAULT_UPDATE_INTERVAL));
     auto_update_dropdown = add_field(fields, "Auto-Update Enabled:", ON_OFF,
-                                     bool_member(in, "auto_update_enabled", true) ? "On" : "Off");
+                                     on_off(bool_member(in, AUTO_UPDATE_ENABLED)));
     overlay_opacity_dropdown =
         add_field(fields, "Overlay Opacity:", OPACITY_ITEMS, opacity_selection(in));
-    minimize_to_tray_dropdown =
-        add_field(fields, "Minimize to Tray on Close:", ON_OFF,
-                  bool_member(in, "minimize_to_tray_on_close", false) ? "On" : "Off");
+    minimize_to_tray_dropdown = add_field(fields, "Minimize to Tray on Close:", ON_OFF,
+                                          on_off(bool_member(in, MINIMIZE_TO_TRAY_ON_CLOSE)));
     format_dropdown = add_field(fields, "Default Image Format:", FORMAT_ITEMS,
-                                text_member(in, "default_image_format", "png"));
-    resolution_dropdown =
-        add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS,
-                  text_member(in, "default_screenshot_resolution", "1024x768 (XGA)"));
+                                text_member(in, DEFAULT_IMAGE_FORMAT));
+    resolution_dropdown = add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS,
+                                    text_member(in, DEFAULT_SCREENSHOT_RESOLUTION));
 
     auto* logo_caption = new QLabel("Logo/Watermark Image:");
     logo_caption->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
@@ -241,8 +244,8 @@ void SettingsDialog::build_interface()
     logo_row->addWidget(clear_button);
     fields->addLayout(logo_row);
 
-    logo_position_dropdown = add_field(fields, "Logo Position:", POSITION_ITEMS,
-                                       text_member(in, "logo_position", "Bottom Right"));
+    logo_position_dropdown =
+        add_field(fields, "Logo Position:", POSITION_ITEMS, text_member(in, LOGO_POSITION));
 
     scroll->setWidget(content);
     main_layout->addWidget(scroll);
@@ -274,6 +277,27 @@ void SettingsDialog::build_interface()
     buttons->addWidget(cancel_button);
     buttons->addWidget(save_button);
     main_layout->addWidget(button_bar);
+
+    const std::pair<QWidget*, const char*> named[] = {
+        {version_dropdown, "version_dropdown"},
+        {font_dropdown, "font_dropdown"},
+        {interval_dropdown, "interval_dropdown"},
+        {auto_update_dropdown, "auto_update_dropdown"},
+        {overlay_opacity_dropdown, "overlay_opacity_dropdown"},
+        {minimize_to_tray_dropdown, "minimize_to_tray_dropdown"},
+        {format_dropdown, "format_dropdown"},
+        {resolution_dropdown, "resolution_dropdown"},
+        {logo_position_dropdown, "logo_position_dropdown"},
+        {logo_path_label, "logo_path_label"},
+        {close_button, "close_button"},
+        {browse_button, "browse_button"},
+        {clear_button, "clear_button"},
+        {reset_button, "reset_button"},
+        {cancel_button, "cancel_button"},
+        {save_button, "save_button"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
 
     // Return from a dropdown saves; it must never land on "×" or Reset, which
     // QDialog would otherwise pick as the first auto-default button.
@@ -323,31 +347,35 @@ void SettingsDialog::save_settings()
     opacity.remove('%');
 
     QVariantMap record;
-    record.insert("default_bible_version", version_dropdown->currentText());
-    record.insert("default_font", font_dropdown->currentText());
-    record.insert("default_update_interval", interval_dropdown->currentText());
-    record.insert("auto_update_enabled", auto_update_dropdown->currentText() == "On");
-    record.insert("overlay_opacity", opacity.toInt());
-    record.insert("minimize_to_tray_on_close", minimize_to_tray_dropdown->currentText() == "On");
-    record.insert("default_image_format", format_dropdown->currentText());
-    record.insert("default_screenshot_resolution", resolution_dropdown->currentText());
-    record.insert("logo_image_path", logo_image_path);
-    record.insert("logo_position", logo_position_dropdown->currentText());
+    record.insert(DEFAULT_BIBLE_VERSION.key(), version_dropdown->currentText());
+    record.insert(DEFAULT_FONT.key(), font_dropdown->currentText());
+    record.insert(DEFAULT_UPDATE_INTERVAL.key(), interval_dropdown->currentText());
+    record.insert(AUTO_UPDATE_ENABLED.key(), auto_update_dropdown->currentText() == "On");
+    record.insert(OVERLAY_OPACITY.key(), opacity.toInt());
+    record.insert(MINIMIZE_TO_TRAY_ON_CLOSE.key(),
+                  minimize_to_tray_dropdown->currentText() == "On");
+    record.insert(DEFAULT_IMAGE_FORMAT.key(), format_dropdown->currentText());
+    record.insert(DEFAULT_SCREENSHOT_RESOLUTION.key(), resolution_dropdown->currentText());
+    record.insert(LOGO_IMAGE_PATH.key(), logo_image_path);
+    record.insert(LOGO_POSITION.key(), logo_position_dropdown->currentText());
     saved_settings = record;
     accept();
 }
 
 void SettingsDialog::reset_to_defaults()
 {
-    select_text(version_dropdown, "UKJV");
-    select_text(font_dropdown, "Trebuchet MS");
-    select_text(interval_dropdown, "1 minute");
-    select_text(auto_update_dropdown, "On");
-    select_text(overlay_opacity_dropdown, "70%");
-    select_text(minimize_to_tray_dropdown, "Off");
-    select_text(format_dropdown, "png");
-    select_text(resolution_dropdown, "1024x768 (XGA)");
-    select_text(logo_position_dropdown, "Bottom Right");
+    auto select_default = [](QComboBox* dropdown, const Key& key) {
+        select_text(dropdown, QString::fromLatin1(key.text_default));
+    };
+    select_default(version_dropdown, DEFAULT_BIBLE_VERSION);
+    select_default(font_dropdown, DEFAULT_FONT);
+    select_default(interval_dropdown, DEFAULT_UPDATE_INTERVAL);
+    select_text(auto_update_dropdown, on_off(AUTO_UPDATE_ENABLED.flag_default()));
+    select_text(overlay_opacity_dropdown, as_percent(OVERLAY_OPACITY.number_default));
+    select_text(minimize_to_tray_dropdown, on_off(MINIMIZE_TO_TRAY_ON_CLOSE.flag_default()));
+    select_default(format_dropdown, DEFAULT_IMAGE_FORMAT);
+    select_default(resolution_dropdown, DEFAULT_SCREENSHOT_RESOLUTION);
+    select_default(logo_position_dropdown, LOGO_POSITION);
     clear_logo();
 }
 

@@ -1,5 +1,12 @@
 // The frameless Settings dialog: ten preferences edited together and handed
 // back to the main window as one record.
+//
+// Object names of its controls, for tests and tools that find them, each the
+// name of the member that holds it: version_dropdown, font_dropdown,
+// interval_dropdown, auto_update_dropdown, overlay_opacity_dropdown,
+// minimize_to_tray_dropdown, format_dropdown, resolution_dropdown,
+// logo_position_dropdown, logo_path_label, close_button, browse_button,
+// clear_button, reset_button, cancel_button, save_button.
 #pragma once
 
 #include <QDialog>

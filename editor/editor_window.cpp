@@ -2,6 +2,7 @@
 
 #include "editor_style.h"
 #include "preview_panel.h"
+#include "settings_keys.h"
 #include "verse_list_model.h"
 #include "verse_list_view.h"
 #include "verse_utils.h"
@@ -25,7 +26,6 @@ namespace {
 const QString WINDOW_TITLE = QStringLiteral("Edit Verses | Nalemi");
 const QString BOX_TITLE = QStringLiteral("Edit Verses");
 const QString MESSAGES_FILE = QStringLiteral("messages.json");
-const QString FALLBACK_VERSION = QStringLiteral("UKJV");  // the main window's first-start choice
 
 QFont ui_font(int points, bool bold)
 {
@@ -214,11 +214,12 @@ QString EditorWindow::messages_path() const { return QDir(app_dir).filePath(MESS
 QString EditorWindow::default_version() const
 {
     // Preview in the translation the main window shows, when it says.
-    const std::optional<QString> name = verse::read_text_member(app_dir, QStringLiteral("settings.json"),
-                                                                QStringLiteral("default_bible_version"));
+    const std::optional<QString> name = verse::read_text_member(
+        app_dir, QStringLiteral("settings.json"), settings_keys::DEFAULT_BIBLE_VERSION.key());
     if (name && verse::bible_versions_list().contains(*name))
         return *name;
-    return FALLBACK_VERSION;
+    // The main window's first-start choice.
+    return QString::fromLatin1(settings_keys::DEFAULT_BIBLE_VERSION.text_default);
 }
 
 bool EditorWindow::open_list()

@@ -1,5 +1,6 @@
 #include "about_dialog.h"
 #include "document_opener.h"
+#include "find_part.h"
 #include "matrix_rain_widget.h"
 
 #include <QApplication>
@@ -111,13 +112,13 @@ void TestAboutDialog::window_setup()
     QCOMPARE(dialog.minimumSize(), QSize(500, 600));
     QVERIFY(dialog.isModal());
     QCOMPARE(dialog.resource_path("help.txt"), QDir(dir->path()).filePath("help.txt"));
-    QCOMPARE(dialog.matrix_widget->geometry(), QRect(0, 0, 500, 600));
+    QCOMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(), QRect(0, 0, 500, 600));
     // The backdrop lies beneath every other child.
     QWidget* lowest = nullptr;
     for (QObject* child : dialog.children())
         if ((lowest = qobject_cast<QWidget*>(child)))
             break;
-    QCOMPARE(lowest, static_cast<QWidget*>(dialog.matrix_widget));
+    QCOMPARE(lowest, static_cast<QWidget*>(part<MatrixRainWidget>(dialog, "matrix_widget")));
 }
 
 void TestAboutDialog::contents_in_reading_order()
@@ -134,7 +135,7 @@ void TestAboutDialog::contents_in_reading_order()
     }
     QCOMPARE(texts.size(), 20);
     QCOMPARE(texts[0], QString("✝ Nalemi ✝"));
-    QCOMPARE(texts[2], dialog.version_label->text());
+    QCOMPARE(texts[2], part<QLabel>(dialog, "version_label")->text());
     QCOMPARE(texts.mid(4, 2), QStringList({"Publisher", "Bellmoor"}));
     QVERIFY(texts[6].endsWith("\n\n"));
     QCOMPARE(texts[7], QString("Developer"));
@@ -146,7 +147,7 @@ void TestAboutDialog::contents_in_reading_order()
     QCOMPARE(texts.mid(14),
              QStringList({"Manual", "Read Me", "Help", "EULA", "Credits", "[Close]"}));
 
-    const QStringList version = dialog.version_label->text().split('\n');
+    const QStringList version = part<QLabel>(dialog, "version_label")->text().split('\n');
     QCOMPARE(version.size(), 2);
     QCOMPARE(version[0], QString("Version: Early Access Beta NLMI_eab_0.12"));
     QVERIFY(!version[1].isEmpty());
@@ -155,10 +156,10 @@ void TestAboutDialog::contents_in_reading_order()
 void TestAboutDialog::cross_without_picture()
 {
     AboutDialog dialog(nullptr, dir->path());
-    QCOMPARE(dialog.picture_label->text(), QString("✝"));
-    QCOMPARE(dialog.picture_label->font().family(), QString("Arial"));
-    QCOMPARE(dialog.picture_label->font().pointSize(), 48);
-    QVERIFY(dialog.picture_label->pixmap().isNull());
+    QCOMPARE(part<QLabel>(dialog, "picture_label")->text(), QString("✝"));
+    QCOMPARE(part<QLabel>(dialog, "picture_label")->font().family(), QString("Arial"));
+    QCOMPARE(part<QLabel>(dialog, "picture_label")->font().pointSize(), 48);
+    QVERIFY(part<QLabel>(dialog, "picture_label")->pixmap().isNull());
 }
 
 void TestAboutDialog::picture_scaled_to_fit()
@@ -167,8 +168,8 @@ void TestAboutDialog::picture_scaled_to_fit()
     picture.fill(Qt::red);
     QVERIFY(picture.save(dir->filePath("nalemi.png")));
     AboutDialog dialog(nullptr, dir->path());
-    QCOMPARE(dialog.picture_label->pixmap().size(), QSize(100, 50));
-    QVERIFY(dialog.picture_label->text().isEmpty());
+    QCOMPARE(part<QLabel>(dialog, "picture_label")->pixmap().size(), QSize(100, 50));
+    QVERIFY(part<QLabel>(dialog, "picture_label")->text().isEmpty());
 }
 
 void TestAboutDialog::missing_document_gets_placeholder_data()
@@ -196,7 +197,7 @@ void TestAboutDialog::missing_document_gets_placeholder()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(read_all(dir->filePath(filename)), content);
     QCOMPARE(spy.opened, QStringList{dir->filePath(filename)});
-    QVERIFY(!dialog.error_label);
+    QVERIFY(!dialog.findChild<QLabel*>("error_label"));
 }
 
 void TestAboutDialog::existing_document_not_rewritten()
@@ -239,18 +240,18 @@ void TestAboutDialog::unwritable_directory_shows_error()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
     QVERIFY(spy.opened.isEmpty());
-    QVERIFY(dialog.error_label);
-    const QString text = dialog.error_label->text();
+    QVERIFY(dialog.findChild<QLabel*>("error_label"));
+    const QString text = part<QLabel>(dialog, "error_label")->text();
     QVERIFY2(text.startsWith("Error opening help.txt: "), qPrintable(text));
     QVERIFY(text.size() > QString("Error opening help.txt: ").size());
-    QCOMPARE(dialog.error_label->pos(), QPoint(0, 0));
-    QVERIFY(dialog.error_label->isVisible());
+    QCOMPARE(part<QLabel>(dialog, "error_label")->pos(), QPoint(0, 0));
+    QVERIFY(part<QLabel>(dialog, "error_label")->isVisible());
     // It sits above the other contents.
-    QCOMPARE(dialog.childAt(5, 5), static_cast<QWidget*>(dialog.error_label));
+    QCOMPARE(dialog.childAt(5, 5), static_cast<QWidget*>(part<QLabel>(dialog, "error_label")));
 
     // A second failure replaces the first message instead of piling up.
     QTest::mouseClick(link_label(dialog, "EULA"), Qt::LeftButton);
-    QVERIFY(dialog.error_label->text().startsWith("Error opening eula.txt: "));
+    QVERIFY(part<QLabel>(dialog, "error_label")->text().startsWith("Error opening eula.txt: "));
     int error_labels = 0;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         error_labels += label->text().startsWith("Error opening ");
@@ -265,8 +266,9 @@ void TestAboutDialog::opener_failure_shows_error()
     AboutDialog dialog(nullptr, dir->path());
     dialog.open_file("readme.md");
     QCOMPARE(spy.opened.size(), 1);
-    QVERIFY(dialog.error_label);
-    QCOMPARE(dialog.error_label->text(), QString("Error opening readme.md: No application can open it"));
+    QVERIFY(dialog.findChild<QLabel*>("error_label"));
+    QCOMPARE(part<QLabel>(dialog, "error_label")->text(),
+             QString("Error opening readme.md: No application can open it"));
 }
 
 void TestAboutDialog::developer_name_opens_web_page()
@@ -274,8 +276,8 @@ void TestAboutDialog::developer_name_opens_web_page()
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "catch_url");
     AboutDialog dialog(nullptr, dir->path());
-    QVERIFY(dialog.developer_label->cursor().shape() == Qt::PointingHandCursor);
-    QTest::mouseClick(dialog.developer_label, Qt::LeftButton);
+    QVERIFY(part<QLabel>(dialog, "developer_label")->cursor().shape() == Qt::PointingHandCursor);
+    QTest::mouseClick(part<QLabel>(dialog, "developer_label"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl(DEVELOPER_WEB_PAGE)});
 }
@@ -286,10 +288,12 @@ void TestAboutDialog::enlarging_enlarges_background()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.resize(900, 1000);
-    QTRY_COMPARE(dialog.matrix_widget->geometry(), QRect(0, 0, 900, 1000));
-    QCOMPARE(dialog.matrix_widget->columns, 75);
+    QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(),
+                 QRect(0, 0, 900, 1000));
+    QCOMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->columns, 75);
     dialog.resize(500, 600);
-    QTRY_COMPARE(dialog.matrix_widget->geometry(), QRect(0, 0, 500, 600));
+    QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(),
+                 QRect(0, 0, 500, 600));
 }
 
 void TestAboutDialog::closing_destroys_dialog_and_timer_data()
@@ -311,7 +315,7 @@ void TestAboutDialog::closing_destroys_dialog_and_timer()
             if (!dialog)
                 return;  // the failed checks below report it
             dialogs << dialog;
-            timers << dialog->matrix_widget->timer;
+            timers << part<MatrixRainWidget>(*dialog, "matrix_widget")->timer;
             if (escape)
                 QTest::keyClick(dialog, Qt::Key_Escape);
             else

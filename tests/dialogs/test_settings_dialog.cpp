@@ -1,5 +1,7 @@
+#include "find_part.h"
 #include "prompts.h"
 #include "settings_dialog.h"
+#include "settings_keys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,10 +12,7 @@ namespace {
 const QStringList VERSIONS = {"KJV", "UKJV", "WEB", "YLT"};
 const QStringList FONTS = {"Roboto Condensed", "Trebuchet MS", "Verdana", "Times New Roman",
                            "Comic Sans MS", "Georgia", "Cambria", "Palatino Linotype"};
-const IntervalTable INTERVALS = {{"30 Seconds", 30000},  {"1 minute", 60000},
-                                 {"5 minutes", 300000},  {"30 minutes", 1800000},
-                                 {"1 hour", 3600000},    {"6 hours", 21600000},
-                                 {"12 hours", 43200000}, {"1 day", 86400000}};
+const IntervalTable INTERVALS = settings_keys::update_intervals();
 
 QVariantMap full_record()
 {
@@ -32,15 +31,15 @@ QVariantMap full_record()
 QComboBox* dropdown_for(SettingsDialog& dialog, const QString& key)
 {
     const QHash<QString, QComboBox*> controls = {
-        {"default_bible_version", dialog.version_dropdown},
-        {"default_font", dialog.font_dropdown},
-        {"default_update_interval", dialog.interval_dropdown},
-        {"auto_update_enabled", dialog.auto_update_dropdown},
-        {"overlay_opacity", dialog.overlay_opacity_dropdown},
-        {"minimize_to_tray_on_close", dialog.minimize_to_tray_dropdown},
-        {"default_image_format", dialog.format_dropdown},
-        {"default_screenshot_resolution", dialog.resolution_dropdown},
-        {"logo_position", dialog.logo_position_dropdown}};
+        {"default_bible_version", part<QComboBox>(dialog, "version_dropdown")},
+        {"default_font", part<QComboBox>(dialog, "font_dropdown")},
+        {"default_update_interval", part<QComboBox>(dialog, "interval_dropdown")},
+        {"auto_update_enabled", part<QComboBox>(dialog, "auto_update_dropdown")},
+        {"overlay_opacity", part<QComboBox>(dialog, "overlay_opacity_dropdown")},
+        {"minimize_to_tray_on_close", part<QComboBox>(dialog, "minimize_to_tray_dropdown")},
+        {"default_image_format", part<QComboBox>(dialog, "format_dropdown")},
+        {"default_screenshot_resolution", part<QComboBox>(dialog, "resolution_dropdown")},
+        {"logo_position", part<QComboBox>(dialog, "logo_position_dropdown")}};
     return controls.value(key);
 }
 
@@ -188,7 +187,7 @@ void TestSettingsDialog::save_without_changes_returns_same_record()
 {
     const QVariantMap record = full_record();
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
-    QTest::mouseClick(dialog.save_button, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.saved_settings.keys().size(), 10);
     for (const QString& key : SettingsDialog::dialog_settings_keys()) {
@@ -215,13 +214,13 @@ void TestSettingsDialog::save_converts_types_and_unknown_opacity()
 void TestSettingsDialog::reset_then_cancel_saves_nothing()
 {
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
-    QTest::mouseClick(dialog.reset_button, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(dialog, "reset_button"), Qt::LeftButton);
     // The fields show the defaults ...
-    QCOMPARE(dialog.version_dropdown->currentText(), QString("UKJV"));
-    QCOMPARE(dialog.overlay_opacity_dropdown->currentText(), QString("70%"));
-    QCOMPARE(dialog.logo_path_label->text(), QString("No logo selected"));
+    QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->currentText(), QString("UKJV"));
+    QCOMPARE(part<QComboBox>(dialog, "overlay_opacity_dropdown")->currentText(), QString("70%"));
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), QString("No logo selected"));
     // ... but nothing leaves the dialog unless it is saved.
-    QTest::mouseClick(dialog.cancel_button, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(dialog.saved_settings.isEmpty());
 }
@@ -269,11 +268,11 @@ void TestSettingsDialog::browse_shortens_long_paths()
     QFETCH(QString, shown);
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
     FileAnswer answer(path);
-    QTest::mouseClick(dialog.browse_button, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(dialog, "browse_button"), Qt::LeftButton);
     QCOMPARE(answer.asked_caption, QString("Select Logo/Watermark Image"));
     QCOMPARE(answer.asked_filter, QString("PNG Images (*.png);;All Images (*.png *.jpg *.jpeg)"));
-    QCOMPARE(dialog.logo_path_label->text(), shown);
-    QCOMPARE(dialog.logo_path_label->toolTip(), path);
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), shown);
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->toolTip(), path);
     dialog.save_settings();
     QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), path);
 }
@@ -283,7 +282,7 @@ void TestSettingsDialog::browse_cancelled_changes_nothing()
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {{"logo_image_path", "/old.png"}});
     FileAnswer answer{QString()};
     dialog.browse_logo();
-    QCOMPARE(dialog.logo_path_label->text(), QString("/old.png"));
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), QString("/old.png"));
     QCOMPARE(dialog.logo_image_path, QString("/old.png"));
 }
 
@@ -304,8 +303,8 @@ void TestSettingsDialog::stored_logo_path_shown_whole()
     QFETCH(QVariantMap, record);
     QFETCH(QString, shown);
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
-    QCOMPARE(dialog.logo_path_label->text(), shown);
-    QCOMPARE(dialog.logo_path_label->toolTip(), QString());
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), shown);
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->toolTip(), QString());
 }
 
 void TestSettingsDialog::clear_logo_forgets_path()
@@ -313,9 +312,9 @@ void TestSettingsDialog::clear_logo_forgets_path()
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
     FileAnswer answer("/some/new/logo.png");
     dialog.browse_logo();
-    QTest::mouseClick(dialog.clear_button, Qt::LeftButton);
-    QCOMPARE(dialog.logo_path_label->text(), QString("No logo selected"));
-    QCOMPARE(dialog.logo_path_label->toolTip(), QString());
+    QTest::mouseClick(part<QPushButton>(dialog, "clear_button"), Qt::LeftButton);
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), QString("No logo selected"));
+    QCOMPARE(part<QLabel>(dialog, "logo_path_label")->toolTip(), QString());
     dialog.save_settings();
     QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), QString());
 }
@@ -350,40 +349,41 @@ void TestSettingsDialog::press_on_control_does_not_drag()
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::mousePress(dialog.cancel_button, Qt::LeftButton);
+    QTest::mousePress(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
     QVERIFY(!dialog.dragging);
-    QTest::mouseRelease(dialog.cancel_button, Qt::LeftButton);
+    QTest::mouseRelease(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
 }
 
 void TestSettingsDialog::tab_order_follows_layout()
 {
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
-    const QList<QWidget*> expected = {dialog.close_button,
-                                      dialog.version_dropdown,
-                                      dialog.font_dropdown,
-                                      dialog.interval_dropdown,
-                                      dialog.auto_update_dropdown,
-                                      dialog.overlay_opacity_dropdown,
-                                      dialog.minimize_to_tray_dropdown,
-                                      dialog.format_dropdown,
-                                      dialog.resolution_dropdown,
-                                      dialog.browse_button,
-                                      dialog.clear_button,
-                                      dialog.logo_position_dropdown,
-                                      dialog.reset_button,
-                                      dialog.cancel_button,
-                                      dialog.save_button};
+    const QList<QWidget*> expected = {part<QPushButton>(dialog, "close_button"),
+                                      part<QComboBox>(dialog, "version_dropdown"),
+                                      part<QComboBox>(dialog, "font_dropdown"),
+                                      part<QComboBox>(dialog, "interval_dropdown"),
+                                      part<QComboBox>(dialog, "auto_update_dropdown"),
+                                      part<QComboBox>(dialog, "overlay_opacity_dropdown"),
+                                      part<QComboBox>(dialog, "minimize_to_tray_dropdown"),
+                                      part<QComboBox>(dialog, "format_dropdown"),
+                                      part<QComboBox>(dialog, "resolution_dropdown"),
+                                      part<QPushButton>(dialog, "browse_button"),
+                                      part<QPushButton>(dialog, "clear_button"),
+                                      part<QComboBox>(dialog, "logo_position_dropdown"),
+                                      part<QPushButton>(dialog, "reset_button"),
+                                      part<QPushButton>(dialog, "cancel_button"),
+                                      part<QPushButton>(dialog, "save_button")};
     QList<QWidget*> chain;
-    QWidget* w = dialog.close_button;
+    QWidget* w = part<QPushButton>(dialog, "close_button");
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w != &dialog)
             chain << w;
         w = w->nextInFocusChain();
-    } while (w != dialog.close_button);
+    } while (w != part<QPushButton>(dialog, "close_button"));
     QCOMPARE(chain, expected);
     for (QWidget* control : expected)
         QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
-    QCOMPARE(dialog.version_dropdown->accessibleName(), QString("Default Bible Version"));
+    QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->accessibleName(),
+             QString("Default Bible Version"));
 }
 
 void TestSettingsDialog::escape_cancels()
@@ -392,7 +392,7 @@ void TestSettingsDialog::escape_cancels()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
-    QTest::keyClick(dialog.font_dropdown, Qt::Key_Escape);
+    QTest::keyClick(part<QComboBox>(dialog, "font_dropdown"), Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(dialog.saved_settings.isEmpty());
@@ -404,8 +404,8 @@ void TestSettingsDialog::return_in_dropdown_saves()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.activateWindow();
-    dialog.font_dropdown->setFocus();
-    QTest::keyClick(dialog.font_dropdown, Qt::Key_Return);
+    part<QComboBox>(dialog, "font_dropdown")->setFocus();
+    QTest::keyClick(part<QComboBox>(dialog, "font_dropdown"), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.saved_settings.value("default_font").toString(), QString("Georgia"));
 }

@@ -122,8 +122,8 @@ bool move_pointer(const QPoint& global)
 
 bool verse_box_centred(const VerseWindow& w)
 {
-    const QRect area = w.wallpaper_label->rect();
-    const QRect box = w.verse_label->geometry();
+    const QRect area = wallpaper_label(w)->rect();
+    const QRect box = verse_label(w)->geometry();
     return area.contains(box) && qAbs(box.center().x() - area.center().x()) <= 1 &&
            qAbs(box.center().y() - area.center().y()) <= 1;
 }

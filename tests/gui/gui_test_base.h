@@ -3,16 +3,57 @@
 // and file dialogs the window raises, and drivers for the ones that block.
 #pragma once
 
+#include "find_part.h"
 #include "main_window.h"
 #include "prompts.h"
+#include "window_test_hooks.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QList>
+#include <QMenu>
 #include <QObject>
+#include <QPushButton>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+
+using Hooks = VerseWindow::TestHooks;
+
+// The window's parts by their object names (listed in main_window.h).
+inline QLabel* wallpaper_label(const QObject& w) { return part<QLabel>(w, "wallpaper_label"); }
+inline QLabel* verse_label(const QObject& w) { return part<QLabel>(w, "verse_label"); }
+inline QWidget* button_bar_widget(const QObject& w)
+{
+    return part<QWidget>(w, "button_bar_widget");
+}
+inline QPushButton* save_button(const QObject& w) { return part<QPushButton>(w, "save_button"); }
+inline QPushButton* generate_button(const QObject& w)
+{
+    return part<QPushButton>(w, "generate_button");
+}
+inline QPushButton* menu_button(const QObject& w) { return part<QPushButton>(w, "menu_button"); }
+inline QComboBox* update_interval_dropdown(const QObject& w)
+{
+    return part<QComboBox>(w, "update_interval_dropdown");
+}
+inline QComboBox* font_dropdown(const QObject& w) { return part<QComboBox>(w, "font_dropdown"); }
+inline QComboBox* version_dropdown(const QObject& w)
+{
+    return part<QComboBox>(w, "version_dropdown");
+}
+inline QMenu* menu(const QObject& w) { return part<QMenu>(w, "menu"); }
+inline QAction* action(const QObject& w, const char* name) { return part<QAction>(w, name); }
+inline QTimer* update_timer(const QObject& w) { return part<QTimer>(w, "update_timer"); }
+inline QSystemTrayIcon* tray_icon(const QObject& w)
+{
+    return part<QSystemTrayIcon>(w, "tray_icon");
+}
 
 // Collects what the program prints to standard output (or to another
 // descriptor, such as 2 for standard error) while it lives.

@@ -54,7 +54,7 @@ class TestExportProgress : public GuiTestBase {
             }
         });
         poll.start();
-        w.export_all_action->trigger();
+        action(w, "export_all_action")->trigger();
         poll.stop();
         return seen;
     }

@@ -71,9 +71,9 @@ private slots:
             if (writer == "settings")
                 QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
             else if (writer == "spreadsheet")
-                w->export_all_action->trigger();
+                action(*w, "export_all_action")->trigger();
             else
-                QTest::mouseClick(w->save_button, Qt::LeftButton);
+                QTest::mouseClick(save_button(*w), Qt::LeftButton);
         }
         const QString printed = out.text();
         const QString reason = full_disk ? write_failures::disk_full() : write_failures::too_large();

@@ -29,8 +29,8 @@ private slots:
         write_verse_list({"John 3:16"});
         auto w = make_window(false);
         QCOMPARE(read_file("settings.json"), before);
-        QCOMPARE(w->version_dropdown->currentText(), QString("KJV"));
-        QCOMPARE(w->verse_font.family(), QString("Trebuchet MS"));
+        QCOMPARE(version_dropdown(*w)->currentText(), QString("KJV"));
+        QCOMPARE(Hooks::verse_font(*w).family(), QString("Trebuchet MS"));
     }
 
     void stored_selection_runs_its_handler_without_writing()
@@ -39,8 +39,8 @@ private slots:
         const QByteArray before = read_file("settings.json");
         write_verse_list({"John 3:16"});
         auto w = make_window(false);
-        QCOMPARE(w->verse_font.family(), QString("Georgia"));
-        QCOMPARE(w->verse_label->font().family(), QString("Georgia"));
+        QCOMPARE(Hooks::verse_font(*w).family(), QString("Georgia"));
+        QCOMPARE(verse_label(*w)->font().family(), QString("Georgia"));
         QCOMPARE(read_file("settings.json"), before);
     }
 
@@ -48,25 +48,26 @@ private slots:
     {
         write_verse_list({"John 3:16"});
         auto w = make_window();
-        auto* bar = w->button_bar_widget->layout();
+        auto* bar = button_bar_widget(*w)->layout();
         QCOMPARE(bar->count(), 7);
-        QCOMPARE(bar->itemAt(0)->widget(), w->save_button);
-        QCOMPARE(bar->itemAt(1)->widget(), w->generate_button);
-        QCOMPARE(bar->itemAt(2)->widget(), w->update_interval_dropdown);
-        QCOMPARE(bar->itemAt(3)->widget(), w->font_dropdown);
-        QCOMPARE(bar->itemAt(4)->widget(), w->version_dropdown);
+        QCOMPARE(bar->itemAt(0)->widget(), save_button(*w));
+        QCOMPARE(bar->itemAt(1)->widget(), generate_button(*w));
+        QCOMPARE(bar->itemAt(2)->widget(), update_interval_dropdown(*w));
+        QCOMPARE(bar->itemAt(3)->widget(), font_dropdown(*w));
+        QCOMPARE(bar->itemAt(4)->widget(), version_dropdown(*w));
         QVERIFY(bar->itemAt(5)->spacerItem() != nullptr);
-        QCOMPARE(bar->itemAt(6)->widget(), w->menu_button);
-        QCOMPARE(w->save_button->text(), QString("Save Screenshot"));
-        QCOMPARE(w->generate_button->text(), QString("Generate Verse"));
-        QCOMPARE(w->menu_button->text(), QString("+"));
+        QCOMPARE(bar->itemAt(6)->widget(), menu_button(*w));
+        QCOMPARE(save_button(*w)->text(), QString("Save Screenshot"));
+        QCOMPARE(generate_button(*w)->text(), QString("Generate Verse"));
+        QCOMPARE(menu_button(*w)->text(), QString("+"));
         // The button bar sits at the bottom, right under the picture.
-        QVERIFY(w->button_bar_widget->geometry().top() >= w->wallpaper_label->geometry().bottom());
-        QCOMPARE(w->update_interval_dropdown->count(), 8);
-        QCOMPARE(w->update_interval_dropdown->itemText(0), QString("30 Seconds"));
-        QCOMPARE(w->update_interval_dropdown->itemText(7), QString("1 day"));
-        QCOMPARE(w->version_dropdown->count(), 52);
-        QCOMPARE(w->font_dropdown->count(), 8);
+        QVERIFY(button_bar_widget(*w)->geometry().top() >=
+                wallpaper_label(*w)->geometry().bottom());
+        QCOMPARE(update_interval_dropdown(*w)->count(), 8);
+        QCOMPARE(update_interval_dropdown(*w)->itemText(0), QString("30 Seconds"));
+        QCOMPARE(update_interval_dropdown(*w)->itemText(7), QString("1 day"));
+        QCOMPARE(version_dropdown(*w)->count(), 52);
+        QCOMPARE(font_dropdown(*w)->count(), 8);
     }
 
     void verse_box_text_data()
@@ -97,10 +98,10 @@ private slots:
         QFETCH(QString, expected);
         write_file("messages.json", list);
         auto w = make_window();
-        QCOMPARE(w->verse_label->text(), expected);
+        QCOMPARE(verse_label(*w)->text(), expected);
         QVERIFY(messages.isEmpty());
-        QVERIFY(w->update_timer->isActive());
-        QCOMPARE(w->update_timer->interval(), 60000);
+        QVERIFY(update_timer(*w)->isActive());
+        QCOMPARE(update_timer(*w)->interval(), 60000);
     }
 
     void empty_verse_list_warns_once_and_stops_the_timer_data()
@@ -128,14 +129,14 @@ private slots:
         QVERIFY(!w->isVisible());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(w->verse_label->text(),
+        QCOMPARE(verse_label(*w)->text(),
                  QString("No verses are available.\n\nPlease check messages.json."));
-        QVERIFY(!w->update_timer->isActive());
+        QVERIFY(!update_timer(*w)->isActive());
 
-        QTest::mouseClick(w->generate_button, Qt::LeftButton);
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
         QCOMPARE(messages.size(), 1);
-        QVERIFY(!w->update_timer->isActive());
-        QVERIFY(!w->current_passage_text.has_value());
+        QVERIFY(!update_timer(*w)->isActive());
+        QVERIFY(!Hooks::current_passage_text(*w).has_value());
     }
 
     void fixed_verse_list_comes_back_on_translation_change()
@@ -144,9 +145,9 @@ private slots:
         QCOMPARE(messages.size(), 1);
         write_verse_list({"John 3:16"});
         write_fixture_translation("web");
-        w->version_dropdown->setCurrentText("WEB");
-        QCOMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
-        QVERIFY(w->update_timer->isActive());
+        version_dropdown(*w)->setCurrentText("WEB");
+        QCOMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
+        QVERIFY(update_timer(*w)->isActive());
         QCOMPARE(messages.size(), 1);
     }
 
@@ -154,35 +155,35 @@ private slots:
     {
         write_verse_list({"John 3:16"});
         auto w = make_window();
-        w->version_dropdown->setCurrentText("Tagalog");
-        QCOMPARE(w->current_version, QString("Tagalog"));
-        QCOMPARE(w->verse_label->text(), QString("Passage not found\n\n- John 3:16"));
+        version_dropdown(*w)->setCurrentText("Tagalog");
+        QCOMPARE(Hooks::current_version(*w), QString("Tagalog"));
+        QCOMPARE(verse_label(*w)->text(), QString("Passage not found\n\n- John 3:16"));
     }
 
     void generate_restarts_the_full_interval()
     {
         write_verse_list({"John 3:16"});
         auto w = make_window();
-        w->update_interval_dropdown->setCurrentText("30 Seconds");
-        QCOMPARE(w->update_timer->interval(), 30000);
-        QTRY_VERIFY(w->update_timer->remainingTime() <= 28600);
-        QTest::mouseClick(w->generate_button, Qt::LeftButton);
-        QVERIFY(w->update_timer->remainingTime() > 29500);
+        update_interval_dropdown(*w)->setCurrentText("30 Seconds");
+        QCOMPARE(update_timer(*w)->interval(), 30000);
+        QTRY_VERIFY(update_timer(*w)->remainingTime() <= 28600);
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(update_timer(*w)->remainingTime() > 29500);
 
-        w->update_interval_dropdown->setCurrentText("5 minutes");
-        QVERIFY(w->update_timer->isActive());
-        QCOMPARE(w->update_timer->interval(), 300000);
+        update_interval_dropdown(*w)->setCurrentText("5 minutes");
+        QVERIFY(update_timer(*w)->isActive());
+        QCOMPARE(update_timer(*w)->interval(), 300000);
     }
 
     void timer_shows_a_new_verse()
     {
         write_verse_list({"John 3:16"});
         auto w = make_window();
-        w->verse_label->setText("placeholder");
-        w->update_timer->start(50);
-        QTRY_COMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+        verse_label(*w)->setText("placeholder");
+        update_timer(*w)->start(50);
+        QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
         // A verse restarts the timer at the selected interval.
-        QCOMPARE(w->update_timer->interval(), 60000);
+        QCOMPARE(update_timer(*w)->interval(), 60000);
     }
 
     void overlay_alpha_data()
@@ -211,10 +212,10 @@ private slots:
         write_settings("  \"overlay_opacity\": " + stored);
         write_verse_list({"John 3:16"});
         auto w = make_window(false);
-        QVERIFY2(w->verse_label->styleSheet().contains(
+        QVERIFY2(verse_label(*w)->styleSheet().contains(
                      QString("background-color: rgba(0, 0, 0, %1);").arg(alpha)),
-                 qPrintable(w->verse_label->styleSheet()));
-        QVERIFY(w->verse_label->styleSheet().contains("border-radius: 10px"));
+                 qPrintable(verse_label(*w)->styleSheet()));
+        QVERIFY(verse_label(*w)->styleSheet().contains("border-radius: 10px"));
     }
 
     void verse_box_stays_centred_inside_the_picture_data()
@@ -235,8 +236,8 @@ private slots:
         w->resize(size);
         QTRY_COMPARE(w->size(), size);
         QTRY_VERIFY(verse_box_centred(*w));
-        const QRect area = w->wallpaper_label->rect();
-        const QRect box = w->verse_label->geometry();
+        const QRect area = wallpaper_label(*w)->rect();
+        const QRect box = verse_label(*w)->geometry();
         QVERIFY(area.contains(box));
         QVERIFY(box.width() <= std::max(400, int(area.width() * 0.8)));
         QVERIFY(qAbs(box.center().x() - area.center().x()) <= 1);
@@ -247,12 +248,12 @@ private slots:
     {
         write_verse_list({"Psalm 23:1-3"});
         auto w = make_window();
-        w->verse_label->move(0, 0);
-        w->font_dropdown->setCurrentText("Verdana");
-        QCOMPARE(w->verse_font.family(), QString("Verdana"));
-        QCOMPARE(w->verse_font.pointSize(), 20);
-        QCOMPARE(w->verse_label->pos(), QPoint(0, 0));
-        QTRY_VERIFY(w->verse_label->pos() != QPoint(0, 0));
+        verse_label(*w)->move(0, 0);
+        font_dropdown(*w)->setCurrentText("Verdana");
+        QCOMPARE(Hooks::verse_font(*w).family(), QString("Verdana"));
+        QCOMPARE(Hooks::verse_font(*w).pointSize(), 20);
+        QCOMPARE(verse_label(*w)->pos(), QPoint(0, 0));
+        QTRY_VERIFY(verse_label(*w)->pos() != QPoint(0, 0));
     }
 };
 

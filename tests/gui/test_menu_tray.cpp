@@ -43,8 +43,9 @@ class TestMenuTray : public GuiTestBase {
 
     void wait_for_tray_icon(VerseWindow* w)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(w->tray_icon->isVisible() && w->tray_icon->geometry().width() > 0 &&
-                                     w->tray_icon->geometry().topLeft() != QPoint(0, 0),
+        QSystemTrayIcon* icon = tray_icon(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(icon->isVisible() && icon->geometry().width() > 0 &&
+                                     icon->geometry().topLeft() != QPoint(0, 0),
                                  5000);
     }
 
@@ -85,7 +86,7 @@ private slots:
             {nullptr, "", false},
             {"Exit", "", false},
         };
-        const QList<QAction*> actions = w->menu->actions();
+        const QList<QAction*> actions = menu(*w)->actions();
         QCOMPARE(actions.size(), int(std::size(expected)));
         for (int i = 0; i < actions.size(); ++i) {
             const Entry& e = expected[i];
@@ -97,8 +98,8 @@ private slots:
             QCOMPARE(actions[i]->shortcut(), QKeySequence(QString(e.shortcut)));
             QCOMPARE(actions[i]->isCheckable(), e.checkable);
         }
-        QVERIFY(w->auto_update_action->isChecked());
-        QVERIFY(!w->minimize_on_close_action->isChecked());
+        QVERIFY(action(*w, "auto_update_action")->isChecked());
+        QVERIFY(!action(*w, "minimize_on_close_action")->isChecked());
         // Nothing is bound on the window itself.
         QVERIFY(w->actions().isEmpty());
     }
@@ -106,39 +107,39 @@ private slots:
     void menu_opens_at_the_cursor_and_runs_an_entry()
     {
         auto w = make_window();
-        w->verse_label->setText("placeholder");
+        verse_label(*w)->setText("placeholder");
         // Where the pointer of a user clicking the button is.
-        const QPoint pointer = w->menu_button->mapToGlobal(w->menu_button->rect().center());
+        const QPoint pointer = menu_button(*w)->mapToGlobal(menu_button(*w)->rect().center());
         QVERIFY(move_pointer(pointer));
         QWidget* popup = nullptr;
         QPoint top_left;
-        const bool shown = drive_popup([&] { QTest::mouseClick(w->menu_button, Qt::LeftButton); },
+        const bool shown = drive_popup([&] { QTest::mouseClick(menu_button(*w), Qt::LeftButton); },
                                        [&](QWidget* p) {
                                            popup = p;
                                            top_left = p->geometry().topLeft();
-                                           w->menu->setActiveAction(w->generate_action);
+                                           menu(*w)->setActiveAction(action(*w, "generate_action"));
                                            QTest::keyClick(p, Qt::Key_Return);
                                        });
         QVERIFY(shown);
-        QCOMPARE(popup, static_cast<QWidget*>(w->menu));
+        QCOMPARE(popup, static_cast<QWidget*>(menu(*w)));
         QVERIFY2((top_left - pointer).manhattanLength() < 40,
                  qPrintable(QString("menu at (%1, %2), pointer at (%3, %4)")
                                 .arg(top_left.x()).arg(top_left.y()).arg(pointer.x()).arg(pointer.y())));
-        QVERIFY(!w->menu->isVisible());
-        QTRY_COMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+        QVERIFY(!menu(*w)->isVisible());
+        QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
 
     void menu_button_hover_styles()
     {
         auto w = make_window();
-        QCOMPARE(w->menu_button->styleSheet(), MENU_BUTTON_STYLE);
+        QCOMPARE(menu_button(*w)->styleSheet(), MENU_BUTTON_STYLE);
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(w->menu_button, &enter);
-        QCOMPARE(w->menu_button->styleSheet(),
+        QApplication::sendEvent(menu_button(*w), &enter);
+        QCOMPARE(menu_button(*w)->styleSheet(),
                  QString("background-color: #fbbc04; color: black; padding: 5px;"));
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(w->menu_button, &leave);
-        QCOMPARE(w->menu_button->styleSheet(),
+        QApplication::sendEvent(menu_button(*w), &leave);
+        QCOMPARE(menu_button(*w)->styleSheet(),
                  QString("background-color: #1e242b; color: #fbbc04; padding: 5px;"));
     }
 
@@ -170,12 +171,12 @@ private slots:
         QFETCH(bool, toggles_transparency);
         auto w = make_window();
         w->activateWindow();
-        w->generate_button->setFocus();
+        generate_button(*w)->setFocus();
         QGuiApplication::clipboard()->setText("untouched");
-        w->verse_label->setText("placeholder");
+        verse_label(*w)->setText("placeholder");
         QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(w->verse_label->text() != "placeholder", generates);
-        QCOMPARE(w->button_bar_widget->isHidden(), toggles_bar);
+        QCOMPARE(verse_label(*w)->text() != "placeholder", generates);
+        QCOMPARE(button_bar_widget(*w)->isHidden(), toggles_bar);
         QCOMPARE(w->windowOpacity() < 0.9, toggles_transparency);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("untouched"));
     }
@@ -184,22 +185,22 @@ private slots:
     {
         auto w = make_window();
         QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
-        QVERIFY(w->button_bar_widget->isHidden());
-        QCOMPARE(w->control_bar_action->text(), QString("Show Control Bar"));
+        QVERIFY(button_bar_widget(*w)->isHidden());
+        QCOMPARE(action(*w, "control_bar_action")->text(), QString("Show Control Bar"));
         QVERIFY(read_file("settings.json").contains("\"control_bar_visible\": false"));
         QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
-        QVERIFY(!w->button_bar_widget->isHidden());
-        QCOMPARE(w->control_bar_action->text(), QString("Hide Control Bar"));
+        QVERIFY(!button_bar_widget(*w)->isHidden());
+        QCOMPARE(action(*w, "control_bar_action")->text(), QString("Hide Control Bar"));
         QVERIFY(read_file("settings.json").contains("\"control_bar_visible\": true"));
     }
 
     void transparency_toggle()
     {
         auto w = make_window();
-        w->transparency_action->trigger();
+        action(*w, "transparency_action")->trigger();
         QVERIFY(qAbs(w->windowOpacity() - 0.75) < 0.01);
         QVERIFY(read_file("settings.json").contains("\"window_transparent\": true"));
-        w->transparency_action->trigger();
+        action(*w, "transparency_action")->trigger();
         QVERIFY(qAbs(w->windowOpacity() - 1.0) < 0.01);
         QVERIFY(read_file("settings.json").contains("\"window_transparent\": false"));
     }
@@ -207,16 +208,16 @@ private slots:
     void auto_update_switch()
     {
         auto w = make_window();
-        QVERIFY(w->update_timer->isActive());
-        w->auto_update_action->trigger();
-        QVERIFY(!w->update_timer->isActive());
+        QVERIFY(update_timer(*w)->isActive());
+        action(*w, "auto_update_action")->trigger();
+        QVERIFY(!update_timer(*w)->isActive());
         QVERIFY(read_file("settings.json").contains("\"auto_update_enabled\": false"));
         // A new verse does not restart it either.
-        QTest::mouseClick(w->generate_button, Qt::LeftButton);
-        QVERIFY(!w->update_timer->isActive());
-        w->auto_update_action->trigger();
-        QVERIFY(w->update_timer->isActive());
-        QVERIFY(w->update_timer->remainingTime() > 59000);
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(!update_timer(*w)->isActive());
+        action(*w, "auto_update_action")->trigger();
+        QVERIFY(update_timer(*w)->isActive());
+        QVERIFY(update_timer(*w)->remainingTime() > 59000);
         QVERIFY(read_file("settings.json").contains("\"auto_update_enabled\": true"));
     }
 
@@ -233,23 +234,23 @@ private slots:
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("no tray host on this display");
         auto w = make_window();
-        const QList<QAction*> actions = w->menu->actions();
+        const QList<QAction*> actions = menu(*w)->actions();
         QAction* minimise = actions.at(actions.size() - 3);
         QCOMPARE(minimise->text(), QString("Minimize to System Tray"));
         minimise->trigger();
         QVERIFY(!w->isVisible());
         wait_for_tray_icon(w.get());
-        QCOMPARE(w->tray_icon->toolTip(), QString("Nalemi"));
+        QCOMPARE(tray_icon(*w)->toolTip(), QString("Nalemi"));
         QTRY_COMPARE(balloon_text(),
                      QString("Application minimized to system tray. Click the icon to restore.|"
                              "Nalemi"));
         QVERIFY(read_file("settings.json").contains("\"window_geometry\""));
         // The timer keeps running in the tray.
-        QVERIFY(w->update_timer->isActive());
+        QVERIFY(update_timer(*w)->isActive());
 
-        QVERIFY(xdotool_click(w->tray_icon->geometry().center(), clicks));
+        QVERIFY(xdotool_click(tray_icon(*w)->geometry().center(), clicks));
         QTRY_VERIFY(w->isVisible());
-        QTRY_VERIFY(!w->tray_icon->isVisible());
+        QTRY_VERIFY(!tray_icon(*w)->isVisible());
     }
 
     void exit_with_minimise_on_close_ends_in_the_tray()
@@ -257,18 +258,18 @@ private slots:
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("no tray host on this display");
         auto w = make_window();
-        w->minimize_on_close_action->trigger();
-        QVERIFY(w->minimize_to_tray_on_close);
+        action(*w, "minimize_on_close_action")->trigger();
+        QVERIFY(Hooks::settings(*w).minimize_to_tray_on_close);
         QVERIFY(read_file("settings.json").contains("\"minimize_to_tray_on_close\": true"));
 
-        QAction* exit = w->menu->actions().last();
+        QAction* exit = menu(*w)->actions().last();
         QCOMPARE(exit->text(), QString("Exit"));
         exit->trigger();
         QVERIFY(!w->isVisible());
         wait_for_tray_icon(w.get());
 
         // The tray menu's Exit does the same.
-        QList<QAction*> tray_actions = w->tray_icon->contextMenu()->actions();
+        QList<QAction*> tray_actions = tray_icon(*w)->contextMenu()->actions();
         QCOMPARE(tray_actions.size(), 4);
         QCOMPARE(tray_actions[0]->text(), QString("Show"));
         QCOMPARE(tray_actions[1]->text(), QString("Generate New Verse"));
@@ -276,17 +277,17 @@ private slots:
         QCOMPARE(tray_actions[3]->text(), QString("Exit"));
         tray_actions[0]->trigger();
         QVERIFY(w->isVisible());
-        QVERIFY(!w->tray_icon->isVisible());
+        QVERIFY(!tray_icon(*w)->isVisible());
         tray_actions[3]->trigger();
         QVERIFY(!w->isVisible());
-        QVERIFY(w->tray_icon->isVisible());
+        QVERIFY(tray_icon(*w)->isVisible());
 
         // Switched off, a close really closes.
         tray_actions[0]->trigger();
-        w->minimize_on_close_action->trigger();
+        action(*w, "minimize_on_close_action")->trigger();
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->tray_icon->isVisible());
+        QVERIFY(!tray_icon(*w)->isVisible());
         QVERIFY(read_file("settings.json").contains("\"minimize_to_tray_on_close\": false"));
     }
 
@@ -295,11 +296,11 @@ private slots:
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("runs on a display without a tray host (see the no-tray test)");
         auto w = make_window();
-        w->minimize_on_close_action->trigger();
+        action(*w, "minimize_on_close_action")->trigger();
         QVERIFY(!w->close());
         QTRY_VERIFY(w->isMinimized());
         QVERIFY(w->isVisible());
-        QVERIFY(!w->tray_icon->isVisible());
+        QVERIFY(!tray_icon(*w)->isVisible());
         QVERIFY(balloon_text().isEmpty());
         QVERIFY(read_file("settings.json").contains("\"minimize_to_tray_on_close\": true"));
     }

@@ -181,12 +181,12 @@ private slots:
         QFETCH(QSize, expected);
         auto w = window_with_settings("  \"default_screenshot_resolution\": \"" +
                                       resolution.toUtf8() + "\"");
-        QCOMPARE(w->screenshot_resolution, resolution);
+        QCOMPARE(Hooks::settings(*w).screenshot_resolution, resolution);
         QCOMPARE(w->size(), QSize(800, 650));
         const QString out = path("shot.png");
         file_answers << out;
         watch_file_during_messages(out);
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
 
         QCOMPARE(file_captions, QStringList{"Save Screenshot"});
         QCOMPARE(file_filters, QStringList{"PNG files (*.png)"});
@@ -200,13 +200,13 @@ private slots:
         QCOMPARE(shot.size(), expected);
 
         // The picture fills the capture to its edges; the verse box is in it.
-        const double sx = double(expected.width()) / w->wallpaper_label->width();
-        const double sy = double(expected.height()) / w->wallpaper_label->height();
+        const double sx = double(expected.width()) / wallpaper_label(*w)->width();
+        const double sy = double(expected.height()) / wallpaper_label(*w)->height();
         const int W = expected.width(), H = expected.height();
         for (QPoint p : {QPoint(W / 20, H / 20), QPoint(W / 20, H * 19 / 20),
                          QPoint(W * 19 / 20, H / 20)})
             QVERIFY2(near(shot.pixel(p), PICTURE, 12), qPrintable(describe(shot.pixel(p))));
-        const QRect box = w->verse_label->geometry();
+        const QRect box = verse_label(*w)->geometry();
         const QPoint inside_box(int((box.left() + 12) * sx), int((box.top() + 12) * sy));
         const QRgb dimmed = shot.pixel(inside_box);
         // 70% black over the picture.
@@ -233,7 +233,7 @@ private slots:
         // The extension of the chosen path does not steer the encoding.
         const QString out = path("shot.img");
         file_answers << out;
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
         QCOMPARE(file_captions, QStringList{"Save Screenshot"});
         QCOMPARE(file_filters, QStringList{filter});
         QCOMPARE(QImageReader(out).format(), encoded);
@@ -246,7 +246,7 @@ private slots:
     {
         auto w = make_window();
         const QStringList before = QDir(dir->path()).entryList(QDir::Files);
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
         QCOMPARE(file_captions, QStringList{"Save Screenshot"});
         QVERIFY(messages.isEmpty());
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), before);
@@ -289,9 +289,9 @@ private slots:
         const QString out = sub + "/" + file;
         file_answers << out;
         if (screenshot)
-            QTest::mouseClick(w->save_button, Qt::LeftButton);
+            QTest::mouseClick(save_button(*w), Qt::LeftButton);
         else
-            w->export_all_action->trigger();
+            action(*w, "export_all_action")->trigger();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Warning);
         QCOMPARE(messages[0].title, title);
@@ -336,10 +336,10 @@ private slots:
 
         // The same view without a logo, to compare what the logo leaves alone.
         file_answers << path("plain.png");
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
-        w->logo_image_path = path("logo.png");
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
+        Hooks::set_logo_image_path(*w, path("logo.png"));
         file_answers << path("logo_shot.png");
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
         QCOMPARE(messages.size(), 2);
 
         const QImage plain(path("plain.png"));
@@ -368,7 +368,7 @@ private slots:
                                       "\"");
         const QString out = path("shot.jpg");
         file_answers << out;
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QString("Save Successful"));
         QCOMPARE(jpeg_components(read_file("shot.jpg")), 3);
@@ -406,11 +406,11 @@ private slots:
             QVERIFY(flat.save(logo, "PNG"));
         }
         auto w = make_window();
-        w->logo_image_path = logo;
+        Hooks::set_logo_image_path(*w, logo);
         const QString out = path("shot.png");
         file_answers << out;
         StdoutCapture out_capture;
-        QTest::mouseClick(w->save_button, Qt::LeftButton);
+        QTest::mouseClick(save_button(*w), Qt::LeftButton);
         const QString printed = out_capture.text();
 
         QCOMPARE(printed.contains("Error applying logo: "), reported);
@@ -466,7 +466,7 @@ private slots:
         auto w = make_window();
         const QString out = path("verses.xlsx");
         file_answers << out;
-        w->export_all_action->trigger();
+        action(*w, "export_all_action")->trigger();
         QCOMPARE(file_captions, QStringList{"Save Excel File"});
         QCOMPARE(file_filters, QStringList{"Excel files (*.xlsx)"});
         QCOMPARE(messages.size(), 1);
@@ -481,11 +481,11 @@ private slots:
         write_file("kjv.json", R"({"verses": [
  {"book_name": "John", "chapter": 3, "verse": 16, "text": "=1+2"}]})");
         auto w = make_window();
-        QCOMPARE(w->current_passage_text, std::optional<QString>("=1+2"));
+        QCOMPARE(Hooks::current_passage_text(*w), std::optional<QString>("=1+2"));
         // Any extension: the workbook goes to the path as chosen.
         const QString out = path("current.dat");
         file_answers << out;
-        w->export_current_action->trigger();
+        action(*w, "export_current_action")->trigger();
         QCOMPARE(file_captions, QStringList{"Save Excel File"});
         check_message(0, QMessageBox::Information, "Export Successful",
                       "Verses exported to Spreadsheet");
@@ -497,12 +497,12 @@ private slots:
         auto w = make_window();
         write_file("messages.json", "[]");
         write_fixture_translation("web");
-        w->version_dropdown->setCurrentText("WEB");
-        QCOMPARE(w->verse_label->text(),
+        version_dropdown(*w)->setCurrentText("WEB");
+        QCOMPARE(verse_label(*w)->text(),
                  QString("No verses are available.\n\nPlease check messages.json."));
         messages.clear();
         file_answers << path("current.xlsx");
-        w->export_current_action->trigger();
+        action(*w, "export_current_action")->trigger();
         check_message(0, QMessageBox::Information, "Export Successful",
                       "Verses exported to Spreadsheet");
         check_workbook(path("current.xlsx"), Cells{{"For God so loved the world", "John 3:16"}});
@@ -524,7 +524,7 @@ private slots:
         auto w = make_window();
         messages.clear();  // the start-up "No Verses" warning
         file_answers << path("out.xlsx");
-        (only_current ? w->export_current_action : w->export_all_action)->trigger();
+        action(*w, only_current ? "export_current_action" : "export_all_action")->trigger();
         QCOMPARE(file_captions, QStringList{"Save Excel File"});
         QCOMPARE(messages.size(), 1);
         check_message(0, QMessageBox::Warning, "Export", warning);
@@ -534,8 +534,8 @@ private slots:
     void cancelled_export_does_nothing()
     {
         auto w = make_window();
-        w->export_all_action->trigger();
-        w->export_current_action->trigger();
+        action(*w, "export_all_action")->trigger();
+        action(*w, "export_current_action")->trigger();
         QCOMPARE(file_captions, QStringList({"Save Excel File", "Save Excel File"}));
         QVERIFY(messages.isEmpty());
         QVERIFY(QDir(dir->path()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
@@ -566,8 +566,8 @@ private slots:
             write_file("messages.json", "[]");
         auto w = make_window();
         QGuiApplication::clipboard()->setText("stale");
-        QAction* actions[] = {w->copy_action, w->copy_passage_action, w->copy_reference_action};
-        actions[which]->trigger();
+        const char* actions[] = {"copy_action", "copy_passage_action", "copy_reference_action"};
+        action(*w, actions[which])->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     }
 
@@ -598,7 +598,7 @@ private slots:
             return opens;
         });
         auto w = make_window();
-        w->manual_action->trigger();
+        action(*w, "manual_action")->trigger();
         QCOMPARE(opened, present ? QStringList{path("manual.html")} : QStringList());
         if (warning.isEmpty()) {
             QVERIFY(messages.isEmpty());
@@ -613,7 +613,7 @@ private slots:
     void missing_editor_warns()
     {
         auto w = make_window();
-        w->edit_verses_action->trigger();
+        action(*w, "edit_verses_action")->trigger();
         QCOMPARE(messages.size(), 1);
         check_message(0, QMessageBox::Warning, "Edit Verses", "edit_json_messages was not found.");
     }
@@ -632,8 +632,8 @@ private slots:
         const auto runs = [&] { return QDir(dir->path()).entryList({"ran.*"}, QDir::Files); };
         QElapsedTimer clock;
         clock.start();
-        w->edit_verses_action->trigger();
-        w->edit_verses_action->trigger();
+        action(*w, "edit_verses_action")->trigger();
+        action(*w, "edit_verses_action")->trigger();
         QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(runs().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 2, 10000);
@@ -648,7 +648,7 @@ private slots:
         QVERIFY(QFile::setPermissions(path("edit_json_messages"),
                                       QFile::ReadOwner | QFile::WriteOwner));
         auto w = make_window();
-        w->edit_verses_action->trigger();
+        action(*w, "edit_verses_action")->trigger();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Warning);
         QCOMPARE(messages[0].title, QString("Edit Verses"));
@@ -666,22 +666,25 @@ private slots:
                                       "  \"logo_image_path\": \"" + path("logo.png").toUtf8() +
                                       "\",\n"
                                       "  \"control_bar_visible\": false");
-        QVERIFY(!w->control_bar_visible);
+        QVERIFY(!Hooks::settings(*w).control_bar_visible);
         QString incoming_format, incoming_font, incoming_logo;
         QWidget* dialog_parent = nullptr;
-        const bool shown = drive_modal([&] { w->settings_action->trigger(); }, [&](QWidget* m) {
-            auto* d = qobject_cast<SettingsDialog*>(m);
-            if (!d)
-                return;
-            dialog_parent = d->parentWidget();
-            incoming_format = d->format_dropdown->currentText();
-            incoming_font = d->font_dropdown->currentText();
-            incoming_logo = d->logo_path_label->text();
-            d->font_dropdown->setCurrentText("Georgia");
-            d->overlay_opacity_dropdown->setCurrentText("90%");
-            d->resolution_dropdown->setCurrentText("1280x720 (HD)");
-            QTest::mouseClick(d->save_button, Qt::LeftButton);
-        });
+        QAction* settings = action(*w, "settings_action");
+        const bool shown = drive_modal(
+            [&] { settings->trigger(); },
+            [&](QWidget* m) {
+                auto* d = qobject_cast<SettingsDialog*>(m);
+                if (!d)
+                    return;
+                dialog_parent = d->parentWidget();
+                incoming_format = part<QComboBox>(*d, "format_dropdown")->currentText();
+                incoming_font = part<QComboBox>(*d, "font_dropdown")->currentText();
+                incoming_logo = part<QLabel>(*d, "logo_path_label")->text();
+                part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
+                part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
+                part<QComboBox>(*d, "resolution_dropdown")->setCurrentText("1280x720 (HD)");
+                QTest::mouseClick(part<QPushButton>(*d, "save_button"), Qt::LeftButton);
+            });
         QVERIFY(shown);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(dialog_parent, static_cast<QWidget*>(w.get()));
@@ -689,13 +692,13 @@ private slots:
         QCOMPARE(incoming_font, QString("Trebuchet MS"));
         QCOMPARE(incoming_logo, path("logo.png"));
 
-        QCOMPARE(w->verse_font.family(), QString("Georgia"));
-        QCOMPARE(w->verse_label->font().family(), QString("Georgia"));
-        QCOMPARE(w->overlay_opacity, 90);
-        QVERIFY2(w->verse_label->styleSheet().contains("rgba(0, 0, 0, 229)"),
-                 qPrintable(w->verse_label->styleSheet()));
-        QCOMPARE(w->screenshot_resolution, QString("1280x720 (HD)"));
-        QCOMPARE(w->image_format, QString("jpg"));
+        QCOMPARE(Hooks::verse_font(*w).family(), QString("Georgia"));
+        QCOMPARE(verse_label(*w)->font().family(), QString("Georgia"));
+        QCOMPARE(Hooks::settings(*w).overlay_opacity, 90);
+        QVERIFY2(verse_label(*w)->styleSheet().contains("rgba(0, 0, 0, 229)"),
+                 qPrintable(verse_label(*w)->styleSheet()));
+        QCOMPARE(Hooks::settings(*w).screenshot_resolution, QString("1280x720 (HD)"));
+        QCOMPARE(Hooks::settings(*w).image_format, QString("jpg"));
 
         const QJsonObject file = QJsonDocument::fromJson(read_file("settings.json")).object();
         QCOMPARE(file.size(), 14);
@@ -723,26 +726,29 @@ private slots:
         QFETCH(int, how);
         auto w = make_window();
         const QByteArray before = read_file("settings.json");
-        const QString style_before = w->verse_label->styleSheet();
-        const bool shown = drive_modal([&] { w->settings_action->trigger(); }, [&](QWidget* m) {
-            auto* d = qobject_cast<SettingsDialog*>(m);
-            if (!d)
-                return;
-            d->font_dropdown->setCurrentText("Georgia");
-            d->overlay_opacity_dropdown->setCurrentText("90%");
-            if (how == 0)
-                QTest::mouseClick(d->cancel_button, Qt::LeftButton);
-            else if (how == 1)
-                QTest::mouseClick(d->close_button, Qt::LeftButton);
-            else
-                QTest::keyClick(d, Qt::Key_Escape);
-        });
+        const QString style_before = verse_label(*w)->styleSheet();
+        QAction* settings = action(*w, "settings_action");
+        const bool shown = drive_modal(
+            [&] { settings->trigger(); },
+            [&](QWidget* m) {
+                auto* d = qobject_cast<SettingsDialog*>(m);
+                if (!d)
+                    return;
+                part<QComboBox>(*d, "font_dropdown")->setCurrentText("Georgia");
+                part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
+                if (how == 0)
+                    QTest::mouseClick(part<QPushButton>(*d, "cancel_button"), Qt::LeftButton);
+                else if (how == 1)
+                    QTest::mouseClick(part<QPushButton>(*d, "close_button"), Qt::LeftButton);
+                else
+                    QTest::keyClick(d, Qt::Key_Escape);
+            });
         QVERIFY(shown);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(read_file("settings.json"), before);
-        QCOMPARE(w->verse_font.family(), QString("Trebuchet MS"));
-        QCOMPARE(w->overlay_opacity, 70);
-        QCOMPARE(w->verse_label->styleSheet(), style_before);
+        QCOMPARE(Hooks::verse_font(*w).family(), QString("Trebuchet MS"));
+        QCOMPARE(Hooks::settings(*w).overlay_opacity, 70);
+        QCOMPARE(verse_label(*w)->styleSheet(), style_before);
     }
 
     void about_opens_from_the_menu_and_closes()
@@ -751,17 +757,19 @@ private slots:
         QString title;
         QWidget* parent = nullptr;
         bool closed_by_button = false;
-        const bool shown = drive_modal([&] { w->about_action->trigger(); }, [&](QWidget* m) {
-            auto* d = qobject_cast<AboutDialog*>(m);
-            if (!d)
-                return;
-            title = d->windowTitle();
-            parent = d->parentWidget();
-            for (QPushButton* b : d->findChildren<QPushButton*>())
-                if (b->text() == "Close")
-                    QTest::mouseClick(b, Qt::LeftButton);
-            closed_by_button = !d->isVisible();
-        });
+        QAction* about = action(*w, "about_action");
+        const bool shown = drive_modal([&] { about->trigger(); },
+                                       [&](QWidget* m) {
+                                           auto* d = qobject_cast<AboutDialog*>(m);
+                                           if (!d)
+                                               return;
+                                           title = d->windowTitle();
+                                           parent = d->parentWidget();
+                                           for (QPushButton* b : d->findChildren<QPushButton*>())
+                                               if (b->text() == "Close")
+                                                   QTest::mouseClick(b, Qt::LeftButton);
+                                           closed_by_button = !d->isVisible();
+                                       });
         QVERIFY(shown);
         QVERIFY(closed_by_button);
         QCOMPARE(title, QString("About - Nalemi"));

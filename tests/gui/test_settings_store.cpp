@@ -74,21 +74,21 @@ private slots:
         QCOMPARE(m.captured(4).toInt(), 650);
         QCOMPARE(file, first_start_bytes(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650));
         // The stored default replaced the window's initial translation.
-        QCOMPARE(w->version_dropdown->currentText(), QString("UKJV"));
-        QCOMPARE(w->verse_label->text(), QString("Passage not found\n\n- John 3:16"));
+        QCOMPARE(version_dropdown(*w)->currentText(), QString("UKJV"));
+        QCOMPARE(verse_label(*w)->text(), QString("Passage not found\n\n- John 3:16"));
     }
 
     void one_member_file_fills_in_defaults()
     {
         write_file("settings.json", R"({"default_font": "Georgia"})");
         auto w = make_window(false);
-        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
-        QCOMPARE(w->version_dropdown->currentText(), QString("UKJV"));
-        QCOMPARE(w->overlay_opacity, 70);
-        QVERIFY(w->auto_update_enabled);
+        QCOMPARE(font_dropdown(*w)->currentText(), QString("Georgia"));
+        QCOMPARE(version_dropdown(*w)->currentText(), QString("UKJV"));
+        QCOMPARE(Hooks::settings(*w).overlay_opacity, 70);
+        QVERIFY(Hooks::settings(*w).auto_update_enabled);
         // Untouched until the next write, which stores all fourteen.
         QCOMPARE(read_file("settings.json"), QByteArray(R"({"default_font": "Georgia"})"));
-        w->update_interval_dropdown->setCurrentText("5 minutes");
+        update_interval_dropdown(*w)->setCurrentText("5 minutes");
         const QByteArray file = read_file("settings.json");
         QCOMPARE(member_names(file), ALL_MEMBERS);
         QVERIFY(file.contains("\"default_font\": \"Georgia\""));
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(file.contains("\"extra\": [\n    1,\n    2.5\n  ]"));
         QVERIFY(file.contains("\"default_font\": \"Verdana\""));
         QVERIFY(file.contains("\"window_transparent\": false"));
-        w->font_dropdown->setCurrentText("Georgia");
+        font_dropdown(*w)->setCurrentText("Georgia");
         file = read_file("settings.json");
         QVERIFY(!file.contains("extra"));
         QCOMPARE(member_names(file), ALL_MEMBERS);
@@ -116,8 +116,8 @@ private slots:
     {
         write_file("settings.json", R"({"default_bible_version": "Klingon"})");
         auto w = make_window(false);
-        QCOMPARE(w->version_dropdown->currentText(), QString("WEB"));
-        w->font_dropdown->setCurrentText("Verdana");
+        QCOMPARE(version_dropdown(*w)->currentText(), QString("WEB"));
+        font_dropdown(*w)->setCurrentText("Verdana");
         QVERIFY(read_file("settings.json").contains("\"default_bible_version\": \"WEB\""));
     }
 
@@ -193,7 +193,7 @@ private slots:
         else
             QCOMPARE(g.x(), area.x());
 
-        w->font_dropdown->setCurrentText("Georgia");
+        font_dropdown(*w)->setCurrentText("Georgia");
         const QByteArray file = read_file("settings.json");
         QVERIFY2(file.contains(QStringLiteral("\"window_geometry\": {\n    \"x\": %1,\n    \"y\": %2,\n"
                                               "    \"width\": %3,\n    \"height\": %4\n  }")
@@ -213,8 +213,8 @@ private slots:
         StdoutCapture out;
         auto w = make_window(false);
         QCOMPARE(out.text(), QString());
-        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
-        QCOMPARE(w->overlay_opacity, 70);
+        QCOMPARE(font_dropdown(*w)->currentText(), QString("Georgia"));
+        QCOMPARE(Hooks::settings(*w).overlay_opacity, 70);
         QCOMPARE(w->geometry().size(), QSize(800, 650));
         settings_file::Value record = settings_file::Value::object();
         record.set("logo_position", settings_file::Value::string("Center"));
@@ -250,7 +250,7 @@ private slots:
         QFETCH(int, opacity);
         write_settings("  \"overlay_opacity\": " + stored);
         auto w = make_window(false);
-        QCOMPARE(w->overlay_opacity, opacity);
+        QCOMPARE(Hooks::settings(*w).overlay_opacity, opacity);
     }
 
     void unreadable_file_gives_defaults_and_a_message_data()
@@ -270,8 +270,8 @@ private slots:
         auto w = make_window(false);
         QVERIFY2(out.text().startsWith("Error loading settings: "), qPrintable(out.text()));
         QCOMPARE(out.text().count('\n'), 1);
-        QCOMPARE(w->font_dropdown->currentText(), QString("Trebuchet MS"));
-        QCOMPARE(w->version_dropdown->currentText(), QString("UKJV"));
+        QCOMPARE(font_dropdown(*w)->currentText(), QString("Trebuchet MS"));
+        QCOMPARE(version_dropdown(*w)->currentText(), QString("UKJV"));
         QCOMPARE(read_file("settings.json"), bytes);
     }
 
@@ -280,15 +280,15 @@ private slots:
         const QString logo = QString::fromUtf8("/home/anna/Bilder/lögö 🙏.png");
         write_settings("  \"logo_image_path\": \"/home/anna/Bilder/l\\u00f6g\\u00f6 \\ud83d\\ude4f.png\"");
         auto w = make_window(false);
-        QCOMPARE(w->logo_image_path, logo);
-        w->toggle_transparency();
+        QCOMPARE(Hooks::settings(*w).logo_image_path, logo);
+        action(*w, "transparency_action")->trigger();
         const QByteArray file = read_file("settings.json");
         QVERIFY(file.contains(R"("logo_image_path": "/home/anna/Bilder/l\u00f6g\u00f6 \ud83d\ude4f.png")"));
         for (char c : file)
             QVERIFY(static_cast<unsigned char>(c) < 0x80);
         auto again = make_window(false);
-        QCOMPARE(again->logo_image_path, logo);
-        QVERIFY(again->is_transparent);
+        QCOMPARE(Hooks::settings(*again).logo_image_path, logo);
+        QVERIFY(Hooks::settings(*again).is_transparent);
     }
 
     void unwritable_directory_keeps_the_old_file()
@@ -300,8 +300,8 @@ private slots:
         if (!lock.ok())
             QSKIP("chattr is not available on this file system");
         StdoutCapture out;
-        w->font_dropdown->setCurrentText("Verdana");
-        QCOMPARE(w->verse_font.family(), QString("Verdana"));
+        font_dropdown(*w)->setCurrentText("Verdana");
+        QCOMPARE(Hooks::verse_font(*w).family(), QString("Verdana"));
         QVERIFY2(out.text().startsWith("Error saving settings: "), qPrintable(out.text()));
         QCOMPARE(read_file("settings.json"), before);
     }
@@ -311,18 +311,18 @@ private slots:
         write_settings();
         {
             auto w = make_window(false);
-            w->font_dropdown->setCurrentText("Georgia");
-            w->update_interval_dropdown->setCurrentText("1 hour");
-            w->toggle_control_bar();
+            font_dropdown(*w)->setCurrentText("Georgia");
+            update_interval_dropdown(*w)->setCurrentText("1 hour");
+            action(*w, "control_bar_action")->trigger();
             w->close();
         }
         auto w = make_window(false);
-        QCOMPARE(w->font_dropdown->currentText(), QString("Georgia"));
-        QCOMPARE(w->update_interval_dropdown->currentText(), QString("1 hour"));
-        QCOMPARE(w->update_timer->interval(), 3600000);
-        QVERIFY(!w->control_bar_visible);
-        QVERIFY(w->button_bar_widget->isHidden());
-        QCOMPARE(w->control_bar_action->text(), QString("Show Control Bar"));
+        QCOMPARE(font_dropdown(*w)->currentText(), QString("Georgia"));
+        QCOMPARE(update_interval_dropdown(*w)->currentText(), QString("1 hour"));
+        QCOMPARE(update_timer(*w)->interval(), 3600000);
+        QVERIFY(!Hooks::settings(*w).control_bar_visible);
+        QVERIFY(button_bar_widget(*w)->isHidden());
+        QCOMPARE(action(*w, "control_bar_action")->text(), QString("Show Control Bar"));
     }
 };
 

@@ -13,8 +13,11 @@
 class TestWallpaper : public GuiTestBase {
     Q_OBJECT
 
-    QString shown_name(VerseWindow* w) { return w->current_wallpaper.value_or(QString()); }
-    qint64 shown_key(VerseWindow* w) { return w->wallpaper_label->pixmap().cacheKey(); }
+    QString shown_name(VerseWindow* w)
+    {
+        return Hooks::settings(*w).current_wallpaper.value_or(QString());
+    }
+    qint64 shown_key(VerseWindow* w) { return wallpaper_label(*w)->pixmap().cacheKey(); }
 
 private slots:
     void init()
@@ -32,7 +35,7 @@ private slots:
         write_picture("bg_sunset.jpg", 64, 48, Qt::green);
         write_picture("sunset.jpeg", 64, 48, Qt::green);
         auto w = make_window(false);
-        QStringList files = w->wallpaper_files;
+        QStringList files = Hooks::wallpaper_files(*w);
         files.sort();
         QCOMPARE(files, QStringList({"BG_Sunset.JPEG", "bg_lake.jpeg"}));
     }
@@ -40,10 +43,10 @@ private slots:
     void no_pictures_leave_the_plain_background()
     {
         auto w = make_window();
-        QTest::mouseClick(w->generate_button, Qt::LeftButton);
-        QVERIFY(w->wallpaper_label->pixmap().isNull());
-        QVERIFY(!w->current_wallpaper.has_value());
-        QCOMPARE(w->verse_label->text(), QString("For God so loved the world\n\n- John 3:16"));
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(wallpaper_label(*w)->pixmap().isNull());
+        QVERIFY(!Hooks::settings(*w).current_wallpaper.has_value());
+        QCOMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
 
     void one_picture_is_shown_every_time_from_the_cache()
@@ -51,15 +54,15 @@ private slots:
         write_picture("bg_only.jpeg", 320, 200, Qt::darkGreen);
         auto w = make_window();
         for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            QTest::mouseClick(generate_button(*w), Qt::LeftButton);
             QCOMPARE(shown_name(w.get()), QString("bg_only.jpeg"));
-            QVERIFY(!w->wallpaper_label->pixmap().isNull());
+            QVERIFY(!wallpaper_label(*w)->pixmap().isNull());
         }
-        QCOMPARE(w->wallpaper_label->pixmap().size(), w->wallpaper_label->size());
+        QCOMPARE(wallpaper_label(*w)->pixmap().size(), wallpaper_label(*w)->size());
         // Same picture, same size: rendered once.
-        const auto label_size = w->wallpaper_label->size();
+        const auto label_size = wallpaper_label(*w)->size();
         int at_this_size = 0;
-        for (const auto& [key, pixmap] : w->wallpaper_cache)
+        for (const auto& [key, pixmap] : Hooks::wallpaper_cache(*w).entries())
             at_this_size += std::get<1>(key) == label_size.width() &&
                             std::get<2>(key) == label_size.height();
         QCOMPARE(at_this_size, 1);
@@ -72,12 +75,12 @@ private slots:
         auto w = make_window();
         QString previous = shown_name(w.get());
         for (int i = 0; i < 12; ++i) {
-            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            QTest::mouseClick(generate_button(*w), Qt::LeftButton);
             QVERIFY(shown_name(w.get()) != previous);
             previous = shown_name(w.get());
         }
         // The picture really is the one named: red and blue differ on screen.
-        const QColor c = w->wallpaper_label->pixmap().toImage().pixelColor(10, 10);
+        const QColor c = wallpaper_label(*w)->pixmap().toImage().pixelColor(10, 10);
         QVERIFY(previous == "bg_a.jpeg" ? c.red() > 200 : c.blue() > 200);
     }
 
@@ -96,24 +99,24 @@ private slots:
     {
         write_picture("bg_only.jpeg", 320, 200, Qt::darkGreen);
         auto w = make_window();
-        w->wallpaper_cache.clear();
+        Hooks::clear_wallpaper_cache(*w);
         std::tuple<QString, int, int> first;
         for (int i = 0; i < 11; ++i) {
             w->resize(820 + 20 * i, 650);
             QTRY_COMPARE(w->width(), 820 + 20 * i);
-            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            QTest::mouseClick(generate_button(*w), Qt::LeftButton);
             if (i == 0)
-                first = w->wallpaper_cache.front().first;
+                first = Hooks::wallpaper_cache(*w).entries().front().first;
         }
-        QCOMPARE(int(w->wallpaper_cache.size()), 10);
-        for (const auto& [key, pixmap] : w->wallpaper_cache)
+        QCOMPARE(int(Hooks::wallpaper_cache(*w).entries().size()), 10);
+        for (const auto& [key, pixmap] : Hooks::wallpaper_cache(*w).entries())
             QVERIFY(key != first);
         // A hit does not make an entry younger.
-        const auto oldest = w->wallpaper_cache.front().first;
+        const auto oldest = Hooks::wallpaper_cache(*w).entries().front().first;
         w->resize(std::get<1>(oldest), 650);
-        QTRY_COMPARE(w->wallpaper_label->width(), std::get<1>(oldest));
-        QTest::mouseClick(w->generate_button, Qt::LeftButton);
-        QCOMPARE(w->wallpaper_cache.front().first, oldest);
+        QTRY_COMPARE(wallpaper_label(*w)->width(), std::get<1>(oldest));
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QCOMPARE(Hooks::wallpaper_cache(*w).entries().front().first, oldest);
     }
 
     // A window made larger than its screen (by hand, or a window system that
@@ -124,10 +127,12 @@ private slots:
         auto w = make_window();
         const QSize area = w->screen()->availableGeometry().size();
         w->resize(area.width() + 3000, area.height() + 2000);
-        QTRY_VERIFY(w->wallpaper_label->width() > area.width() && w->wallpaper_label->height() > area.height());
-        QTest::mouseClick(w->generate_button, Qt::LeftButton);
-        QCOMPARE(w->wallpaper_label->pixmap().size(), area);
-        QCOMPARE(w->wallpaper_cache.back().first, std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
+        QTRY_VERIFY(wallpaper_label(*w)->width() > area.width() &&
+                    wallpaper_label(*w)->height() > area.height());
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QCOMPARE(wallpaper_label(*w)->pixmap().size(), area);
+        QCOMPARE(Hooks::wallpaper_cache(*w).entries().back().first,
+                 std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
     }
 
     void broken_picture_keeps_the_previous_one_data()
@@ -159,12 +164,13 @@ private slots:
         bool kept = true, went_on = true;
         for (int i = 0; i < 4; ++i) {
             const qint64 before = shown_key(w.get());
-            QTest::mouseClick(w->generate_button, Qt::LeftButton);
+            QTest::mouseClick(generate_button(*w), Qt::LeftButton);
             if (shown_name(w.get()) == "bg_broken.jpeg")
                 kept = kept && shown_key(w.get()) == before;
             // The rest of the update went on.
-            went_on = went_on && w->update_timer->isActive() &&
-                      w->verse_label->text() == QString("For God so loved the world\n\n- John 3:16");
+            went_on =
+                went_on && update_timer(*w)->isActive() &&
+                verse_label(*w)->text() == QString("For God so loved the world\n\n- John 3:16");
         }
         const QString printed = out->text(), chatter = err->text();
         // Checked with the captures gone, so that a failure can be read.

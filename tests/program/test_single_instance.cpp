@@ -167,7 +167,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY(window.isVisible() && !window.isMinimized());
-        QVERIFY(!window.tray_icon->isVisible());
+        QVERIFY(!window.findChild<QSystemTrayIcon*>("tray_icon")->isVisible());
     }
 
 private:

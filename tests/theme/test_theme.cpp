@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "prompts.h"
 #include "settings_dialog.h"
+#include "settings_keys.h"
 #include "theme.h"
 #include "verse_list_view.h"
 
@@ -249,7 +250,8 @@ void TestTheme::menus_data()
 void TestTheme::menus()
 {
     QFETCH(bool, tray);
-    QMenu* menu = tray ? window->tray_icon->contextMenu() : window->menu;
+    QMenu* menu = tray ? window->findChild<QSystemTrayIcon*>("tray_icon")->contextMenu()
+                       : window->findChild<QMenu*>("menu");
     QVERIFY(menu);
     park_pointer();
     menu->popup(window->mapToGlobal(QPoint(60, 60)));
@@ -275,7 +277,7 @@ void TestTheme::menus()
         return;
     QVERIFY(rows >= 3);
     if (!tray)
-        QVERIFY(!window->minimize_on_close_action->isChecked());
+        QVERIFY(!window->findChild<QAction*>("minimize_on_close_action")->isChecked());
 }
 
 void TestTheme::file_dialog()
@@ -316,8 +318,8 @@ void TestTheme::tooltip()
             if (w->inherits("QTipLabel") && w->isVisible())
                 tip = w;
         if (!tip) {
-            QToolTip::showText(window->save_button->mapToGlobal(QPoint(10, 10)),
-                               "Saves what you see", window->save_button);
+            QToolTip::showText(window->findChild<QPushButton*>("save_button")->mapToGlobal(QPoint(10, 10)),
+                               "Saves what you see", window->findChild<QPushButton*>("save_button"));
             return false;
         }
         return tip->windowHandle() && tip->windowHandle()->isExposed();
@@ -329,7 +331,7 @@ void TestTheme::tooltip()
 
 void TestTheme::settings_dialog()
 {
-    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, window->update_intervals,
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, settings_keys::update_intervals(),
                           {{"logo_image_path", "/home/user/logo.png"}});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -371,7 +373,7 @@ void TestTheme::editor_window()
 
 void TestTheme::keyboard_focus_ring()
 {
-    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, window->update_intervals);
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, settings_keys::update_intervals());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QApplication::setActiveWindow(&dialog);

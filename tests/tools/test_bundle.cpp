@@ -1,5 +1,6 @@
 // The application directory the build makes: everything the program reads
 // from it is there, current, and usable.
+#include "settings_keys.h"
 #include "verse_utils.h"
 
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,6 +46,7 @@ private slots:
     void background_pictures();
     void pictures_credited();
     void settings_file();
+    void settings_preset_follows_the_table();
     void verse_list_resolves_data();
     void verse_list_resolves();
 };
@@ -163,6 +166,43 @@ void TestBundle::settings_file()
     QVERIFY(!version.isEmpty());
     QVERIFY2(QFileInfo::exists(bundle_dir + u'/' + verse::version_file_base(version) + QStringLiteral(".json")),
              qPrintable(version));
+}
+
+// The preset the bundle and the package start from: every member of the
+// settings table, in its order, at its default, but for a translation that ships.
+void TestBundle::settings_preset_follows_the_table()
+{
+    const QByteArray bytes = read_all(QStringLiteral(NALEMI_SETTINGS_PRESET));
+    QJsonParseError error;
+    const QJsonObject preset = QJsonDocument::fromJson(bytes, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    QStringList in_file;
+    static const QRegularExpression member(QStringLiteral("^  \"([a-z_]+)\":"),
+                                           QRegularExpression::MultilineOption);
+    for (auto it = member.globalMatch(QString::fromUtf8(bytes)); it.hasNext();)
+        in_file << it.next().captured(1);
+    QStringList in_table;
+    for (const settings_keys::Key& key : settings_keys::SETTINGS_KEYS)
+        in_table << key.key();
+    QCOMPARE(in_file, in_table);
+
+    for (const settings_keys::Key& key : settings_keys::SETTINGS_KEYS) {
+        QJsonValue expected;
+        switch (key.kind) {
+        case settings_keys::Kind::Text: expected = QString::fromLatin1(key.text_default); break;
+        case settings_keys::Kind::Flag: expected = key.flag_default(); break;
+        case settings_keys::Kind::Percent: expected = key.number_default; break;
+        case settings_keys::Kind::Geometry:
+        case settings_keys::Kind::Name: expected = QJsonValue::Null; break;
+        }
+        if (key.name == settings_keys::DEFAULT_BIBLE_VERSION.name)
+            expected = QString::fromLatin1(settings_keys::PRESET_BIBLE_VERSION);
+        QVERIFY2(preset.value(key.key()) == expected, key.name);
+    }
+    QVERIFY(QFileInfo::exists(bundle_dir + u'/' +
+                              verse::version_file_base(settings_keys::PRESET_BIBLE_VERSION) +
+                              QStringLiteral(".json")));
 }
 
 void TestBundle::verse_list_resolves_data()

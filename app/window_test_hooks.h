@@ -1,0 +1,27 @@
+// The GUI tests' one seam into VerseWindow: state that no widget shows, and
+// the logo path, which a user sets only through a file dialog. Everything
+// else the tests reach by object name (main_window.h). Included by tests
+// and benchmarks only.
+#pragma once
+
+#include "main_window.h"
+
+struct VerseWindow::TestHooks {
+    // The settings as the next snapshot write would store them: overlay
+    // opacity, mode flags, screenshot and logo preferences, the current
+    // wallpaper.
+    static settings_record::State settings(const VerseWindow& w) { return w.settings_state(); }
+    static const QFont& verse_font(const VerseWindow& w) { return w.verse_font; }
+    static const QString& current_version(const VerseWindow& w) { return w.current_version; }
+    static const std::optional<QString>& current_passage_text(const VerseWindow& w)
+    {
+        return w.current_passage_text;
+    }
+    static const QStringList& wallpaper_files(const VerseWindow& w) { return w.wallpaper_files; }
+    static const WallpaperCache& wallpaper_cache(const VerseWindow& w) { return w.wallpaper_cache; }
+    static void clear_wallpaper_cache(VerseWindow& w) { w.wallpaper_cache.clear(); }
+    static void set_logo_image_path(VerseWindow& w, const QString& path)
+    {
+        w.logo_image_path = path;
+    }
+};
