@@ -1,9 +1,9 @@
 // Starting things from the menu: the manual, the verse editor and the dialogs.
-#include "about_dialog.h"
-#include "document_opener.h"
-#include "main_window.h"
-#include "prompts.h"
-#include "settings_dialog.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/document_opener.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QAction>
 #include <QComboBox>

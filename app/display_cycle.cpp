@@ -1,7 +1,7 @@
 // The verse display cycle: loading the data, showing a random passage,
 // styling and centring the verse box, and the update timer.
-#include "main_window.h"
-#include "prompts.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "app_directory.h"
-#include "program_window.h"
-#include "single_instance.h"
-#include "theme.h"
+#include "app/base/app_directory.h"
+#include "app/program_window.h"
+#include "app/single_instance.h"
+#include "dialogs/theme.h"
 
 #include <QApplication>
 

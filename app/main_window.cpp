@@ -1,6 +1,6 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "image_pipeline.h"
+#include "app/base/image_pipeline.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -20,10 +20,10 @@
 //   timer     update_timer
 #pragma once
 
-#include "settings_record.h"
-#include "verse_pick.h"
-#include "verse_utils.h"
-#include "wallpaper_rotation.h"
+#include "app/base/settings_record.h"
+#include "app/base/verse_pick.h"
+#include "verse/verse_utils.h"
+#include "app/base/wallpaper_rotation.h"
 
 #include <QFont>
 #include <QMainWindow>

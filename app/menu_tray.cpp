@@ -1,5 +1,5 @@
 // The "+" menu, the keyboard shortcuts, the tray icon and the window modes.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>

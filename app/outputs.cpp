@@ -1,9 +1,9 @@
 // What the user takes out of the window: screenshots, spreadsheets and
 // clipboard copies.
-#include "image_pipeline.h"
-#include "main_window.h"
-#include "prompts.h"
-#include "spreadsheet.h"
+#include "app/base/image_pipeline.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
+#include "app/base/spreadsheet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "program_window.h"
+#include "app/program_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // accepts ending the program.
 #pragma once
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 class ProgramWindow : public VerseWindow {
     Q_OBJECT

@@ -1,8 +1,8 @@
 // settings.json: loading and applying it at start-up, and writing it after
 // every change, as a snapshot of the window or as a merge of a record.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "window_fit.h"
+#include "app/base/window_fit.h"
 
 #include <QAction>
 #include <QComboBox>

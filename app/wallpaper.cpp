@@ -1,7 +1,7 @@
 // Background pictures: the next one at the picture area's size, through the
 // cache (the pick and the cache themselves are in wallpaper_rotation).
-#include "image_pipeline.h"
-#include "main_window.h"
+#include "app/base/image_pipeline.h"
+#include "app/main_window.h"
 
 #include <QDir>
 #include <QLabel>

@@ -9,7 +9,7 @@ add_library(nalemi_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/menu_tray.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/outputs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
-target_include_directories(nalemi_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(nalemi_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets
                       PRIVATE nalemi_warnings)
 
@@ -20,7 +20,7 @@ add_library(nalemi_program STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program_window.h
   ${CMAKE_CURRENT_SOURCE_DIR}/program_window.cpp)
-target_include_directories(nalemi_program PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(nalemi_program PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(nalemi_program PUBLIC nalemi_window Qt6::Network PRIVATE nalemi_warnings)
 
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)

@@ -4,7 +4,7 @@
 // and benchmarks only.
 #pragma once
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 struct VerseWindow::TestHooks {
     // The settings as the next snapshot write would store them: overlay

@@ -1,7 +1,7 @@
 // Painting cost of the About dialog's falling-character backdrop, and what an
 // open, idle About dialog costs.
-#include "about_dialog.h"
-#include "matrix_rain_widget.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/matrix_rain_widget.h"
 
 #include <benchmark/benchmark.h>
 

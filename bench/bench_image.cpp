@@ -3,8 +3,8 @@
 // so leave it out when measuring that).
 #include <vips/vips8>
 
-#include "bench_data.h"
-#include "image_pipeline.h"
+#include "bench/bench_data.h"
+#include "app/base/image_pipeline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // make_inputs.py draws the logos beforehand, so that making them does not
 // count towards the peak memory of the timed run:
 //   /usr/bin/time -v bench_logo --benchmark_filter=png_xga
-#include "bench_data.h"
-#include "image_pipeline.h"
+#include "bench/bench_data.h"
+#include "app/base/image_pipeline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 //   xvfb-run -a build/bin/bench_startup
 // The bundle's files are linked into a scratch directory so that the
 // settings the window writes do not touch the bundle.
-#include "main_window.h"
-#include "window_test_hooks.h"
+#include "app/main_window.h"
+#include "app/window_test_hooks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Loading and indexing a translation in both shapes, and looking up a
 // 1,000-entry verse list (index hits) and a 5-entry one (index misses).
-#include "bench_data.h"
-#include "verse_internal.h"
+#include "bench/bench_data.h"
+#include "verse/verse_internal.h"
 
 #include <benchmark/benchmark.h>
 

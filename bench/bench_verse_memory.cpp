@@ -2,8 +2,8 @@
 // FILE defaults to the flat translation among the benchmark inputs.
 // Prints the file size, the heap in use and the peak RSS growth of this
 // fresh process across load + index, and their ratios to the file size.
-#include "bench_data.h"
-#include "verse_utils.h"
+#include "bench/bench_data.h"
+#include "verse/verse_utils.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "about_dialog.h"
+#include "dialogs/about_dialog.h"
 
-#include "document_opener.h"
-#include "matrix_rain_widget.h"
+#include "dialogs/document_opener.h"
+#include "dialogs/matrix_rain_widget.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

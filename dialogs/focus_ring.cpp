@@ -1,6 +1,6 @@
-#include "focus_ring.h"
+#include "dialogs/focus_ring.h"
 
-#include "theme.h"
+#include "dialogs/theme.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "font_faces.h"
+#include "dialogs/font_faces.h"
 
 #include <QFont>
 

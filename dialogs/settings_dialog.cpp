@@ -1,9 +1,9 @@
-#include "settings_dialog.h"
-#include "centring.h"
+#include "dialogs/settings_dialog.h"
+#include "app/base/centring.h"
 
-#include "prompts.h"
-#include "settings_keys.h"
-#include "wheel_guard.h"
+#include "dialogs/prompts.h"
+#include "app/base/settings_keys.h"
+#include "dialogs/wheel_guard.h"
 
 #include <QComboBox>
 #include <QFrame>

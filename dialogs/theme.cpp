@@ -1,7 +1,7 @@
-#include "theme.h"
+#include "dialogs/theme.h"
 
-#include "focus_ring.h"
-#include "font_faces.h"
+#include "dialogs/focus_ring.h"
+#include "dialogs/font_faces.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "wheel_guard.h"
+#include "dialogs/wheel_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
-#include "editor_style.h"
-#include "preview_panel.h"
-#include "settings_keys.h"
-#include "verse_list_model.h"
-#include "verse_list_view.h"
-#include "verse_utils.h"
+#include "editor/editor_style.h"
+#include "editor/preview_panel.h"
+#include "app/base/settings_keys.h"
+#include "editor/verse_list_model.h"
+#include "editor/verse_list_view.h"
+#include "verse/verse_utils.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

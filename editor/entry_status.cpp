@@ -1,6 +1,6 @@
-#include "entry_status.h"
+#include "editor/entry_status.h"
 
-#include "verse_utils.h"
+#include "verse/verse_utils.h"
 
 #include <QRegularExpression>
 

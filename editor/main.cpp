@@ -1,8 +1,8 @@
-#include "app_directory.h"
-#include "editor_window.h"
+#include "app/base/app_directory.h"
+#include "editor/editor_window.h"
 
-#include "editor_style.h"
-#include "theme.h"
+#include "editor/editor_style.h"
+#include "dialogs/theme.h"
 
 #include <QApplication>
 #include <QFont>

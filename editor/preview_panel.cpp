@@ -1,7 +1,7 @@
-#include "preview_panel.h"
+#include "editor/preview_panel.h"
 
-#include "editor_style.h"
-#include "verse_utils.h"
+#include "editor/editor_style.h"
+#include "verse/verse_utils.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // entry turns into there.
 #pragma once
 
-#include "entry_status.h"
+#include "editor/entry_status.h"
 
 #include <QWidget>
 

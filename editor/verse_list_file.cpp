@@ -1,7 +1,7 @@
-#include "verse_list_file.h"
-#include "json_depth.h"
-#include "json_numbers.h"
-#include "save_file.h"
+#include "editor/verse_list_file.h"
+#include "verse/json_depth.h"
+#include "verse/json_numbers.h"
+#include "app/base/save_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

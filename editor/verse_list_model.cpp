@@ -1,7 +1,7 @@
-#include "verse_list_model.h"
+#include "editor/verse_list_model.h"
 
-#include "save_file.h"
-#include "verse_utils.h"
+#include "app/base/save_file.h"
+#include "verse/verse_utils.h"
 
 #include <QColor>
 #include <QDataStream>

@@ -2,8 +2,8 @@
 // chosen translation, undoable edits, loading and atomic saving.
 #pragma once
 
-#include "entry_status.h"
-#include "verse_list_file.h"
+#include "editor/entry_status.h"
+#include "editor/verse_list_file.h"
 
 #include <QAbstractListModel>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "verse_list_view.h"
+#include "editor/verse_list_view.h"
 
-#include "editor_style.h"
+#include "editor/editor_style.h"
 
 #include <QAbstractItemDelegate>
 #include <QDrag>

@@ -1,9 +1,9 @@
 // Reading data files: RapidJSON with NaN/Infinity, encoding validation and
 // full precision, a depth bound, and first-position/last-value duplicate keys.
-#include "json_file.h"
-#include "json_depth.h"
+#include "verse/json_file.h"
+#include "verse/json_depth.h"
 
-#include "json_numbers.h"
+#include "verse/json_numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Book names, integer conversion and reference parsing.
-#include "verse_internal.h"
+#include "verse/verse_internal.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

@@ -1,5 +1,5 @@
 // The data the lookup works on: a translation with its index, the verse list.
-#include "verse_internal.h"
+#include "verse/verse_internal.h"
 
 namespace verse {
 

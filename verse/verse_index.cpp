@@ -1,5 +1,5 @@
 // The verse index, the loose scan behind it and passage assembly.
-#include "verse_internal.h"
+#include "verse/verse_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Helpers shared by the lookup's implementation files; not part of the public header.
 #pragma once
 
-#include "json_file.h"
-#include "verse_utils.h"
+#include "verse/json_file.h"
+#include "verse/verse_utils.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app_directory.h"
+#include "app/base/app_directory.h"
 
 #include <QCoreApplication>
 #include <QDir>

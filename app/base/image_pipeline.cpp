@@ -1,10 +1,10 @@
 // libvips must come before any Qt header: Qt's macros break its headers.
 #include <vips/vips8>
 
-#include "image_pipeline.h"
-#include "centring.h"
-#include "pixels.h"
-#include "save_file.h"
+#include "app/base/image_pipeline.h"
+#include "app/base/centring.h"
+#include "app/base/pixels.h"
+#include "app/base/save_file.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Lanczos3 enlargement along one axis, vectorised where the CPU allows.
-#include "pixels.h"
+#include "app/base/pixels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "save_file.h"
+#include "app/base/save_file.h"
 
 #include <QFile>
 #include <QRandomGenerator>

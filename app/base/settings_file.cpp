@@ -1,7 +1,7 @@
-#include "settings_file.h"
-#include "json_depth.h"
-#include "json_numbers.h"
-#include "save_file.h"
+#include "app/base/settings_file.h"
+#include "verse/json_depth.h"
+#include "verse/json_numbers.h"
+#include "app/base/save_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "settings_keys.h"
+#include "app/base/settings_keys.h"
 
 namespace settings_keys {
 

@@ -1,6 +1,6 @@
-#include "settings_record.h"
+#include "app/base/settings_record.h"
 
-#include "verse_utils.h"
+#include "verse/verse_utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // Store reads and writes settings.json. No widgets.
 #pragma once
 
-#include "settings_file.h"
-#include "settings_keys.h"
+#include "app/base/settings_file.h"
+#include "app/base/settings_keys.h"
 
 #include <QRect>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "spreadsheet.h"
-#include "save_file.h"
-#include "xlsx_archive.h"
+#include "app/base/spreadsheet.h"
+#include "app/base/save_file.h"
+#include "app/base/xlsx_archive.h"
 
 #include <QFile>
 

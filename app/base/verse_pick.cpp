@@ -1,4 +1,4 @@
-#include "verse_pick.h"
+#include "app/base/verse_pick.h"
 
 VersePick::VersePick(RandomIndex random) : random_index(std::move(random)) {}
 

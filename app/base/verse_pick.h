@@ -2,8 +2,8 @@
 // looked up in the translation, as the verse box shows it.
 #pragma once
 
-#include "random_index.h"
-#include "verse_utils.h"
+#include "app/base/random_index.h"
+#include "verse/verse_utils.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "wallpaper_rotation.h"
+#include "app/base/wallpaper_rotation.h"
 
 #include <QDir>
 

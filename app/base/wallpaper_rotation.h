@@ -3,7 +3,7 @@
 // renderings.
 #pragma once
 
-#include "random_index.h"
+#include "app/base/random_index.h"
 
 #include <QPixmap>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "window_fit.h"
+#include "app/base/window_fit.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "xlsx_archive.h"
+#include "app/base/xlsx_archive.h"
 
 #include <zlib.h>
 

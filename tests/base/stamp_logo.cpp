@@ -2,7 +2,7 @@
 // prints this process's peak resident memory ("VmHWM: N kB"): a child of
 // its own, so that the figure is the stamp's alone.
 // Usage: stamp_logo LOGO OUT.png
-#include "image_pipeline.h"
+#include "app/base/image_pipeline.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Where the programs look for their data: beside themselves (the bundle) or
 // in share/nalemi next to their bin/ (an install under a prefix).
-#include "app_directory.h"
+#include "app/base/app_directory.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // with libvips here rather than committed.
 #include <vips/vips8>
 
-#include "image_pipeline.h"
+#include "app/base/image_pipeline.h"
 
 #include <QDir>
 #include <QFile>

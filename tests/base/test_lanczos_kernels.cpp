@@ -2,9 +2,9 @@
 // the vectorised one must give the plain one's bytes exactly, including the
 // columns it leaves to its scalar tail and the sums that clamp.
 // libvips before Qt: Qt's macros break its headers.
-#include "pixels.h"
+#include "app/base/pixels.h"
 
-#include "image_pipeline.h"
+#include "app/base/image_pipeline.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The durable save every writer uses: what it keeps of the old file (links,
 // permissions), what it refuses, and that a failure part-way leaves the old
 // bytes and no temporary file.
-#include "save_file.h"
-#include "write_failures.h"
+#include "app/base/save_file.h"
+#include "tests/common/write_failures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The settings table and the record built on it: defaults, conversions, the
 // records the window writes, the dialog record, and the store on disk.
-#include "settings_keys.h"
-#include "settings_record.h"
+#include "app/base/settings_keys.h"
+#include "app/base/settings_record.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "spreadsheet.h"
+#include "app/base/spreadsheet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The verse update's pick without a window: which entry, what the box shows
 // for it, and an empty list, with a scripted random source.
-#include "verse_pick.h"
+#include "app/base/verse_pick.h"
 
 #include <QtTest>
 

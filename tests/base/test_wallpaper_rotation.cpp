@@ -1,6 +1,6 @@
 // The background-picture rotation without a window: which files qualify,
 // the pick with a scripted random source, and the first-in cache.
-#include "wallpaper_rotation.h"
+#include "app/base/wallpaper_rotation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Fitting a stored window geometry onto the screens' available areas.
-#include "window_fit.h"
+#include "app/base/window_fit.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "about_dialog.h"
-#include "document_opener.h"
-#include "find_part.h"
-#include "matrix_rain_widget.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/document_opener.h"
+#include "tests/common/find_part.h"
+#include "dialogs/matrix_rain_widget.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // The About dialog on a 1366 x 768 screen (the test runs on a display of that
 // size): it fits, Close stays in view, nothing is squeezed, and its links
 // work from the keyboard.
-#include "about_dialog.h"
-#include "document_opener.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/document_opener.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "document_opener.h"
+#include "dialogs/document_opener.h"
 
 #include <QFile>
 #include <QGuiApplication>

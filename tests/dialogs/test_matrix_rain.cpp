@@ -1,4 +1,4 @@
-#include "matrix_rain_widget.h"
+#include "dialogs/matrix_rain_widget.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "find_part.h"
-#include "prompts.h"
-#include "settings_dialog.h"
-#include "settings_keys.h"
+#include "tests/common/find_part.h"
+#include "dialogs/prompts.h"
+#include "dialogs/settings_dialog.h"
+#include "app/base/settings_keys.h"
 
 #include <QComboBox>
 #include <QLabel>

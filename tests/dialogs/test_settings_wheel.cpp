@@ -1,6 +1,6 @@
 // The mouse wheel over the Settings dialog scrolls it; it changes a dropdown
 // only when that dropdown has the focus.
-#include "settings_dialog.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // The editor window driven through its widgets, with its message boxes answered here.
-#include "editor_fixtures.h"
-#include "editor_window.h"
-#include "entry_status.h"
-#include "preview_panel.h"
-#include "verse_list_file.h"
-#include "verse_list_model.h"
-#include "verse_list_view.h"
-#include "write_failures.h"
+#include "tests/editor/editor_fixtures.h"
+#include "editor/editor_window.h"
+#include "editor/entry_status.h"
+#include "editor/preview_panel.h"
+#include "editor/verse_list_file.h"
+#include "editor/verse_list_model.h"
+#include "editor/verse_list_view.h"
+#include "tests/common/write_failures.h"
 
 #include <QApplication>
 #include <QComboBox>

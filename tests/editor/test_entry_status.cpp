@@ -1,8 +1,8 @@
 // Why an entry does not resolve, against a tiny translation on disk.
-#include "editor_fixtures.h"
-#include "entry_status.h"
-#include "verse_list_model.h"
-#include "verse_utils.h"
+#include "tests/editor/editor_fixtures.h"
+#include "editor/entry_status.h"
+#include "editor/verse_list_model.h"
+#include "verse/verse_utils.h"
 
 #include <QIcon>
 #include <QTemporaryDir>

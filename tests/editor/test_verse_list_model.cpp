@@ -1,7 +1,7 @@
 // The editor's model: loading, undoable edits, reordering and lossless saving.
-#include "editor_fixtures.h"
-#include "verse_list_file.h"
-#include "verse_list_model.h"
+#include "tests/editor/editor_fixtures.h"
+#include "editor/verse_list_file.h"
+#include "editor/verse_list_model.h"
 
 #include <QFileInfo>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "gui_test_base.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,10 +3,10 @@
 // and file dialogs the window raises, and drivers for the ones that block.
 #pragma once
 
-#include "find_part.h"
-#include "main_window.h"
-#include "prompts.h"
-#include "window_test_hooks.h"
+#include "tests/common/find_part.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
+#include "app/window_test_hooks.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // "Save All Verses to Spreadsheet" on a long list: a progress dialog with
 // Cancel once it runs longer than about a second; a cancel leaves no new
 // file at the chosen path and never a success box.
-#include "gui_test_base.h"
-#include "write_failures.h"
+#include "tests/gui/gui_test_base.h"
+#include "tests/common/write_failures.h"
 
 #include <QAction>
 #include <QFileInfo>

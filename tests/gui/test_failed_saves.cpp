@@ -1,8 +1,8 @@
 // Every writer of the window on a disk that fails part-way: the old file
 // keeps its bytes, no temporary file is left beside it, the failure is
 // reported the writer's usual way, and no success message is ever shown.
-#include "gui_test_base.h"
-#include "write_failures.h"
+#include "tests/gui/gui_test_base.h"
+#include "tests/common/write_failures.h"
 
 #include <QAction>
 #include <QPushButton>

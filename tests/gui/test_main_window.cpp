@@ -1,6 +1,6 @@
 // The main window's construction and the verse display cycle, driven
 // through the real widgets.
-#include "gui_test_base.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // The "+" menu, the window's own shortcuts, the tray and the window modes.
-#include "gui_test_base.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QAction>
 #include <QApplication>

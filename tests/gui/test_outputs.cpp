@@ -1,10 +1,10 @@
 // What the user takes out of the window or starts from it: screenshots,
 // spreadsheets, clipboard copies, the manual, the verse editor and the two
 // dialogs of the menu, driven through the real buttons and menu actions.
-#include "about_dialog.h"
-#include "document_opener.h"
-#include "gui_test_base.h"
-#include "settings_dialog.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/document_opener.h"
+#include "tests/gui/gui_test_base.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QAction>
 #include <QApplication>

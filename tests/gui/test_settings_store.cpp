@@ -1,5 +1,5 @@
 // settings.json as the window reads, applies and writes it.
-#include "gui_test_base.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QAction>
 #include <QComboBox>

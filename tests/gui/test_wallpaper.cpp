@@ -1,5 +1,5 @@
 // Background pictures behind the verse box: listing, the pick, the cache.
-#include "gui_test_base.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // One Nalemi per user: the lock and the socket on their own, then real
 // programs started a second time.
-#include "program_window.h"
-#include "single_instance.h"
+#include "app/program_window.h"
+#include "app/single_instance.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "contrast.h"
+#include "tests/theme/contrast.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 // The eight font choices, and the families the dialogs name, come out as
 // eight different faces, each the family itself or its free look-alike.
-#include "font_faces.h"
-#include "main_window.h"
+#include "dialogs/font_faces.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QFontDatabase>

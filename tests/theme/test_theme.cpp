@@ -1,16 +1,16 @@
 // Every kind of window both programs show, themed as the programs theme
 // themselves, read back from real screenshots: text must reach 4.5:1 against
 // what lies beneath it, boxes and handles 3:1.
-#include "about_dialog.h"
-#include "contrast.h"
-#include "editor_window.h"
-#include "focus_ring.h"
-#include "main_window.h"
-#include "prompts.h"
-#include "settings_dialog.h"
-#include "settings_keys.h"
-#include "theme.h"
-#include "verse_list_view.h"
+#include "dialogs/about_dialog.h"
+#include "tests/theme/contrast.h"
+#include "editor/editor_window.h"
+#include "dialogs/focus_ring.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
+#include "dialogs/settings_dialog.h"
+#include "app/base/settings_keys.h"
+#include "dialogs/theme.h"
+#include "editor/verse_list_view.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,7 +1,7 @@
 // The application directory the build makes: everything the program reads
 // from it is there, current, and usable.
-#include "settings_keys.h"
-#include "verse_utils.h"
+#include "app/base/settings_keys.h"
+#include "verse/verse_utils.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // nalemi-import as a user runs it: what it writes, and how it fails.
-#include "write_failures.h"
+#include "tests/common/write_failures.h"
 
 #include <QtTest>
 

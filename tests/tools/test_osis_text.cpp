@@ -1,6 +1,6 @@
 // The OSIS-to-text rules of nalemi-import on small entries shaped like the
 // ones the KJV, WEB and RV1909 modules hold.
-#include "osis_text.h"
+#include "tools/import/osis_text.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The translation files the build made with nalemi-import, read back from the
 // bundle: counts, sample verses, clean text.
-#include "osis_text.h"
+#include "tools/import/osis_text.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // nalemi-lookup as a program: arguments, standard input, both output forms
 // and exit codes.
-#include "test_support.h"
+#include "tests/verse/test_support.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

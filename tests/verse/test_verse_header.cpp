@@ -1,8 +1,8 @@
 // The verse library's public headers stand on their own: a user of the lookup
 // sees none of the JSON reader behind it. This file includes nothing else of
 // the library, so it fails to compile when one of them brings RapidJSON in.
-#include "json_numbers.h"
-#include "verse_utils.h"
+#include "verse/json_numbers.h"
+#include "verse/verse_utils.h"
 
 #if defined(RAPIDJSON_RAPIDJSON_H_)
 #error "a public header of the verse library includes RapidJSON"

@@ -1,7 +1,7 @@
 // Reading data files: encodings, broken input, non-standard numbers,
 // duplicate names, depth, defaults and the lifetime of parsed values.
-#include "test_support.h"
-#include "verse_internal.h"
+#include "tests/verse/test_support.h"
+#include "verse/verse_internal.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The index, the loose scan, passage assembly and the catalogue, over small
 // translations in both shapes.
-#include "test_support.h"
+#include "tests/verse/test_support.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // Book-name normalisation and matching, entry splitting and reference parsing.
-#include "test_support.h"
+#include "tests/verse/test_support.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // nalemi-import: converts an installed SWORD Bible module into a translation
 // file the program reads ({"verses": [{book_name, chapter, verse, text}]}).
 
-#include "osis_text.h"
-#include "save_file.h"
+#include "tools/import/osis_text.h"
+#include "app/base/save_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "osis_text.h"
+#include "tools/import/osis_text.h"
 
 #include <QHash>
 #include <QStringList>

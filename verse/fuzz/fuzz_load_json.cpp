@@ -1,6 +1,6 @@
 // Arbitrary bytes as a data file: parsed from memory and from a file (the two
 // must agree), then indexed and looked up.
-#include "verse_internal.h"
+#include "verse/verse_internal.h"
 
 #include <QDir>
 
