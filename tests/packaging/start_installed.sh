@@ -79,12 +79,21 @@ $expected"
 wait_for 10 menu_closed || fail "the + menu did not close"
 if [ -n "$shot" ]; then import -window root "$shot"; fi
 
-# Edit Verses, the tenth entry, starts the installed editor from the application directory.
-xdotool mousemove --window "$wid" $((WIDTH - 18)) $((HEIGHT - 18)) click 1
-wait_for 10 menu_open || fail "the + menu did not open again"
-xdotool key Down Down Down Down Down Down Down Down Down Down Return
-editor=$(timeout 30 xdotool search --sync --onlyvisible --name '^Edit Verses \| Nalemi$' 2>/dev/null | head -1) || true
-[ -n "$editor" ] || fail "Edit Verses opened no editor within 30 seconds"
+# Edit Verses, the tenth entry, starts the installed editor from the application
+# directory. On a busy machine the first key presses can reach the menu before
+# it takes the keyboard and land on another entry, so a miss is closed with
+# Escape and tried again.
+editor=
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$wid" $((WIDTH - 18)) $((HEIGHT - 18)) click 1
+  wait_for 10 menu_open || fail "the + menu did not open again"
+  xdotool key --delay 50 Down Down Down Down Down Down Down Down Down Down Return
+  editor=$(timeout 15 xdotool search --sync --onlyvisible --name '^Edit Verses \| Nalemi$' 2>/dev/null | head -1) || true
+  [ -n "$editor" ] && break
+  xdotool key Escape Escape
+  wait_for 10 menu_closed || true
+done
+[ -n "$editor" ] || fail "Edit Verses opened no editor in three tries"
 editor_pid=$(xdotool getwindowpid "$editor")
 editor_exe=$(readlink -f "/proc/$editor_pid/exe")
 kill "$editor_pid"
