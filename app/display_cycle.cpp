@@ -44,7 +44,7 @@ void VerseWindow::update_verse()
     current_passage_text = box->passage_text;
     current_reference_display = box->reference_display;
 
-    verse_label->setText(box->text());
+    verse_label->setText(box->shown_text());
     apply_overlay_style();
     verse_label->setFont(verse_font);
     update_wallpaper();

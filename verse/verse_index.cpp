@@ -478,7 +478,9 @@ QString shown(const QString& text, int limit)
 
 }  // namespace
 
-QString VerseBoxText::text() const
+QString VerseBoxText::text() const { return passage_text + QStringLiteral("\n\n- ") + reference_display; }
+
+QString VerseBoxText::shown_text() const
 {
     return shown(passage_text, MAX_BOX_PASSAGE_CHARS) + QStringLiteral("\n\n- ") +
            shown(reference_display, MAX_BOX_REFERENCE_CHARS);

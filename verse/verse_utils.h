@@ -132,10 +132,11 @@ PassageResult lookup_entry(const Translation& translation, const QString& entry_
 struct VerseBoxText {
     QString passage_text;       // trimmed
     QString reference_display;  // trimmed
-    // The passage, a blank line, "- " and the reference, each cut with "…"
-    // beyond what a box can show (laying out megabytes of text would stall
-    // the window for seconds); copies and exports take the whole texts.
+    // The passage, a blank line, "- " and the reference.
     QString text() const;
+    // The same with each part cut with "…" beyond what a box can show: laying
+    // out megabytes of text would stall the window for seconds.
+    QString shown_text() const;
 };
 inline constexpr int MAX_BOX_PASSAGE_CHARS = 12000;
 inline constexpr int MAX_BOX_REFERENCE_CHARS = 300;

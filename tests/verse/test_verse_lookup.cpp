@@ -505,7 +505,8 @@ void TestVerseLookup::verse_box_text_cut()
     QFETCH(QString, shown_passage);
     QFETCH(QString, shown_reference);
     const verse::VerseBoxText box{passage, reference};
-    QCOMPARE(box.text(), shown_passage + "\n\n- " + shown_reference);
+    QCOMPARE(box.shown_text(), shown_passage + "\n\n- " + shown_reference);
+    QCOMPARE(box.text(), passage + "\n\n- " + reference);
     QCOMPARE(box.passage_text, passage);
     QCOMPARE(box.reference_display, reference);
 }
