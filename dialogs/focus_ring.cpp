@@ -13,7 +13,10 @@ class FocusWatcher : public QObject {
 public:
     explicit FocusWatcher(QObject* parent) : QObject(parent) {}
     bool keyboard = false;
-    QPointer<FocusRing> ring;
+    // Held as a QObject: events reach the filter while the ring is being
+    // destroyed, when it is no longer a FocusRing to cast to.
+    QPointer<QObject> ring;
+    FocusRing* current() const { return static_cast<FocusRing*>(ring.data()); }
 
     void show_on(QWidget* widget);
 
@@ -66,7 +69,7 @@ void FocusRing::install(QApplication& app)
     app.installEventFilter(g_watcher);
 }
 
-FocusRing* FocusRing::instance() { return g_watcher ? g_watcher->ring.data() : nullptr; }
+FocusRing* FocusRing::instance() { return g_watcher ? g_watcher->current() : nullptr; }
 
 void FocusRing::follow(QWidget* widget)
 {
@@ -136,12 +139,12 @@ void FocusWatcher::show_on(QWidget* widget)
 {
     if (!wants_ring(widget)) {
         if (ring)
-            ring->leave();
+            current()->leave();
         return;
     }
     if (!ring)
         ring = new FocusRing(widget->parentWidget());
-    ring->follow(widget);
+    current()->follow(widget);
 }
 
 bool FocusWatcher::eventFilter(QObject* watched, QEvent* event)
@@ -168,7 +171,7 @@ bool FocusWatcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         keyboard = false;
         if (ring)
-            ring->leave();
+            current()->leave();
         break;
     default:
         break;
