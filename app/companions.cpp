@@ -13,7 +13,7 @@
 
 void VerseWindow::open_manual()
 {
-    const QString path = QDir(exe_dir).filePath(QStringLiteral("manual.html"));
+    const QString path = locations.data_file(QStringLiteral("manual.html"));
     if (!QFileInfo::exists(path)) {
         prompts::warning(this, QStringLiteral("Manual"),
                          QStringLiteral("manual.html file not found."));
@@ -51,4 +51,4 @@ void VerseWindow::show_settings_dialog()
     show_settings_dialog_apply(dialog.saved_settings);
 }
 
-void VerseWindow::show_about() { show_about_dialog(this, exe_dir); }
+void VerseWindow::show_about() { show_about_dialog(this, exe_dir, locations.user_data_dir()); }

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
     QStringLiteral("Verdana"),          QStringLiteral("Times New Roman"),
@@ -50,9 +52,13 @@ QString default_text(const settings_keys::Key& key)
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     : QMainWindow(parent),
       exe_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
-      settings_store(QDir(exe_dir).filePath(QStringLiteral("settings.json")))
+      locations(exe_dir),
+      settings_store(locations.settings_path())
 {
     image_pipeline::init();
+    for (const QString& error : locations.seed())
+        std::printf("%s\n", qPrintable(error));
+    std::fflush(stdout);
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -110,7 +116,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     layout->addWidget(button_bar_widget, 0);
 
     // 4. Pictures.
-    wallpaper_files = WallpaperRotation::list(exe_dir);
+    wallpaper_files = WallpaperRotation::list(locations.data_dirs());
 
     // 5. Timer, cache and mode flags.
     current_wallpaper.reset();

@@ -20,6 +20,7 @@
 //   timer     update_timer
 #pragma once
 
+#include "app/base/app_directory.h"
 #include "app/base/settings_record.h"
 #include "app/base/verse_pick.h"
 #include "verse/verse_utils.h"
@@ -56,8 +57,9 @@ class VerseWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // app_dir: where the data files live and settings.json is written;
-    // empty means the directory that holds the program.
+    // app_dir: where the data files live and settings.json is written, or,
+    // when it is read-only, beside which the user's copies are kept
+    // (app_directory::Locations); empty means the directory that holds the program.
     explicit VerseWindow(const QString& app_dir = QString(), QWidget* parent = nullptr);
     ~VerseWindow() override;
 
@@ -152,6 +154,7 @@ private:
     QAction* minimize_on_close_action = nullptr;
 
     QString exe_dir;
+    app_directory::Locations locations;
     settings_record::Store settings_store;
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;
