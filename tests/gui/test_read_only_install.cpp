@@ -71,21 +71,29 @@ private slots:
     void first_start_seeds_and_changes_stay_with_the_user()
     {
         lock_install();
-        StdoutCapture out;
+        QString printed, shown;
+        QByteArray seeded_settings, seeded_list;
         {
+            // Nothing is checked while standard output is captured: a failure
+            // would print into the capture.
+            StdoutCapture out;
             auto w = make_window(false);
-            QCOMPARE(user_config("settings.json"), installed_settings);
-            QCOMPARE(user_config("messages.json"), read_file("messages.json"));
-            QVERIFY2(verse_label(*w)->text().startsWith("For God so loved the world"),
-                     qPrintable(verse_label(*w)->text()));
+            seeded_settings = user_config("settings.json");
+            seeded_list = user_config("messages.json");
+            shown = verse_label(*w)->text();
             font_dropdown(*w)->setCurrentText("Verdana");
+            w.reset();
+            printed = out.text();
         }
+        QVERIFY2(!printed.contains("Error"), qPrintable(printed));
+        QCOMPARE(seeded_settings, installed_settings);
+        QCOMPARE(seeded_list, read_file("messages.json"));
+        QVERIFY2(shown.startsWith("For God so loved the world"), qPrintable(shown));
         QVERIFY2(user_config("settings.json").contains("\"default_font\": \"Verdana\""),
                  user_config("settings.json").constData());
         install_untouched();
         auto again = make_window(false);
         QCOMPARE(font_dropdown(*again)->currentText(), QString("Verdana"));
-        QVERIFY2(!out.text().contains("Error"), qPrintable(out.text()));
     }
 
     // What the editor saved is what the window shows.
