@@ -22,8 +22,8 @@ bool holds_verse_list(const QString& dir)
     return QFileInfo(QDir(dir).filePath(MESSAGES_FILE)).isFile();
 }
 
-// Whether this process may create and replace files in dir. The permission
-// bits alone would say yes to root on a read-only mount.
+// Whether this process may create and replace files in dir. access() also
+// sees what the permission bits do not: a read-only mount, an immutable directory.
 bool writable_directory(const QString& dir)
 {
     return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;

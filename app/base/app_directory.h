@@ -34,8 +34,8 @@ public:
     };
 
     // Decided once, from whether this process may create files in app_dir
-    // (access(2): permission bits for ordinary users, a read-only or
-    // immutable file system for root as well). A directory that does not
+    // (access(2): the permission bits stop ordinary users; a read-only mount
+    // or the immutable attribute stops root as well). A directory that does not
     // exist is no install to protect, so it counts as portable. The user's
     // directories are ~/.config/<DESKTOP_ID> and ~/.local/share/<DESKTOP_ID>
     // (XDG_CONFIG_HOME and XDG_DATA_HOME respected), which is what
