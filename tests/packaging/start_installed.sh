@@ -19,9 +19,10 @@ data=$prefix/share/nalemi
 locked=
 # Root writes through permission bits, so for root the directory is made
 # immutable instead.
+# A failure shows in the check that follows.
 lock_install() {
-  if [ "$(id -u)" -eq 0 ]; then chattr +i "$data"; else chmod a-w "$data"; fi
   locked=1
+  if [ "$(id -u)" -eq 0 ]; then chattr +i "$data" || true; else chmod a-w "$data" || true; fi
 }
 unlock_install() {
   if [ "$(id -u)" -eq 0 ]; then chattr -i "$data"; else chmod u+w "$data"; fi
