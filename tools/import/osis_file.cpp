@@ -220,7 +220,7 @@ std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool
     QXmlStreamReader xml(device);
     Collector collector(bible, keep_strongs);
     auto here = [&xml](const QString& reason) {
-        return FileError{xml.lineNumber(), xml.columnNumber(), reason};
+        return FileError{xml.lineNumber(), xml.columnNumber() + 1, reason};
     };
 
     bool root_seen = false;
