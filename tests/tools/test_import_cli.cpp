@@ -72,6 +72,8 @@ private slots:
     void writes_translation_data();
     void writes_translation();
     void replaces_existing_file();
+    void help_and_version_data();
+    void help_and_version();
     void errors_data();
     void errors();
     void failed_write_keeps_old_file_data();
@@ -140,6 +142,31 @@ void TestImportCli::replaces_existing_file()
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(entries(dir.path()), QStringList{"kjv.json"});
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("kjv.json"))).size() > 1000000);
+}
+
+void TestImportCli::help_and_version_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
+    QTest::newRow("-h after a module") << QStringList{"KJV", "-h"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
+    QTest::newRow("--version") << QStringList{"--version"} << "nalemi-import " NALEMI_VERSION "\n";
+}
+
+// Help and version go to standard output and succeed, writing nothing.
+void TestImportCli::help_and_version()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, starts);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = run_import(args + QStringList{"-o", dir.path()});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY(run.err.isEmpty());
+    QVERIFY2(run.out.startsWith(starts), qPrintable(run.out));
+    if (args.first() == u"--version")
+        QCOMPARE(run.out, starts);
+    QVERIFY(entries(dir.path()).isEmpty());
 }
 
 void TestImportCli::errors_data()
