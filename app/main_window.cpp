@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
     QStringLiteral("Verdana"),          QStringLiteral("Times New Roman"),
@@ -106,6 +108,15 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
+    // Square, and as tall as the other controls of the bar.
+    int side = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
+                                                      update_interval_dropdown, font_dropdown,
+                                                      version_dropdown}) {
+        w->ensurePolished();
+        side = std::max(side, w->sizeHint().height());
+    }
+    menu_button->setFixedSize(side, side);
     bar_layout->addWidget(menu_button);
     layout->addWidget(button_bar_widget, 0);
 
