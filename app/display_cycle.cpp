@@ -18,6 +18,11 @@ void VerseWindow::load_data()
     translation = verse::load_translation(exe_dir, current_version);
 }
 
+bool VerseWindow::translation_installed(const QString& name) const
+{
+    return verse::translation_installed(exe_dir, name);
+}
+
 void VerseWindow::change_bible_version()
 {
     load_data();

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/base/image_pipeline.h"
+#include "dialogs/translation_entries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -170,6 +171,8 @@ void VerseWindow::build_control_bar()
     version_dropdown = make_dropdown(
         button_bar_widget, "version_dropdown", verse::bible_versions_list(),
         QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
+    translation_entries::keep_marked(
+        version_dropdown, [this](const QString& name) { return translation_installed(name); });
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 

@@ -68,6 +68,9 @@ public:
 
     // Display cycle
     void load_data();
+    // Whether the translation named so in the lists has a file where
+    // load_data looks for it.
+    bool translation_installed(const QString& name) const;
     void change_bible_version();
     void update_verse();
     void generate_verse();
