@@ -20,6 +20,7 @@
 //   timer     update_timer
 #pragma once
 
+#include "app/base/save_folders.h"
 #include "app/base/settings_record.h"
 #include "app/base/verse_pick.h"
 #include "verse/verse_utils.h"
@@ -154,6 +155,7 @@ private:
     QAction* minimize_on_close_action = nullptr;
 
     QString exe_dir;
+    SaveFolders save_folders;
     settings_record::Store settings_store;
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;
