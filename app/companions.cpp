@@ -46,6 +46,7 @@ void VerseWindow::show_settings_dialog()
     const QVariantMap record = settings_record::dialog_record(settings_state());
     SettingsDialog dialog(this, verse::bible_versions_list(), FONT_OPTIONS, update_intervals,
                           record);
+    dialog.mark_translations([this](const QString& name) { return translation_installed(name); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     show_settings_dialog_apply(dialog.saved_settings);

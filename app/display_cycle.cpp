@@ -18,6 +18,11 @@ void VerseWindow::load_data()
     translation = verse::load_translation(locations.translation_dir(current_version), current_version);
 }
 
+bool VerseWindow::translation_installed(const QString& name) const
+{
+    return locations.has_translation(name);
+}
+
 void VerseWindow::change_bible_version()
 {
     load_data();

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/base/image_pipeline.h"
+#include "dialogs/translation_entries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <algorithm>
 
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
@@ -112,6 +114,15 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
+    // Square, and as tall as the other controls of the bar.
+    int side = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
+                                                      update_interval_dropdown, font_dropdown,
+                                                      version_dropdown}) {
+        w->ensurePolished();
+        side = std::max(side, w->sizeHint().height());
+    }
+    menu_button->setFixedSize(side, side);
     bar_layout->addWidget(menu_button);
     layout->addWidget(button_bar_widget, 0);
 
@@ -165,6 +176,8 @@ void VerseWindow::build_control_bar()
     version_dropdown = make_dropdown(
         button_bar_widget, "version_dropdown", verse::bible_versions_list(),
         QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
+    translation_entries::keep_marked(
+        version_dropdown, [this](const QString& name) { return translation_installed(name); });
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 

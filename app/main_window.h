@@ -21,6 +21,7 @@
 #pragma once
 
 #include "app/base/app_directory.h"
+#include "app/base/save_folders.h"
 #include "app/base/settings_record.h"
 #include "app/base/verse_pick.h"
 #include "verse/verse_utils.h"
@@ -70,6 +71,9 @@ public:
 
     // Display cycle
     void load_data();
+    // Whether the translation named so in the lists has a file where
+    // load_data looks for it.
+    bool translation_installed(const QString& name) const;
     void change_bible_version();
     void update_verse();
     void generate_verse();
@@ -114,7 +118,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
@@ -155,6 +158,7 @@ private:
 
     QString exe_dir;
     app_directory::Locations locations;
+    SaveFolders save_folders;
     settings_record::Store settings_store;
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;

@@ -117,8 +117,7 @@ QString Locations::translation_dir(const QString& display_name) const
 
 bool Locations::has_translation(const QString& display_name) const
 {
-    const QString file = verse::version_file_base(display_name) + QStringLiteral(".json");
-    return QFileInfo(QDir(translation_dir(display_name)).filePath(file)).isFile();
+    return verse::translation_installed(translation_dir(display_name), display_name);
 }
 
 }  // namespace app_directory
