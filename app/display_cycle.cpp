@@ -113,7 +113,7 @@ void VerseWindow::position_verse_label()
     verse_label->setMaximumWidth(max_width);
 
     // The box's own preferred size, so rich text measures as it is drawn.
-    auto measure = [this, max_width](const QString& text, int point_size) {
+    auto measure = [this, max_width, H](const QString& text, int point_size) {
         QFont font = verse_font;
         font.setPointSize(point_size);
         verse_label->setFont(font);
@@ -121,6 +121,11 @@ void VerseWindow::position_verse_label()
         // A label keeps its size hint when only its maximum width changes;
         // setting word wrap again drops it.
         verse_label->setWordWrap(true);
+        // Too tall at the full width is too tall at any: that height says
+        // enough, and costs one layout where the preferred size costs four.
+        const int full_width_height = verse_label->heightForWidth(max_width);
+        if (full_width_height > H)
+            return QSize(max_width, full_width_height);
         QSize size = verse_label->sizeHint();
         size.setWidth(std::min(size.width(), max_width));
         size.setHeight(verse_label->heightForWidth(size.width()));

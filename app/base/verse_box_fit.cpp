@@ -38,10 +38,19 @@ Fit fit(const QString& body, const QString& tail, int point_size, int max_height
 {
     const QString whole = body + tail;
     const int smallest = std::min(point_size, MIN_POINT_SIZE);
-    for (int size = point_size; size >= smallest; --size) {
-        const QSize box = measure(whole, size);
-        if (box.height() <= max_height)
-            return {size, whole, box, false};
+    const QSize at_size = measure(whole, point_size);
+    if (at_size.height() <= max_height)
+        return {point_size, whole, at_size, false};
+    // A smaller size never makes the box taller: when the smallest does not
+    // fit, none does, and a long passage goes straight to the cut.
+    const QSize at_smallest = measure(whole, smallest);
+    if (smallest < point_size && at_smallest.height() <= max_height) {
+        for (int size = point_size - 1; size > smallest; --size) {
+            const QSize box = measure(whole, size);
+            if (box.height() <= max_height)
+                return {size, whole, box, false};
+        }
+        return {smallest, whole, at_smallest, false};
     }
 
     // The largest cut that fits; a longer part never makes the box shorter.
