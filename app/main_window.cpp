@@ -9,8 +9,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
@@ -208,6 +210,10 @@ void VerseWindow::showEvent(QShowEvent* event)
     // has settled the window.
     position_verse_label();
     show_current_wallpaper();
+    // Another screen may have another pixel ratio.
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, wallpaper_resize_timer,
+                qOverload<>(&QTimer::start), Qt::UniqueConnection);
     QTimer::singleShot(100, this, [this] {
         position_verse_label();
         show_current_wallpaper();

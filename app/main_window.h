@@ -164,6 +164,9 @@ private:
     QTimer* wallpaper_resize_timer = nullptr;
     // The key of the rendering last set or tried on the picture area.
     std::optional<WallpaperCache::Key> shown_wallpaper_key;
+    // Whether this run has picked a picture: the one stored from the last
+    // run is only what the first pick avoids.
+    bool wallpaper_picked = false;
     const int max_wallpaper_cache = 10;
     WallpaperCache wallpaper_cache{max_wallpaper_cache};
     WallpaperRotation wallpaper_rotation;

@@ -20,6 +20,7 @@ void VerseWindow::update_wallpaper()
     if (wallpaper_label->width() <= 0 || wallpaper_label->height() <= 0)
         return;
     current_wallpaper = wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
+    wallpaper_picked = true;
     show_current_wallpaper(true);
 }
 
@@ -28,7 +29,7 @@ void VerseWindow::show_current_wallpaper(bool again)
     // Before the window is shown the picture area has no real size yet (and
     // a window started in the tray may never need this picture): the
     // rendering waits for the show.
-    if (wallpaper_files.isEmpty() || !current_wallpaper || !isVisible())
+    if (wallpaper_files.isEmpty() || !wallpaper_picked || !current_wallpaper || !isVisible())
         return;
     const qreal ratio = wallpaper_label->devicePixelRatio();
     QSize pixels = wallpaper_label->size() * ratio;
