@@ -10,8 +10,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 #include <algorithm>
@@ -137,6 +139,12 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     // within the coarse timer's 5%.
     update_timer->setTimerType(Qt::PreciseTimer);
     connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
+    // A resize by dragging sends many events: the picture follows once they stop.
+    wallpaper_resize_timer = new QTimer(this);
+    wallpaper_resize_timer->setObjectName(QStringLiteral("wallpaper_resize_timer"));
+    wallpaper_resize_timer->setSingleShot(true);
+    wallpaper_resize_timer->setInterval(150);
+    connect(wallpaper_resize_timer, &QTimer::timeout, this, [this] { show_current_wallpaper(); });
     wallpaper_cache.clear();
     missing_messages_notified = false;
     overlay_opacity = settings_keys::OVERLAY_OPACITY.number_default;
@@ -205,13 +213,28 @@ void VerseWindow::build_control_bar()
 void VerseWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (verse_label)
+    if (verse_label) {
         position_verse_label();
+        wallpaper_resize_timer->start();
+    }
 }
 
 void VerseWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (verse_label)
-        QTimer::singleShot(100, this, &VerseWindow::position_verse_label);
+    if (!verse_label)
+        return;
+    // Laid out by now and not yet painted: the box and the picture get their
+    // real sizes before the first frame, and again once the window system
+    // has settled the window.
+    position_verse_label();
+    show_current_wallpaper();
+    // Another screen may have another pixel ratio.
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, wallpaper_resize_timer,
+                qOverload<>(&QTimer::start), Qt::UniqueConnection);
+    QTimer::singleShot(100, this, [this] {
+        position_verse_label();
+        show_current_wallpaper();
+    });
 }

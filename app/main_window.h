@@ -17,7 +17,8 @@
 //             minimize_to_tray_action, exit_action
 //   the tray  tray_icon, its menu tray_menu with tray_show_action,
 //             tray_generate_action, tray_exit_action
-//   timer     update_timer
+//   timers    update_timer; wallpaper_resize_timer, which renders the
+//             picture again once a resize has settled
 #pragma once
 
 #include "app/base/app_directory.h"
@@ -85,6 +86,10 @@ public:
 
     // Wallpaper
     void update_wallpaper();
+    // The current picture at the picture area's size in device pixels,
+    // through the cache; nothing while the window is hidden. Unless `again`,
+    // a rendering already tried at that size is not tried twice.
+    void show_current_wallpaper(bool again = false);
 
     // Settings store
     settings_file::Value load_settings();
@@ -163,6 +168,12 @@ private:
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;
     QTimer* update_timer = nullptr;
+    QTimer* wallpaper_resize_timer = nullptr;
+    // The key of the rendering last set or tried on the picture area.
+    std::optional<WallpaperCache::Key> shown_wallpaper_key;
+    // Whether this run has picked a picture: the one stored from the last
+    // run is only what the first pick avoids.
+    bool wallpaper_picked = false;
     const int max_wallpaper_cache = 10;
     WallpaperCache wallpaper_cache{max_wallpaper_cache};
     WallpaperRotation wallpaper_rotation;
@@ -191,4 +202,8 @@ private:
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;
+    // What the verse box shows before it is fitted: the tail (the reference
+    // lines) is never cut.
+    QString box_body;
+    QString box_tail;
 };

@@ -139,6 +139,10 @@ struct VerseBoxText {
     // The same with each part cut with "…" beyond what a box can show: laying
     // out megabytes of text would stall the window for seconds.
     QString shown_text() const;
+    // Its two parts: the passage, and the line break, blank line and
+    // reference line that follow it.
+    QString shown_passage() const;
+    QString shown_reference_lines() const;
 };
 inline constexpr int MAX_BOX_PASSAGE_CHARS = 12000;
 inline constexpr int MAX_BOX_REFERENCE_CHARS = 300;
