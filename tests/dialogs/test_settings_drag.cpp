@@ -37,6 +37,8 @@ private slots:
         for (int step = 1; step <= 10; ++step) {
             const QPoint at = grab + delta * step / 10;
             QVERIFY(xdotool({"mousemove", n(at.x()), n(at.y())}));
+            // A hand's pace: the window manager takes the pointer only a
+            // moment after the request, and reads each motion as it comes.
             QTest::qWait(20);
         }
         QVERIFY(xdotool({"mouseup", "1"}));
