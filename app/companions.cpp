@@ -1,4 +1,5 @@
 // Starting things from the menu: the manual, the verse editor and the dialogs.
+#include "app/base/autostart.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "app/main_window.h"
@@ -47,9 +48,15 @@ void VerseWindow::show_settings_dialog()
     SettingsDialog dialog(this, verse::bible_versions_list(), FONT_OPTIONS, update_intervals,
                           record);
     dialog.mark_translations([this](const QString& name) { return translation_installed(name); });
+    const bool starts_at_login = autostart::is_enabled();
+    dialog.set_start_at_login(starts_at_login);
     if (dialog.exec() != QDialog::Accepted)
         return;
     show_settings_dialog_apply(dialog.saved_settings);
+    QString error;
+    if (dialog.saved_start_at_login != starts_at_login &&
+        !autostart::set_enabled(dialog.saved_start_at_login, &error))
+        prompts::warning(this, QStringLiteral("Start at Login"), error);
 }
 
 void VerseWindow::show_about() { show_about_dialog(this, exe_dir, locations.user_data_dir()); }

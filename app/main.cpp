@@ -1,4 +1,5 @@
 #include "app/base/app_directory.h"
+#include "app/base/autostart.h"
 #include "app/program_window.h"
 #include "app/single_instance.h"
 #include "dialogs/theme.h"
@@ -11,10 +12,16 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
+    // The one option, given by the login entry; the toolkit took its own.
+    const bool hidden =
+        QCoreApplication::arguments().contains(QString::fromLatin1(autostart::HIDDEN_OPTION));
 
     SingleInstance instance(QString::fromLatin1(app_directory::DESKTOP_ID));
     switch (instance.claim()) {
     case SingleInstance::Role::Other:
+        // Started at login while already running: nothing to bring forward.
+        if (hidden)
+            return 0;
         if (instance.ask_running_to_show())
             return 0;
         std::fprintf(stderr, "Nalemi is already running: %s.\n", qPrintable(instance.error()));
@@ -31,6 +38,7 @@ int main(int argc, char* argv[])
     theme::apply_dark_theme(app);
     ProgramWindow window(app_directory::current());
     instance.set_show_handler([&window] { window.bring_forward(); });
-    window.show();
+    if (!hidden || !window.start_in_tray())
+        window.show();
     return app.exec();
 }

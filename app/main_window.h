@@ -102,6 +102,9 @@ public:
     void tray_icon_activated(QSystemTrayIcon::ActivationReason reason);
     void minimize_to_tray();
     void show_from_tray();
+    // For a start at login: only the tray icon, without a message. False,
+    // and nothing done, when there is no tray to come back from.
+    bool start_in_tray();
     void toggle_transparency();
     void toggle_control_bar();
     void toggle_auto_update();
@@ -132,6 +135,8 @@ private:
     // The window's settings as a snapshot write stores them.
     settings_record::State settings_state() const;
     void show_settings_dialog_apply(const QVariantMap& record);
+    // is_transparent on screen, where the window system can show it.
+    void apply_transparency();
 
     IntervalTable update_intervals;
     QFont verse_font;

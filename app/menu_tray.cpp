@@ -8,11 +8,24 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
+// Wayland has no way for a client to make its window translucent as a whole:
+// setWindowOpacity is accepted there and changes nothing.
+bool window_opacity_supported()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+const char* const NO_OPACITY_TIP =
+    "This desktop (Wayland) cannot make a window translucent. The choice is still "
+    "remembered and takes effect in an X11 session.";
+
 // An entry with a member: owned by the window, named after the member.
 QAction* add_entry(QMenu* menu, QObject* owner, const char* name, const char* text,
                    const char* shortcut = nullptr)
@@ -46,6 +59,10 @@ void VerseWindow::build_menu()
     edit_verses_action = entry("edit_verses_action", "Edit Verses");
     menu->addSeparator();
     transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
+    if (!window_opacity_supported()) {
+        transparency_action->setToolTip(QString::fromLatin1(NO_OPACITY_TIP));
+        menu->setToolTipsVisible(true);
+    }
     control_bar_action = entry("control_bar_action", "Hide Control Bar", "Ctrl+B");
     auto_update_action = entry("auto_update_action", "Auto-Update Enabled");
     auto_update_action->setCheckable(true);
@@ -146,6 +163,14 @@ void VerseWindow::minimize_to_tray()
                            QSystemTrayIcon::Information, 2000);
 }
 
+bool VerseWindow::start_in_tray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    tray_icon->show();
+    return true;
+}
+
 void VerseWindow::show_from_tray()
 {
     show();
@@ -157,8 +182,15 @@ void VerseWindow::show_from_tray()
 void VerseWindow::toggle_transparency()
 {
     is_transparent = !is_transparent;
-    setWindowOpacity(is_transparent ? 0.75 : 1.0);
+    apply_transparency();
     save_settings();
+}
+
+void VerseWindow::apply_transparency()
+{
+    // Left alone where it cannot show, so windowOpacity() stays the truth.
+    if (window_opacity_supported())
+        setWindowOpacity(is_transparent ? 0.75 : 1.0);
 }
 
 void VerseWindow::toggle_control_bar()

@@ -1,6 +1,7 @@
 // What the user takes out of the window: screenshots, spreadsheets and
 // clipboard copies.
 #include "app/base/image_pipeline.h"
+#include "app/base/screen_capture.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
 #include "app/base/spreadsheet.h"
@@ -26,7 +27,14 @@ void VerseWindow::save_screenshot()
         const QPoint local = origin - screen->geometry().topLeft();
         capture = screen->grabWindow(0, local.x(), local.y(), W, H).toImage();
     }
-    if (capture.isNull()) {
+    // Wayland lets no client read the screen, and a grab can come back black;
+    // the picture area drawn by itself gives the picture and the verse box
+    // exactly, only without windows that overlap it.
+    if (screen_capture::is_blank(capture) && W > 0 && H > 0) {
+        capture = wallpaper_label->grab().toImage();
+        capture.setDevicePixelRatio(1.0);
+    }
+    if (screen_capture::is_blank(capture)) {
         prompts::warning(this, QStringLiteral("Save Screenshot"),
                          QStringLiteral("The screen could not be captured."));
         return;

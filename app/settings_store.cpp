@@ -96,7 +96,7 @@ void VerseWindow::apply_stored_settings()
     overlay_opacity = settings_record::percent(record, OVERLAY_OPACITY);
 
     button_bar_widget->setVisible(control_bar_visible);
-    setWindowOpacity(is_transparent ? 0.75 : 1.0);
+    apply_transparency();
     apply_overlay_style();
 
     // Fitted to a screen: a stored 20000x20000 would otherwise ask the

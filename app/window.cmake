@@ -11,7 +11,7 @@ add_library(nalemi_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
 target_include_directories(nalemi_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs nalemi_app_directory Qt6::Widgets
-                      PRIVATE nalemi_warnings)
+                      PRIVATE nalemi_autostart nalemi_capture nalemi_warnings)
 
 # What only the program adds to the window: one running program per user, and
 # a close that ends it. A library too, so the tests drive the same code.
@@ -24,4 +24,5 @@ target_include_directories(nalemi_program PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(nalemi_program PUBLIC nalemi_window Qt6::Network PRIVATE nalemi_warnings)
 
 add_executable(nalemi ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(nalemi PRIVATE nalemi_program nalemi_app_directory nalemi_warnings)
+target_link_libraries(nalemi PRIVATE nalemi_program nalemi_app_directory nalemi_autostart
+                      nalemi_warnings)

@@ -6,6 +6,7 @@
 #include "dialogs/translation_entries.h"
 #include "dialogs/wheel_guard.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +216,14 @@ void SettingsDialog::build_interface()
         add_field(fields, "Overlay Opacity:", OPACITY_ITEMS, opacity_selection(in));
     minimize_to_tray_dropdown = add_field(fields, "Minimize to Tray on Close:", ON_OFF,
                                           on_off(bool_member(in, MINIMIZE_TO_TRAY_ON_CLOSE)));
+    start_at_login_checkbox = new QCheckBox("Start at Login");
+    start_at_login_checkbox->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
+    start_at_login_checkbox->setStyleSheet(CAPTION_STYLE);
+    start_at_login_checkbox->setCursor(Qt::PointingHandCursor);
+    start_at_login_checkbox->setAccessibleName("Start at Login");
+    start_at_login_checkbox->setToolTip(
+        "Start Nalemi when you log in, hidden in the system tray when there is one.");
+    fields->addWidget(start_at_login_checkbox);
     format_dropdown = add_field(fields, "Default Image Format:", FORMAT_ITEMS,
                                 text_member(in, DEFAULT_IMAGE_FORMAT));
     resolution_dropdown = add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS,
@@ -294,6 +304,7 @@ void SettingsDialog::build_interface()
         {format_dropdown, "format_dropdown"},
         {resolution_dropdown, "resolution_dropdown"},
         {logo_position_dropdown, "logo_position_dropdown"},
+        {start_at_login_checkbox, "start_at_login_checkbox"},
         {logo_path_label, "logo_path_label"},
         {close_button, "close_button"},
         {browse_button, "browse_button"},
@@ -316,6 +327,7 @@ void SettingsDialog::build_interface()
                                    auto_update_dropdown,
                                    overlay_opacity_dropdown,
                                    minimize_to_tray_dropdown,
+                                   start_at_login_checkbox,
                                    format_dropdown,
                                    resolution_dropdown,
                                    browse_button,
@@ -365,6 +377,7 @@ void SettingsDialog::save_settings()
     record.insert(LOGO_IMAGE_PATH.key(), logo_image_path);
     record.insert(LOGO_POSITION.key(), logo_position_dropdown->currentText());
     saved_settings = record;
+    saved_start_at_login = start_at_login_checkbox->isChecked();
     accept();
 }
 
@@ -382,13 +395,24 @@ void SettingsDialog::reset_to_defaults()
     select_default(format_dropdown, DEFAULT_IMAGE_FORMAT);
     select_default(resolution_dropdown, DEFAULT_SCREENSHOT_RESOLUTION);
     select_default(logo_position_dropdown, LOGO_POSITION);
+    start_at_login_checkbox->setChecked(false);
     clear_logo();
+}
+
+void SettingsDialog::set_start_at_login(bool enabled)
+{
+    start_at_login_checkbox->setChecked(enabled);
+    saved_start_at_login = enabled;
 }
 
 void SettingsDialog::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        dragging = true;
+        // The window system moves the dialog where it can; on Wayland a
+        // client cannot place its own windows, so move() would do nothing.
+        QWindow* window = windowHandle();
+        system_move_started = window && window->startSystemMove();
+        dragging = !system_move_started;
         offset = event->position().toPoint();
     }
     QDialog::mousePressEvent(event);

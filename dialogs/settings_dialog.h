@@ -1,12 +1,14 @@
 // The frameless Settings dialog: ten preferences edited together and handed
-// back to the main window as one record.
+// back to the main window as one record, and "Start at Login", which is no
+// member of that record: the window reads and writes it elsewhere.
 //
 // Object names of its controls, for tests and tools that find them, each the
 // name of the member that holds it: version_dropdown, font_dropdown,
 // interval_dropdown, auto_update_dropdown, overlay_opacity_dropdown,
 // minimize_to_tray_dropdown, format_dropdown, resolution_dropdown,
-// logo_position_dropdown, logo_path_label, close_button, browse_button,
-// clear_button, reset_button, cancel_button, save_button.
+// logo_position_dropdown, start_at_login_checkbox, logo_path_label,
+// close_button, browse_button, clear_button, reset_button, cancel_button,
+// save_button.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMouseEvent;
@@ -53,6 +56,9 @@ public:
     QString logo_image_path;
     bool dragging = false;
     QPoint offset;
+    // Whether the last press handed the move to the window system; dragging
+    // (moving by hand) is left for where it refuses.
+    bool system_move_started = false;
 
     QComboBox* version_dropdown = nullptr;
     QComboBox* font_dropdown = nullptr;
@@ -63,6 +69,7 @@ public:
     QComboBox* format_dropdown = nullptr;
     QComboBox* resolution_dropdown = nullptr;
     QComboBox* logo_position_dropdown = nullptr;
+    QCheckBox* start_at_login_checkbox = nullptr;
     QLabel* logo_path_label = nullptr;
 
     QPushButton* close_button = nullptr;
@@ -74,6 +81,9 @@ public:
 
     // Set by save_settings; empty until the user saves.
     QVariantMap saved_settings;
+    // Like the other controls, the checkbox acts only through Save.
+    void set_start_at_login(bool enabled);
+    bool saved_start_at_login = false;
 
     QScrollArea* scroll_area = nullptr;
 

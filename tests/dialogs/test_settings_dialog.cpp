@@ -3,6 +3,7 @@
 #include "dialogs/settings_dialog.h"
 #include "app/base/settings_keys.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +80,9 @@ private slots:
 
     void reset_then_cancel_saves_nothing();
     void reset_then_save_gives_defaults();
+
+    void start_at_login_through_save_data();
+    void start_at_login_through_save();
 
     void browse_shortens_long_paths_data();
     void browse_shortens_long_paths();
@@ -228,8 +232,11 @@ void TestSettingsDialog::reset_then_cancel_saves_nothing()
 void TestSettingsDialog::reset_then_save_gives_defaults()
 {
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.set_start_at_login(true);
     dialog.reset_to_defaults();
+    QVERIFY(!part<QCheckBox>(dialog, "start_at_login_checkbox")->isChecked());
     dialog.save_settings();
+    QVERIFY(!dialog.saved_start_at_login);
     const QVariantMap expected = {{"default_bible_version", "UKJV"},
                                   {"default_font", "Trebuchet MS"},
                                   {"default_update_interval", "1 minute"},
@@ -241,6 +248,41 @@ void TestSettingsDialog::reset_then_save_gives_defaults()
                                   {"logo_image_path", ""},
                                   {"logo_position", "Bottom Right"}};
     QCOMPARE(dialog.saved_settings, expected);
+}
+
+void TestSettingsDialog::start_at_login_through_save_data()
+{
+    QTest::addColumn<bool>("at_start");
+    QTest::addColumn<bool>("click");
+    QTest::newRow("off, left") << false << false;
+    QTest::newRow("off, ticked") << false << true;
+    QTest::newRow("on, left") << true << false;
+    QTest::newRow("on, cleared") << true << true;
+}
+
+void TestSettingsDialog::start_at_login_through_save()
+{
+    QFETCH(bool, at_start);
+    QFETCH(bool, click);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.set_start_at_login(at_start);
+    auto* box = part<QCheckBox>(dialog, "start_at_login_checkbox");
+    QCOMPARE(box->isChecked(), at_start);
+    QCOMPARE(box->text(), QString("Start at Login"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (click) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    // Only Save hands the box's state over.
+    QCOMPARE(dialog.saved_start_at_login, at_start);
+    QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.saved_start_at_login, at_start != click);
+    // It is no member of the record the window merges into settings.json.
+    QCOMPARE(dialog.saved_settings.keys().size(), 10);
+    QCOMPARE(dialog.saved_settings, full_record());
 }
 
 void TestSettingsDialog::browse_shortens_long_paths_data()
@@ -331,6 +373,8 @@ void TestSettingsDialog::dragging_moves_dialog()
     const QPoint grab(200, 15);
     QVERIFY(dialog.childAt(grab) == nullptr || !dialog.childAt(grab)->inherits("QAbstractButton"));
     QTest::mousePress(&dialog, Qt::LeftButton, {}, grab);
+    // This platform moves no window for its clients: the dialog moves itself.
+    QVERIFY(!dialog.system_move_started);
     QVERIFY(dialog.dragging);
     QCOMPARE(dialog.offset, grab);
     QTest::mouseMove(&dialog, grab + QPoint(50, 30));
@@ -364,6 +408,7 @@ void TestSettingsDialog::tab_order_follows_layout()
                                       part<QComboBox>(dialog, "auto_update_dropdown"),
                                       part<QComboBox>(dialog, "overlay_opacity_dropdown"),
                                       part<QComboBox>(dialog, "minimize_to_tray_dropdown"),
+                                      part<QCheckBox>(dialog, "start_at_login_checkbox"),
                                       part<QComboBox>(dialog, "format_dropdown"),
                                       part<QComboBox>(dialog, "resolution_dropdown"),
                                       part<QPushButton>(dialog, "browse_button"),

@@ -130,7 +130,10 @@ bool verse_box_centred(const VerseWindow& w)
 
 void GuiTestBase::reset_app_dir()
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    // Wayland lets no client place the pointer, and sends no stray enter
+    // events to park it for.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         QVERIFY(move_pointer(screen->geometry().bottomRight()));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());

@@ -1,0 +1,38 @@
+// Start at login: the desktop entry in the user's autostart folder
+// ($XDG_CONFIG_HOME/autostart, ~/.config/autostart by default). Whether the
+// program starts at login is whether that file exists; settings.json knows
+// nothing of it. No widgets.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace autostart {
+
+// Given to the program by the entry: start hidden in the tray when a tray
+// exists, shown otherwise.
+inline const char* const HIDDEN_OPTION = "--hidden";
+
+// $XDG_CONFIG_HOME/autostart/<desktop id>.desktop; a relative or empty
+// XDG_CONFIG_HOME counts as unset, as the base-directory rules say.
+QString entry_path();
+
+bool is_enabled();
+
+// One argument of an Exec line, quoted only when it must be, then escaped
+// as a desktop-entry string value ("%" doubled, "\" and control characters
+// escaped).
+QString exec_argument(const QString& argument);
+
+// The whole entry for a program at program_path (absolute).
+QByteArray entry_text(const QString& program_path);
+
+// Writes the entry (creating the folders it needs) or removes it. On
+// failure: false, a sentence for the user in *error, and the file as it was.
+bool enable(const QString& program_path, QString* error);
+bool disable(QString* error);
+
+// enable() for the running program, or disable().
+bool set_enabled(bool enabled, QString* error);
+
+}  // namespace autostart
