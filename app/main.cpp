@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+#ifdef NALEMI_FIRST_PAINT_PROBE
+#include "bench/first_paint_probe.h"
+#endif
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -32,5 +36,10 @@ int main(int argc, char* argv[])
     ProgramWindow window(app_directory::current());
     instance.set_show_handler([&window] { window.bring_forward(); });
     window.show();
+#ifdef NALEMI_FIRST_PAINT_PROBE
+    // The start-up benchmark's build of this file (bench/README.md): the
+    // program ends right after the verse box is first painted.
+    bench::quit_after_first_paint(window.findChild<QWidget*>(QStringLiteral("verse_label")));
+#endif
     return app.exec();
 }
