@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using vips::VImage;
 namespace ip = image_pipeline;
 
@@ -45,6 +47,25 @@ bool spoil_in_place(const QString& path)
     return QFileInfo(path).lastModified() == when && QFileInfo(path).size() == junk.size();
 }
 
+// A fresh keep's first render: what the window would show after a restart.
+QImage fresh_render(const QString& path, QSize size)
+{
+    QString error;
+    return ip::PictureKeep().render(path, size.width(), size.height(), &error);
+}
+
+double psnr(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x) {
+            const double d = a.constScanLine(y)[x] - b.constScanLine(y)[x];
+            sum += d * d;
+        }
+    const double mse = sum / (double(a.width()) * a.height() * 3);
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
 }  // namespace
 
 class TestPictureKeep : public QObject {
@@ -62,7 +83,8 @@ private slots:
 
     // Sizes whose shrink on load is the same as the first render's, or
     // coarser: the kept decode serves them all, byte for byte as a fresh
-    // render where the shrink is the same.
+    // keep's render where the shrink is the same, and as close to the
+    // streamed render as its own resize allows.
     void resize_reuses_the_decode_data()
     {
         QTest::addColumn<QSize>("first");
@@ -82,8 +104,11 @@ private slots:
         const QString path = file("photo.jpeg");
         write_photo(path, 1600, 1200, 120);
         QString error;
-        const QImage expected = ip::render_wallpaper(path, second.width(), second.height(), &error);
-        QVERIFY2(!expected.isNull(), qPrintable(error));
+        const QImage expected = fresh_render(path, second);
+        QVERIFY(!expected.isNull());
+        const QImage streamed = ip::render_wallpaper(path, second.width(), second.height(), &error);
+        QVERIFY2(!streamed.isNull(), qPrintable(error));
+        QVERIFY2(psnr(expected, streamed) >= 40.0, qPrintable(QString::number(psnr(expected, streamed))));
 
         ip::PictureKeep keep;
         QVERIFY2(!keep.render(path, first.width(), first.height(), &error).isNull(), qPrintable(error));
@@ -116,7 +141,7 @@ private slots:
         QVERIFY(!keep.render(path, 190, 140, &error).isNull());
         const size_t coarse = keep.kept_bytes();
         const QImage big = keep.render(path, 900, 700, &error);
-        QCOMPARE(big, ip::render_wallpaper(path, 900, 700, &error));
+        QCOMPARE(big, fresh_render(path, QSize(900, 700)));
         QVERIFY(keep.kept_bytes() > coarse);
     }
 
@@ -135,7 +160,7 @@ private slots:
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
         f.close();
         const QImage light = keep.render(path, 200, 150, &error);
-        QCOMPARE(light, ip::render_wallpaper(path, 200, 150, &error));
+        QCOMPARE(light, fresh_render(path, QSize(200, 150)));
         QVERIFY(light != dark);
     }
 
