@@ -401,18 +401,10 @@ QImage finish_wallpaper(const VImage& image, int width, int height)
 
 QImage render_wallpaper(const QString& path, int width, int height, QString* error)
 {
-    init();
-    vips_error_clear();
-    if (!valid_size(width, height, error))
-        return {};
-    try {
-        int shrink = 1;
-        // Streams: the decode is never held whole.
-        return finish_wallpaper(open_wallpaper(QFile::encodeName(path), width, height, &shrink), width, height);
-    } catch (const VError& e) {
-        set_error(error, vips_reason(e));
-        return {};
-    }
+    // As a keep that is dropped at once: decoded into memory and resized
+    // with our own Lanczos3 when the decode is small enough to keep,
+    // streamed through libvips otherwise.
+    return PictureKeep().render(path, width, height, error);
 }
 
 struct PictureKeep::Impl {
@@ -432,7 +424,8 @@ namespace {
 
 // Exactly width x height from the kept decode with Lanczos3, the rows first:
 // here that axis shrinks most and our row loop is vectorised, where libvips'
-// horizontal reduction is not (60 against 20 ms at 3000x2000 -> 1920x1032).
+// horizontal reduction is not (3000x2000 -> 1920x1032 took 78 ms through
+// libvips, 38 ms here on one thread).
 QImage resize_kept(const Pixels& kept, int width, int height)
 {
     Pixels out;

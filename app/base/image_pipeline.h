@@ -28,8 +28,8 @@ QImage render_wallpaper(const QString& path, int width, int height, QString* err
 // the resize. Holds one picture at most: rendering another one drops it.
 class PictureKeep {
 public:
-    // A decode larger than this streams as render_wallpaper's and is not
-    // kept: a 4K window over a 24-megapixel photo would hold 72 MB.
+    // A decode larger than this streams through the image library and is
+    // not kept: a 4K window over a 24-megapixel photo would hold 72 MB.
     static constexpr size_t MAX_KEPT_BYTES = size_t(32) << 20;
 
     explicit PictureKeep(size_t max_bytes = MAX_KEPT_BYTES);

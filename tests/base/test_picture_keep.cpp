@@ -83,8 +83,7 @@ private slots:
 
     // Sizes whose shrink on load is the same as the first render's, or
     // coarser: the kept decode serves them all, byte for byte as a fresh
-    // keep's render where the shrink is the same, and as close to the
-    // streamed render as its own resize allows.
+    // render where the shrink is the same.
     void resize_reuses_the_decode_data()
     {
         QTest::addColumn<QSize>("first");
@@ -106,9 +105,6 @@ private slots:
         QString error;
         const QImage expected = fresh_render(path, second);
         QVERIFY(!expected.isNull());
-        const QImage streamed = ip::render_wallpaper(path, second.width(), second.height(), &error);
-        QVERIFY2(!streamed.isNull(), qPrintable(error));
-        QVERIFY2(psnr(expected, streamed) >= 40.0, qPrintable(QString::number(psnr(expected, streamed))));
 
         ip::PictureKeep keep;
         QVERIFY2(!keep.render(path, first.width(), first.height(), &error).isNull(), qPrintable(error));
@@ -121,12 +117,8 @@ private slots:
         if (same_bytes) {
             QCOMPARE(again, expected);
         } else {
-            // From a finer decode: close to the fresh render, not blurrier.
-            qint64 diff = 0;
-            for (int y = 0; y < second.height(); ++y)
-                for (int x = 0; x < second.width() * 3; ++x)
-                    diff += std::abs(again.constScanLine(y)[x] - expected.constScanLine(y)[x]);
-            QVERIFY2(diff < qint64(second.width()) * second.height() * 3 * 4, qPrintable(QString::number(diff)));
+            // From a finer decode: close to the fresh render.
+            QVERIFY2(psnr(again, expected) >= 35.0, qPrintable(QString::number(psnr(again, expected))));
         }
     }
 
@@ -177,7 +169,8 @@ private slots:
         QVERIFY(!keep.holds(a));
     }
 
-    // Too large to keep: rendered all the same, nothing held.
+    // Too large to keep: streamed through the image library instead, to
+    // the same size and format and all but the same pixels; nothing held.
     void large_decode_is_not_kept()
     {
         const QString path = file("large.jpeg");
@@ -185,7 +178,10 @@ private slots:
         QString error;
         ip::PictureKeep keep(400 * 300 * 3 - 1);
         const QImage image = keep.render(path, 390, 290, &error);
-        QCOMPARE(image, ip::render_wallpaper(path, 390, 290, &error));
+        const QImage kept = ip::render_wallpaper(path, 390, 290, &error);
+        QCOMPARE(image.size(), kept.size());
+        QCOMPARE(image.format(), kept.format());
+        QVERIFY2(psnr(image, kept) >= 40.0, qPrintable(QString::number(psnr(image, kept))));
         QCOMPARE(keep.kept_bytes(), size_t(0));
         QVERIFY(!keep.holds(path));
     }
