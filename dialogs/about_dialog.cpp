@@ -2,7 +2,6 @@
 
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
-#include "dialogs/still_label.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -63,8 +62,7 @@ const char* const CLOSE_BUTTON_STYLE =
 
 QLabel* make_label(const QString& text, const QFont& font, const char* style)
 {
-    // Still: the rain beneath repaints every label on every frame.
-    auto* label = new StillLabel(text);
+    auto* label = new QLabel(text);
     label->setFont(font);
     label->setStyleSheet(style);
     label->setAlignment(Qt::AlignCenter);
