@@ -11,11 +11,16 @@
 
 void VerseWindow::load_data()
 {
-    messages = verse::load_verse_list(exe_dir);
+    messages = verse::load_verse_list(locations.config_dir());
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();
-    translation = verse::load_translation(exe_dir, current_version);
+    translation = verse::load_translation(locations.translation_dir(current_version), current_version);
+}
+
+bool VerseWindow::translation_installed(const QString& name) const
+{
+    return locations.has_translation(name);
 }
 
 void VerseWindow::change_bible_version()

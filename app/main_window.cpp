@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/base/image_pipeline.h"
+#include "dialogs/translation_entries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <algorithm>
 
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
@@ -50,9 +54,13 @@ QString default_text(const settings_keys::Key& key)
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     : QMainWindow(parent),
       exe_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
-      settings_store(QDir(exe_dir).filePath(QStringLiteral("settings.json")))
+      locations(exe_dir),
+      settings_store(locations.settings_path())
 {
     image_pipeline::init();
+    for (const QString& error : locations.seed())
+        std::printf("%s\n", qPrintable(error));
+    std::fflush(stdout);
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -106,11 +114,20 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
+    // Square, and as tall as the other controls of the bar.
+    int side = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
+                                                      update_interval_dropdown, font_dropdown,
+                                                      version_dropdown}) {
+        w->ensurePolished();
+        side = std::max(side, w->sizeHint().height());
+    }
+    menu_button->setFixedSize(side, side);
     bar_layout->addWidget(menu_button);
     layout->addWidget(button_bar_widget, 0);
 
     // 4. Pictures.
-    wallpaper_files = WallpaperRotation::list(exe_dir);
+    wallpaper_files = WallpaperRotation::list(locations.data_dirs());
 
     // 5. Timer, cache and mode flags.
     current_wallpaper.reset();
@@ -159,6 +176,8 @@ void VerseWindow::build_control_bar()
     version_dropdown = make_dropdown(
         button_bar_widget, "version_dropdown", verse::bible_versions_list(),
         QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
+    translation_entries::keep_marked(
+        version_dropdown, [this](const QString& name) { return translation_installed(name); });
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 

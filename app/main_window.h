@@ -20,6 +20,8 @@
 //   timer     update_timer
 #pragma once
 
+#include "app/base/app_directory.h"
+#include "app/base/save_folders.h"
 #include "app/base/settings_record.h"
 #include "app/base/verse_pick.h"
 #include "verse/verse_utils.h"
@@ -56,8 +58,9 @@ class VerseWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // app_dir: where the data files live and settings.json is written;
-    // empty means the directory that holds the program.
+    // app_dir: where the data files live and settings.json is written, or,
+    // when it is read-only, beside which the user's copies are kept
+    // (app_directory::Locations); empty means the directory that holds the program.
     explicit VerseWindow(const QString& app_dir = QString(), QWidget* parent = nullptr);
     ~VerseWindow() override;
 
@@ -68,6 +71,9 @@ public:
 
     // Display cycle
     void load_data();
+    // Whether the translation named so in the lists has a file where
+    // load_data looks for it.
+    bool translation_installed(const QString& name) const;
     void change_bible_version();
     void update_verse();
     void generate_verse();
@@ -112,7 +118,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
@@ -152,6 +157,8 @@ private:
     QAction* minimize_on_close_action = nullptr;
 
     QString exe_dir;
+    app_directory::Locations locations;
+    SaveFolders save_folders;
     settings_record::Store settings_store;
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;

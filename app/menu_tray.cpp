@@ -7,7 +7,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -21,7 +21,6 @@ QAction* add_entry(QMenu* menu, QObject* owner, const char* name, const char* te
     action->setObjectName(QLatin1String(name));
     if (shortcut)
         action->setShortcut(QKeySequence(QLatin1String(shortcut)));
-    // Shown beside the entry only; the window's key handler does the work.
     action->setShortcutVisibleInContextMenu(true);
     menu->addAction(action);
     return action;
@@ -58,9 +57,20 @@ void VerseWindow::build_menu()
     menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("exit_action"));
 
-    // Shortcuts stay inside the popup: the window binds none of its own.
-    for (QAction* a : menu->actions())
-        a->setShortcutContext(Qt::WidgetShortcut);
+    // A shortcut shown beside an entry works anywhere in the window, whichever
+    // control has the focus (a dropdown would otherwise take the keys).
+    for (QAction* a : menu->actions()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
+    // With the control bar hidden, a right-click on the picture is the way
+    // back to the menu. The verse box passes its right-clicks on.
+    wallpaper_label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wallpaper_label, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menu->exec(wallpaper_label->mapToGlobal(pos)); });
 
     connect(settings_action, &QAction::triggered, this, &VerseWindow::show_settings_dialog);
     connect(about_action, &QAction::triggered, this, &VerseWindow::show_about);
@@ -91,26 +101,6 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
             menu_button->setStyleSheet(MENU_BUTTON_LEAVE_STYLE);
     }
     return QMainWindow::eventFilter(obj, event);
-}
-
-void VerseWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() == Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_G:
-            generate_verse();
-            return;
-        case Qt::Key_B:
-            toggle_control_bar();
-            return;
-        case Qt::Key_T:
-            toggle_transparency();
-            return;
-        default:
-            break;
-        }
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void VerseWindow::setup_system_tray()

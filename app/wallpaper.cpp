@@ -41,7 +41,7 @@ void VerseWindow::update_wallpaper()
 
     QString error;
     const QImage image =
-        image_pipeline::render_wallpaper(QDir(exe_dir).filePath(name), W, H, &error);
+        image_pipeline::render_wallpaper(locations.data_file(name), W, H, &error);
     if (image.isNull()) {
         // The previous picture stays; the verse update goes on.
         std::printf("Error loading wallpaper: %s\n", qPrintable(error));

@@ -53,6 +53,8 @@ private:
 Translation load_translation(const QString& base_dir, const QString& display_name);
 // base_dir/filename, with its index.
 Translation load_translation_file(const QString& base_dir, const QString& filename);
+// Whether load_translation(base_dir, display_name) finds a readable file.
+bool translation_installed(const QString& base_dir, const QString& display_name);
 
 // The verse list: a JSON array of entries, each with a "verse" reference.
 class VerseList {
