@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QWidget>
 
 #include <vector>
@@ -79,12 +78,7 @@ void VerseWindow::apply_stored_settings()
         if (const auto text = settings_record::text(record, key))
             box->setCurrentText(*text);
     };
-    {
-        // Construction loads the data and shows a verse right after this;
-        // the translation handler would read both files a first time.
-        const QSignalBlocker loaded_once(version_dropdown);
-        select(version_dropdown, DEFAULT_BIBLE_VERSION);
-    }
+    select(version_dropdown, DEFAULT_BIBLE_VERSION);
     select(font_dropdown, DEFAULT_FONT);
     select(update_interval_dropdown, DEFAULT_UPDATE_INTERVAL);
 
