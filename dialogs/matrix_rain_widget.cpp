@@ -296,11 +296,10 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, con
         }
     }
     // Drops run down the columns; the pixels lie along the rows. Blended in
-    // bands of rows, left to right, the rows under the glyphs stay in cache
-    // from one column to the next; in drop order every row would come from
-    // memory again (three times slower at 1920x1080). Characters of one
-    // column never overlap, so the order of blending does not change the
-    // result beyond rounding where neighbours' glyphs overhang.
+    // bands of rows, left to right, neighbouring glyphs share the rows'
+    // cache lines where drops are dense. Characters of one column never
+    // overlap, so the order of blending changes the result only by rounding
+    // where neighbours' glyphs overhang.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
     for (const Item& item : items)
         blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.colour);
