@@ -26,6 +26,11 @@ bool VerseWindow::translation_installed(const QString& name) const
 
 void VerseWindow::change_bible_version()
 {
+    // Start-up applying the stored translation: construction loads the data
+    // and shows a verse right after, so loading here would read both files
+    // twice.
+    if (settings_store.writes_paused())
+        return;
     load_data();
     update_verse();
     save_settings();

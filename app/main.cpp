@@ -8,6 +8,10 @@
 
 #include <cstdio>
 
+#ifdef NALEMI_FIRST_PAINT_PROBE
+#include "bench/first_paint_probe.h"
+#endif
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -40,5 +44,10 @@ int main(int argc, char* argv[])
     instance.set_show_handler([&window] { window.bring_forward(); });
     if (!hidden || !window.start_in_tray())
         window.show();
+#ifdef NALEMI_FIRST_PAINT_PROBE
+    // The start-up benchmark's build of this file (bench/README.md): the
+    // program ends right after the verse box is first painted.
+    bench::quit_after_first_paint(window.findChild<QWidget*>(QStringLiteral("verse_label")));
+#endif
     return app.exec();
 }

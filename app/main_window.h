@@ -22,6 +22,7 @@
 #pragma once
 
 #include "app/base/app_directory.h"
+#include "app/base/image_pipeline.h"
 #include "app/base/save_folders.h"
 #include "app/base/settings_record.h"
 #include "app/base/verse_pick.h"
@@ -181,6 +182,8 @@ private:
     bool wallpaper_picked = false;
     const int max_wallpaper_cache = 10;
     WallpaperCache wallpaper_cache{max_wallpaper_cache};
+    // The current picture's decode, so a resize re-renders without decoding again.
+    image_pipeline::PictureKeep picture_keep;
     WallpaperRotation wallpaper_rotation;
     bool missing_messages_notified = false;
     // Until the stored settings apply, every preference is at its default.

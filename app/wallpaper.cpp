@@ -60,8 +60,8 @@ void VerseWindow::show_current_wallpaper(bool again)
     }
 
     QString error;
-    const QImage image = image_pipeline::render_wallpaper(locations.data_file(name),
-                                                          pixels.width(), pixels.height(), &error);
+    const QImage image =
+        picture_keep.render(locations.data_file(name), pixels.width(), pixels.height(), &error);
     if (image.isNull()) {
         // The previous picture stays; the verse update goes on.
         std::printf("Error loading wallpaper: %s\n", qPrintable(error));

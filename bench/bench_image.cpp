@@ -35,7 +35,34 @@ void wallpaper(benchmark::State& state, const char* file, int w, int h)
     }
 }
 
-void screenshot(benchmark::State& state, bool png)
+// The window resized: the picture decoded once, then rendered again at the
+// new size from the kept decode, as PictureKeep does for the window.
+void rerender(benchmark::State& state, const QString& path, int w, int h)
+{
+    image_pipeline::PictureKeep keep;
+    QString error;
+    if (keep.render(path, 1920, 1080, &error).isNull() || !keep.holds(path)) {
+        state.SkipWithError((error.isEmpty() ? QStringLiteral("not kept") : error).toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        QImage image = keep.render(path, w, h, &error);
+        if (image.isNull()) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["kept_bytes"] = double(keep.kept_bytes());
+}
+
+void rerender_test_picture(benchmark::State& state) { rerender(state, data_file("bg_photo_6000x4000.jpeg"), 1920, 1032); }
+void rerender_bundled_picture(benchmark::State& state)
+{
+    rerender(state, QStringLiteral(NALEMI_BUNDLE_DIR "/bg_sunset.jpeg"), 1920, 1032);
+}
+
+void screenshot(benchmark::State& state, bool png, image_pipeline::PngOptions png_options = {})
 {
     const QImage capture(data_file("capture_800x600.png"));
     if (capture.isNull()) {
@@ -47,7 +74,7 @@ void screenshot(benchmark::State& state, bool png)
         QString logo_error, error;
         auto shot = image_pipeline::compose_screenshot(capture, image_pipeline::parse_resolution("3840x2160 (4K UHD)"),
                                                        data_file("logo_400x400.png"), "Bottom Right", &logo_error);
-        if (shot.is_null() || !logo_error.isEmpty() || !image_pipeline::save_screenshot(shot, out, png, &error)) {
+        if (shot.is_null() || !logo_error.isEmpty() || !image_pipeline::save_screenshot(shot, out, png, &error, png_options)) {
             state.SkipWithError("screenshot failed");
             break;
         }
@@ -98,13 +125,27 @@ void report_psnr(int w, int h)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080, "bg_photo_6000x4000.jpeg", 1920, 1080)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(wallpaper, wallpaper_784x592, "bg_photo_6000x4000.jpeg", 784, 592)->Unit(benchmark::kMillisecond);
+// Real time throughout: libvips may hand work to its own thread, which CPU
+// time on the main thread would not see.
+BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080, "bg_photo_6000x4000.jpeg", 1920, 1080)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(wallpaper, wallpaper_784x592, "bg_photo_6000x4000.jpeg", 784, 592)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080_from_4000x3000, "bg_photo_4000x3000.jpeg", 1920, 1080)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(screenshot, screenshot_4k_png, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(screenshot, screenshot_4k_jpeg, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(cache_hit_pixmap)->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(rerender_bundled_picture)->Name("rerender_bundled_1920x1080_at_1920x1032")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rerender_test_picture)->Name("rerender_6000x4000_at_1920x1032")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_png, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same work as a level-6 encoder with adaptive filters (the usual
+// default elsewhere), for a like-for-like comparison; not what ships.
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_png_level6_adaptive, true, image_pipeline::PngOptions{6, true})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_jpeg, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(cache_hit_pixmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

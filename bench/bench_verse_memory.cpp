@@ -1,5 +1,6 @@
-// Memory added by one loaded translation: bench_verse_memory [FILE]
-// FILE defaults to the flat translation among the benchmark inputs.
+// Memory added by one loaded translation: bench_verse_memory [nested]
+// The flat translation among the benchmark inputs, or the nested one; the
+// inputs come from where every benchmark takes them (bench_data.h).
 // Prints the file size, the heap in use and the peak RSS growth of this
 // fresh process across load + index, and their ratios to the file size.
 #include "bench/bench_data.h"
@@ -35,7 +36,8 @@ size_t heap_bytes()
 
 int main(int argc, char** argv)
 {
-    const QFileInfo file(argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::data_file("translation_flat.json"));
+    const bool nested = argc > 1 && std::strcmp(argv[1], "nested") == 0;
+    const QFileInfo file(bench::data_file(nested ? "translation_nested.json" : "translation_flat.json"));
     // Warm Qt's and ICU's own one-time allocations before the baseline.
     verse::normalize_book_name(QString::fromUtf8("\u0130"));
     const long rss_before = status_kib("VmRSS:");

@@ -1,5 +1,9 @@
 #include "dialogs/matrix_rain_widget.h"
 
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSet>
@@ -7,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString LATIN = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
@@ -16,7 +21,6 @@ const QString KATAKANA_AND_SYMBOLS = QStringLiteral(
 const QString GREEK = QStringLiteral("αβγδεζηθικλμνξοπρστυφχψω");
 const int POOL_SIZE = 1000;
 const int MIN_COLUMNS = 10;
-const int FADE_LEVELS = 256;
 const int CHAR_ALPHA = 64;
 
 QRandomGenerator& rng() { return *QRandomGenerator::global(); }
@@ -57,6 +61,7 @@ void MatrixRainWidget::prepare_glyphs()
     QSet<QChar> distinct;
     for (QChar c : matrix_chars)
         distinct.insert(c);
+    const int room = QFontMetrics(draw_font).height() * 2;
     for (QChar c : distinct) {
         QTextLayout layout(QString(c), draw_font);
         layout.beginLayout();
@@ -65,15 +70,39 @@ void MatrixRainWidget::prepare_glyphs()
         const QList<QGlyphRun> runs = layout.glyphRuns();
         if (runs.isEmpty() || runs.first().glyphIndexes().isEmpty())
             continue;  // no installed font has it: drawn as nothing
-        const QRawFont raw = runs.first().rawFont();
-        int slot = raw_fonts.indexOf(raw);
-        if (slot < 0) {
-            slot = raw_fonts.size();
-            raw_fonts.append(raw);
+        // Drawn once as painting drew it on every tick before: the same
+        // font, glyph and antialiasing, at an integer baseline.
+        QGlyphRun run;
+        run.setRawFont(runs.first().rawFont());
+        run.setGlyphIndexes({runs.first().glyphIndexes().first()});
+        run.setPositions({QPointF(0, 0)});
+        QImage canvas(room * 2, room * 2, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            painter.setPen(Qt::white);
+            painter.drawGlyphRun(QPointF(room, room), run);
         }
-        glyphs.insert(c, Glyph{slot, runs.first().glyphIndexes().first()});
+        QRect ink;
+        for (int y = 0; y < canvas.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+            for (int x = 0; x < canvas.width(); ++x)
+                if (qAlpha(line[x]))
+                    ink |= QRect(x, y, 1, 1);
+        }
+        if (ink.isEmpty())
+            continue;  // a blank glyph
+        QImage mask(ink.size(), QImage::Format_Alpha8);
+        for (int y = 0; y < ink.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(ink.top() + y)) + ink.left();
+            uchar* out = mask.scanLine(y);
+            for (int x = 0; x < ink.width(); ++x)
+                out[x] = uchar(qAlpha(line[x]));
+        }
+        const QPoint offset = ink.topLeft() - QPoint(room, room);
+        glyph_bounds |= QRect(offset, ink.size());
+        glyphs.insert(c, Glyph{offset, mask});
     }
-    batches.resize(static_cast<size_t>(raw_fonts.size()) * FADE_LEVELS);
 }
 
 QChar MatrixRainWidget::random_pool_char() const
@@ -117,12 +146,39 @@ void MatrixRainWidget::_update_columns()
 void MatrixRainWidget::animate_matrix()
 {
     const int height_px = height();
-    for (Drop& drop : drop_data) {
+    QRegion moved;
+    for (size_t i = 0; i < drop_data.size(); ++i) {
+        Drop& drop = drop_data[i];
+        const QRect before = drop_area(drop, int(i));
         drop.position += drop.speed;
         if (drop.position * font_size > height_px + drop.length * font_size)
             renew(drop, -1);
+        const QRect after = drop_area(drop, int(i));
+        if (before != after)
+            moved += before | after;
     }
-    update();
+    if (!moved.isEmpty())
+        update(moved);
+}
+
+QRect MatrixRainWidget::drop_area(const Drop& drop, int column) const
+{
+    const int h = height();
+    const int drawn = std::min(drop.length, static_cast<int>(drop.characters.size()));
+    // The rows j with 0 <= (position + j) * font_size <= h, as for_each_visible.
+    int first = std::max(0, static_cast<int>(std::ceil(-drop.position)));
+    while (first < drawn && (drop.position + first) * font_size < 0)
+        ++first;
+    int last = std::min(drawn - 1, static_cast<int>(std::floor(double(h) / font_size - drop.position)) + 1);
+    while (last >= first && (drop.position + last) * font_size > h)
+        --last;
+    if (h <= 0 || first > last || glyph_bounds.isEmpty())
+        return {};
+    const int x = column * font_size;
+    const int top = static_cast<int>(std::floor((drop.position + first) * font_size)) - 1;
+    const int bottom = static_cast<int>(std::ceil((drop.position + last) * font_size)) + 1;
+    return QRect(QPoint(x + glyph_bounds.left(), top + glyph_bounds.top()),
+                 QPoint(x + glyph_bounds.right(), bottom + glyph_bounds.bottom()));
 }
 
 int MatrixRainWidget::fade_level(double y, int height)
@@ -170,39 +226,117 @@ std::vector<MatrixRainWidget::VisibleChar> MatrixRainWidget::visible_chars() con
     return result;
 }
 
-void MatrixRainWidget::paintEvent(QPaintEvent*)
+namespace {
+// Each byte of a premultiplied pixel times a / 255, rounded, two channels
+// per multiply.
+inline quint32 byte_mul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// One character's coverage over the layer, clipped to area: source-over of
+// the colour at CHAR_ALPHA times the coverage.
+void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area, QRgb colour)
+{
+    const QRect target = QRect(at, mask.size()) & area;
+    if (target.isEmpty())
+        return;
+    const quint32 opaque = 0xff000000u | (colour & 0xffffffu);
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const uchar* cover = mask.constScanLine(y - at.y()) + (target.left() - at.x());
+        auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + target.left();
+        for (int x = 0; x < target.width(); ++x) {
+            if (const quint32 c = cover[x]) {
+                const quint32 a = (CHAR_ALPHA * c + 127) / 255;
+                d[x] = byte_mul(opaque, a) + byte_mul(d[x], 255 - a);
+            }
+        }
+    }
+}
+}  // namespace
+
+void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area) const
+{
+    // area is in the image's pixels; origin is where the widget's (0, 0) is.
+    const QRect local = area.translated(-origin);
+    const int first = std::max(0, (local.left() - glyph_bounds.right()) / font_size - 1);
+    const int last = std::min(static_cast<int>(drop_data.size()) - 1,
+                              (local.right() - glyph_bounds.left()) / font_size + 1);
+    const int h = height();
+    struct Item {
+        quint32 order;  // band of rows, then column: see below
+        QPoint at;
+        const Glyph* glyph;
+        QRgb colour;
+    };
+    std::vector<Item> items;
+    for (int i = first; i <= last; ++i) {
+        const Drop& drop = drop_data[static_cast<size_t>(i)];
+        const int x = i * font_size;
+        const int drawn = std::min(drop.length, static_cast<int>(drop.characters.size()));
+        for (int j = 0; j < drawn; ++j) {
+            const double y = (drop.position + j) * font_size;
+            if (y < 0 || y > h)
+                continue;
+            const int baseline = static_cast<int>(std::lround(y));
+            if (baseline + glyph_bounds.top() > local.bottom())
+                break;
+            if (baseline + glyph_bounds.bottom() < local.top())
+                continue;
+            const auto found = glyphs.constFind(drop.characters.at(j));
+            if (found == glyphs.constEnd())
+                continue;
+            items.push_back(Item{quint32(baseline / font_size) << 16 | quint32(i),
+                                 origin + QPoint(x, baseline) + found->offset, &*found,
+                                 fade_color(fade_level(y, h)).rgb()});
+        }
+    }
+    // Drops run down the columns; the pixels lie along the rows. Blended in
+    // bands of rows, left to right, neighbouring glyphs share the rows'
+    // cache lines where drops are dense. Characters of one column never
+    // overlap, so the order of blending changes the result only by rounding
+    // where neighbours' glyphs overhang.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (const Item& item : items)
+        blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.colour);
+}
+
+void MatrixRainWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(rect(), QColor(0, 0, 0, 0));
-
-    // Characters of one font and one fade level share a colour and go out in
-    // one glyph run.
-    for (Batch& batch : batches) {
-        batch.indexes.clear();
-        batch.positions.clear();
-    }
-    for_each_visible([&](QChar c, double x, double y, int h) {
-        const auto found = glyphs.constFind(c);
-        if (found == glyphs.constEnd())
-            return;
-        const int fade = fade_level(y, h);
-        Batch& batch = batches[static_cast<size_t>(found->font) * FADE_LEVELS + fade];
-        batch.indexes.append(found->index);
-        batch.positions.append(QPointF(x, y));
-    });
-
-    for (int font = 0; font < raw_fonts.size(); ++font) {
-        for (int fade = 0; fade < FADE_LEVELS; ++fade) {
-            Batch& batch = batches[static_cast<size_t>(font) * FADE_LEVELS + fade];
-            if (batch.indexes.isEmpty())
-                continue;
-            painter.setPen(QPen(fade_color(fade), 1, Qt::SolidLine, Qt::RoundCap));
-            QGlyphRun run;
-            run.setRawFont(raw_fonts.at(font));
-            run.setGlyphIndexes(batch.indexes);
-            run.setPositions(batch.positions);
-            painter.drawGlyphRun(QPointF(0, 0), run);
+    // Straight into the raster image being painted when there is one, as
+    // the toolkit's own glyph drawing does: premultiplied 32-bit pixels,
+    // no transform beyond the widget's offset.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform& transform = painter.deviceTransform();
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (image && transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+        transform.dy() == std::floor(transform.dy()) &&
+        (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)) {
+        const QPoint origin(int(transform.dx()), int(transform.dy()));
+        uchar* bits = image->bits();
+        const qsizetype bpl = image->bytesPerLine();
+        for (const QRect& rect : event->region()) {
+            const QRect area = rect.translated(origin) & image->rect();
+            if (!area.isEmpty())
+                draw_chars(bits, bpl, origin, area);
         }
+        return;
+    }
+    // Anything else: over transparency in a layer of our own, then drawn.
+    if (layer.size() != size())
+        layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    for (const QRect& rect : event->region()) {
+        const QRect area = rect & layer.rect();
+        if (area.isEmpty())
+            continue;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(), 0u);
+        draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area);
+        painter.drawImage(area.topLeft(), layer, area);
     }
 }

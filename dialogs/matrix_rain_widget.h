@@ -2,14 +2,15 @@
 #pragma once
 
 #include <QColor>
-#include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QPointF>
-#include <QRawFont>
+#include <QRect>
+#include <QRegion>
 #include <QString>
-#include <QVector>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class QTimer;
@@ -59,25 +60,28 @@ protected:
 private:
     QString _generate_char_set() const;
     void _update_columns();
-    struct Glyph {
-        int font = -1;  // index into raw_fonts
-        quint32 index = 0;
-    };
     void prepare_glyphs();
     template <typename Visit>
     void for_each_visible(Visit&& visit) const;
     QChar random_pool_char() const;
     // A negative count gives the drop as many characters as its new length.
     void renew(Drop& drop, int character_count) const;
+    // The area a drop's visible characters cover, glyph overhang included.
+    QRect drop_area(const Drop& drop, int column) const;
+    // Blends the characters that reach area (in the image's pixels) into a
+    // premultiplied 32-bit image whose pixel origin is the widget's (0, 0).
+    void draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area) const;
 
     QFont draw_font;
-    // Glyphs are looked up once per pool character, with the fallback fonts
-    // the text layout chose, so painting needs no text shaping.
-    QVector<QRawFont> raw_fonts;
-    QHash<QChar, Glyph> glyphs;
-    struct Batch {
-        QVector<quint32> indexes;
-        QVector<QPointF> positions;
+    // Each pool character is rendered once, through the fallback fonts the
+    // text layout chose, as a coverage mask; painting only blends masks.
+    struct Glyph {
+        QPoint offset;  // of the mask's top-left from the baseline origin
+        QImage mask;    // Format_Alpha8
     };
-    std::vector<Batch> batches;  // raw font x fade level, reused between paints
+    QHash<QChar, Glyph> glyphs;
+    QRect glyph_bounds;  // union of every glyph's mask about the origin
+    // For paint devices that are not a raster image: the characters over
+    // transparency, drawn only where a paint asks.
+    QImage layer;
 };

@@ -7,7 +7,9 @@
 #include "app/base/save_file.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,9 +30,10 @@ namespace {
 // take gigabytes before the first pixel is seen.
 constexpr qint64 MAX_PIXELS = 100'000'000;
 constexpr int LOGO_PADDING = 30;
-// zlib level 2 with the "up" filter: a 4K screenshot in well under half a
-// second, about 10 MB; level 6 with adaptive filters is 5x slower for 15% less.
-constexpr int PNG_COMPRESSION = 2;
+// PngOptions' default, zlib level 2 with the "up" filter: a 4K screenshot in
+// well under half a second, about 10 MB; level 6 with adaptive filters is 5x
+// slower for 15% less.
+static_assert(PngOptions().compression == 2 && !PngOptions().adaptive_filters);
 constexpr int JPEG_QUALITY = 75;
 
 QString vips_reason(const VError& e)
@@ -321,53 +324,176 @@ void init()
                           GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
                                          G_LOG_LEVEL_DEBUG),
                           drop_library_message, nullptr);
-        if (VIPS_INIT("nalemi"))
+        // libvips loads its optional modules (heif, jxl, magick, openslide,
+        // poppler: a third of its start-up, none of them used here) from
+        // VIPSHOME/lib/vips-modules-X.Y. It has no switch for that, so for
+        // the start-up alone VIPSHOME is pointed below /dev/null, where no
+        // directory can exist, and then put back as it was: neither the
+        // user's environment nor a child process sees a difference.
+        const QByteArray saved = qgetenv("VIPSHOME");
+        const bool had = qEnvironmentVariableIsSet("VIPSHOME");
+        qputenv("VIPSHOME", "/dev/null");
+        const int failed = VIPS_INIT("nalemi");
+        if (had)
+            qputenv("VIPSHOME", saved);
+        else
+            qunsetenv("VIPSHOME");
+        if (failed)
             return;
-        // One thread per core multiplies the decode buffers; two is plenty
-        // for the window-sized work done here.
-        vips_concurrency_set(2);
+        // The program is single-threaded by design, and a second worker
+        // measured within 5% of one at window sizes.
+        vips_concurrency_set(1);
         // Every render reads its file afresh; nothing to gain from caching.
         vips_cache_set_max(0);
     });
 }
 
+namespace {
+
+auto jpeg_options()
+{
+    return VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+}
+
+bool valid_size(int width, int height, QString* error)
+{
+    if (width >= 1 && height >= 1)
+        return true;
+    set_error(error, QStringLiteral("invalid size %1x%2").arg(width).arg(height));
+    return false;
+}
+
+// The file shrunk on load for width x height; the header alone is read
+// first, so an oversized picture is refused before any pixel is decoded.
+VImage open_wallpaper(const QByteArray& name, int width, int height, int* shrink, QSize* full = nullptr)
+{
+    // jpegload reads the header only; autorotate stays off.
+    VImage image = VImage::jpegload(name.constData(), jpeg_options());
+    check_pixel_count(image.width(), image.height());
+    if (full)
+        *full = QSize(image.width(), image.height());
+    *shrink = jpeg_shrink(image.width(), image.height(), width, height);
+    if (*shrink > 1)
+        image = VImage::jpegload(name.constData(), jpeg_options()->set("shrink", *shrink));
+    return image;
+}
+
+// Decoded (streamed or in memory) -> exactly width x height, 8-bit RGB.
+QImage finish_wallpaper(const VImage& image, int width, int height)
+{
+    if (image.width() >= width && image.height() >= height) {
+        // Common case: reduce -> colour straight into the buffer the QImage
+        // will own.
+        VImage out = to_srgb8(reduce_axes(image, width, height), false);
+        if (out.width() != width || out.height() != height)
+            throw VError("resize gave the wrong size");
+        size_t n = 0;
+        void* data = out.write_to_memory(&n);
+        return QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 3,
+                      QImage::Format_RGB888, g_free, data);
+    }
+    Pixels p = resize_exact(to_srgb8(image, false), width, height);
+    uint8_t* data = p.data.release();
+    return QImage(data, width, height, qsizetype(width) * 3, QImage::Format_RGB888, g_free, data);
+}
+
+}  // namespace
+
 QImage render_wallpaper(const QString& path, int width, int height, QString* error)
+{
+    // As a keep that is dropped at once: decoded into memory and resized
+    // with our own Lanczos3 when the decode is small enough to keep,
+    // streamed through libvips otherwise.
+    return PictureKeep().render(path, width, height, error);
+}
+
+struct PictureKeep::Impl {
+    size_t max_bytes = 0;
+    QString path;
+    // Which version of the file the decode is: a picture replaced under the
+    // same name is decoded afresh.
+    qint64 file_size = -1;
+    QDateTime modified;
+    QSize full;  // the picture's own size
+    int shrink = 0;
+    Pixels decoded;  // 8-bit RGB, as render_wallpaper would resize it
+    size_t bytes = 0;
+};
+
+namespace {
+
+// Exactly width x height from the kept decode with Lanczos3, the rows first:
+// here that axis shrinks most and our row loop is vectorised, where libvips'
+// horizontal reduction is not (3000x2000 -> 1920x1032 took 78 ms through
+// libvips, 38 ms here on one thread).
+QImage resize_kept(const Pixels& kept, int width, int height)
+{
+    Pixels out;
+    if (kept.height != height)
+        out = resample_height(kept, height);
+    if (kept.width != width)
+        out = resample_width(out.data ? out : kept, width);
+    if (!out.data) {
+        out = Pixels::allocate(kept.width, kept.height, kept.bands);
+        std::memcpy(out.data.get(), kept.data.get(), kept.size());
+    }
+    uint8_t* data = out.data.release();
+    return QImage(data, width, height, qsizetype(width) * 3, QImage::Format_RGB888, g_free, data);
+}
+
+}  // namespace
+
+PictureKeep::PictureKeep(size_t max_bytes) : d(std::make_unique<Impl>())
+{
+    d->max_bytes = max_bytes;
+}
+PictureKeep::~PictureKeep() = default;
+
+void PictureKeep::clear()
+{
+    const size_t max_bytes = d->max_bytes;
+    *d = Impl();
+    d->max_bytes = max_bytes;
+}
+
+bool PictureKeep::holds(const QString& path) const
+{
+    return d->bytes > 0 && d->path == path;
+}
+
+size_t PictureKeep::kept_bytes() const { return d->bytes; }
+
+QImage PictureKeep::render(const QString& path, int width, int height, QString* error)
 {
     init();
     vips_error_clear();
-    if (width < 1 || height < 1) {
-        set_error(error, QStringLiteral("invalid size %1x%2").arg(width).arg(height));
+    if (!valid_size(width, height, error))
         return {};
-    }
-    const QByteArray name = QFile::encodeName(path);
-    auto load_options = [] {
-        return VImage::option()
-            ->set("access", VIPS_ACCESS_SEQUENTIAL)
-            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-    };
+    const QFileInfo info(path);
     try {
-        // jpegload reads the header only; autorotate stays off.
-        VImage image = VImage::jpegload(name.constData(), load_options());
-        check_pixel_count(image.width(), image.height());
-        const int shrink = jpeg_shrink(image.width(), image.height(), width, height);
-        if (shrink > 1)
-            image = VImage::jpegload(name.constData(), load_options()->set("shrink", shrink));
-
-        if (image.width() >= width && image.height() >= height) {
-            // Common case: stream decode -> reduce -> colour straight into
-            // the buffer the QImage will own.
-            VImage out = to_srgb8(reduce_axes(image, width, height), false);
-            if (out.width() != width || out.height() != height)
-                throw VError("resize gave the wrong size");
-            size_t n = 0;
-            void* data = out.write_to_memory(&n);
-            return QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 3,
-                          QImage::Format_RGB888, g_free, data);
+        if (holds(path) && info.size() == d->file_size && info.lastModified() == d->modified) {
+            // A decode at least as fine as a fresh one would be: the same
+            // bytes when the shrink is the same, never a blurrier picture.
+            if (d->shrink <= jpeg_shrink(d->full.width(), d->full.height(), width, height))
+                return resize_kept(d->decoded, width, height);
         }
-        Pixels p = resize_exact(to_srgb8(image, false), width, height);
-        uint8_t* data = p.data.release();
-        return QImage(data, width, height, qsizetype(width) * 3, QImage::Format_RGB888, g_free, data);
+        clear();
+        int shrink = 1;
+        QSize full;
+        VImage image = open_wallpaper(QFile::encodeName(path), width, height, &shrink, &full);
+        const size_t bytes = size_t(image.width()) * size_t(image.height()) * 3;
+        if (bytes > d->max_bytes)
+            return finish_wallpaper(image, width, height);
+        d->decoded = Pixels::from_vips(to_srgb8(image, false));
+        d->path = path;
+        d->file_size = info.size();
+        d->modified = info.lastModified();
+        d->shrink = shrink;
+        d->full = full;
+        d->bytes = bytes;
+        return resize_kept(d->decoded, width, height);
     } catch (const VError& e) {
+        clear();
         set_error(error, vips_reason(e));
         return {};
     }
@@ -465,7 +591,8 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
     return shot;
 }
 
-bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error)
+bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error,
+                     PngOptions png_options)
 {
     init();
     vips_error_clear();
@@ -484,8 +611,10 @@ bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QStr
                 image = image.bandjoin_const({255});
             image.write_to_buffer(".png", &buf, &len,
                                   VImage::option()
-                                      ->set("compression", PNG_COMPRESSION)
-                                      ->set("filter", VIPS_FOREIGN_PNG_FILTER_UP));
+                                      ->set("compression", png_options.compression)
+                                      ->set("filter", png_options.adaptive_filters
+                                                          ? VIPS_FOREIGN_PNG_FILTER_ALL
+                                                          : VIPS_FOREIGN_PNG_FILTER_UP));
         } else {
             // JPEG has no alpha: the RGB pixels are the RGBA ones without it.
             image.write_to_buffer(".jpg", &buf, &len, VImage::option()->set("Q", JPEG_QUALITY));

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,36 @@ void init();
 // Returns a null image and sets error on failure (unreadable, not a
 // picture, more than 100 megapixels).
 QImage render_wallpaper(const QString& path, int width, int height, QString* error);
+
+// The decoded, shrunk-on-load image of the current picture, kept so that a
+// render of the same picture at another size (the window resized) costs only
+// the resize. Holds one picture at most: rendering another one drops it.
+class PictureKeep {
+public:
+    // A decode larger than this streams through the image library and is
+    // not kept: a 4K window over a 24-megapixel photo would hold 72 MB.
+    static constexpr size_t MAX_KEPT_BYTES = size_t(32) << 20;
+
+    explicit PictureKeep(size_t max_bytes = MAX_KEPT_BYTES);
+    ~PictureKeep();
+    PictureKeep(const PictureKeep&) = delete;
+    PictureKeep& operator=(const PictureKeep&) = delete;
+
+    // What render_wallpaper(path, width, height, error) gives. The kept
+    // decode is used when it is of this file as it is now (same size and
+    // modification time) and at least as fine as a fresh decode for this
+    // size would be; otherwise the file is decoded again and that decode is
+    // kept instead. A failure drops what was kept.
+    QImage render(const QString& path, int width, int height, QString* error);
+
+    void clear();
+    bool holds(const QString& path) const;
+    size_t kept_bytes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // Screenshot resolution text "WxH (label)" -> size; nullopt when the text
 // before the first space is not two integers separated by "x".
@@ -61,9 +92,17 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
                               const QString& logo_path, const QString& logo_position,
                               QString* logo_error);
 
+// How PNG is compressed. The default is what the program writes: zlib level
+// 2 with the "up" filter. Others are for comparisons only.
+struct PngOptions {
+    int compression = 2;
+    bool adaptive_filters = false;
+};
+
 // Encodes to path: PNG when png is true (alpha kept), else JPEG quality 75
 // (alpha dropped). Saved durably (see save_file.h), so a failure leaves the
 // old file as it was and no partial one. Returns false with a reason.
-bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error);
+bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error,
+                     PngOptions png_options = {});
 
 }  // namespace image_pipeline

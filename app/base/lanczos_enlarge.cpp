@@ -77,12 +77,16 @@ inline uint8_t clamp_fixed(int32_t acc)
     return uint8_t(acc < 0 ? 0 : acc > 255 ? 255 : acc);
 }
 
-// Runs fn(begin, end) over [0, n) split across as many threads as libvips
-// may use, and returns when all are done: the call stays synchronous.
+// Runs fn(begin, end) over [0, n) split across two threads, and returns
+// when both are done: the call stays synchronous. Two, whatever libvips
+// uses: these loops are the screenshot's enlargement and the picture's
+// resize, where a second thread halves the wait.
+constexpr int RESAMPLE_THREADS = 2;
+
 template <typename Fn>
 void parallel_for(int n, Fn fn)
 {
-    const int threads = std::clamp(vips_concurrency_get(), 1, std::max(1, n / 8));
+    const int threads = std::clamp(RESAMPLE_THREADS, 1, std::max(1, n / 8));
     if (threads == 1) {
         fn(0, n);
         return;

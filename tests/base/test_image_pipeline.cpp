@@ -161,6 +161,19 @@ private slots:
         QVERIFY(tmp.isValid());
     }
 
+    // The optional modules cost a third of the library's start-up and none
+    // is used; the environment is left as it was found.
+    void library_starts_without_its_modules()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libvips"));
+        QVERIFY2(!mapped.contains("vips-modules"), mapped.constData());
+        QVERIFY(!qEnvironmentVariableIsSet("VIPSHOME"));
+        QCOMPARE(vips_concurrency_get(), 1);
+    }
+
     // --- wallpaper ---------------------------------------------------------
 
     void wallpaper_size_and_content_data()

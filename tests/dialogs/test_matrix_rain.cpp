@@ -1,6 +1,7 @@
 #include "dialogs/matrix_rain_widget.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -83,6 +84,7 @@ private slots:
 
     void paint_draws_characters_at_their_baselines();
     void paint_draws_katakana_and_greek();
+    void tick_repaints_only_where_drops_moved();
 };
 
 void TestMatrixRain::pool_uses_three_alphabets_in_their_shares()
@@ -289,6 +291,49 @@ void TestMatrixRain::paint_draws_katakana_and_greek()
     const QImage image = render(widget);
     QVERIFY(painted_pixels(image, QRect(0, 10, 14, 42)) > 20);
     QVERIFY(painted_pixels(image, QRect(60, 10, 12, 42)) > 20);
+}
+
+namespace {
+// The regions of the paint events a widget receives.
+class PaintRegions : public QObject {
+public:
+    QList<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+}  // namespace
+
+void TestMatrixRain::tick_repaints_only_where_drops_moved()
+{
+    MatrixRainWidget widget;
+    widget.timer->stop();
+    widget.resize(240, 240);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    only_drop(widget, make_drop(2, 30, 1, "MMMM"));
+    widget.drop_data[10] = make_drop(5, 30, 0, "WWWW");  // still: no repaint
+    PaintRegions paints;
+    widget.installEventFilter(&paints);
+    widget.animate_matrix();
+    QTRY_VERIFY(!paints.regions.isEmpty());
+    const QRect painted = paints.regions.first().boundingRect();
+    // Column 0, rows 2 to 6 (24 .. 72 px) and the glyphs about them.
+    QVERIFY2(painted.right() < 40 && painted.top() > 0 && painted.bottom() < 100,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+    QVERIFY(painted.contains(QPoint(4, 40)));
+    // Nothing moved: nothing repainted. A marker update afterwards shows
+    // what the tick queued, if anything, by arriving with it.
+    paints.regions.clear();
+    widget.drop_data[0].speed = 0;
+    widget.animate_matrix();
+    const QRect marker(230, 230, 2, 2);
+    widget.update(marker);
+    QTRY_VERIFY(!paints.regions.isEmpty());
+    QCOMPARE(paints.regions.first(), QRegion(marker));
 }
 
 QTEST_MAIN(TestMatrixRain)

@@ -1,0 +1,88 @@
+// Start-up reads each data file once, even when the stored settings change
+// the translation the window starts with.
+#include "tests/gui/gui_test_base.h"
+
+#include <QHash>
+#include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace {
+
+// Counts the opens of each file in a directory while it lives.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& dir) : fd(inotify_init1(IN_NONBLOCK))
+    {
+        if (fd >= 0)
+            watch = inotify_add_watch(fd, QFile::encodeName(dir).constData(), IN_OPEN);
+    }
+    ~OpenCounter()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    bool ok() const { return fd >= 0 && watch >= 0; }
+    QHash<QString, int> opens()
+    {
+        alignas(inotify_event) char buf[sizeof(inotify_event) + NAME_MAX + 1];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0)
+                    ++counted[QString::fromUtf8(e->name)];
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return counted;
+    }
+
+private:
+    int fd;
+    int watch = -1;
+    QHash<QString, int> counted;
+};
+
+}  // namespace
+
+class TestStartupReads : public GuiTestBase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        reset_app_dir();
+        write_fixture_translation("kjv");
+        write_verse_list({"John 3:16"});
+    }
+
+    void data_files_are_read_once_data()
+    {
+        QTest::addColumn<bool>("stored_settings");
+        // Stored KJV replaces the window's initial translation.
+        QTest::newRow("settings select another translation") << true;
+        QTest::newRow("first start, no settings file") << false;
+    }
+    void data_files_are_read_once()
+    {
+        QFETCH(bool, stored_settings);
+        if (stored_settings)
+            write_settings();
+        else
+            write_fixture_translation("ukjv");
+        OpenCounter counter(dir->path());
+        QVERIFY(counter.ok());
+        auto w = make_window(false);
+        QVERIFY(!verse_label(*w)->text().isEmpty());
+        QVERIFY2(!verse_label(*w)->text().startsWith("Passage not found"), qPrintable(verse_label(*w)->text()));
+        const QHash<QString, int> opens = counter.opens();
+        QCOMPARE(opens.value("messages.json"), 1);
+        QCOMPARE(opens.value(stored_settings ? "kjv.json" : "ukjv.json"), 1);
+    }
+};
+
+QTEST_MAIN(TestStartupReads)
+#include "test_startup_reads.moc"
