@@ -31,6 +31,22 @@ private:
     bool done = false;
 };
 
+// Notes the first paint of a widget, for a caller that goes on afterwards.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    bool seen() const { return painted; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool painted = false;
+};
+
 inline void quit_after_first_paint(QWidget* widget)
 {
     if (!widget) {

@@ -42,8 +42,12 @@ int main(int argc, char** argv)
     VerseWindow window(scratch.path());
     window.setGeometry(0, 0, 1920, 1080);
     window.show();
-    bench::quit_after_first_paint(window.findChild<QWidget*>(QStringLiteral("verse_label")));
-    app.exec();
+    // Waits for the first paint without quitting: quit() would close the
+    // window, and a hidden window renders no pictures.
+    QWidget* box = window.findChild<QWidget*>(QStringLiteral("verse_label"));
+    bench::FirstPaintWatch painted(box);
+    while (!painted.seen())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("peak_rss_after_start_up_mib %.1f\n", status_kib("VmHWM:") / 1024.0);
 
     auto* generate = window.findChild<QPushButton*>(QStringLiteral("generate_button"));
