@@ -41,18 +41,49 @@ void VerseWindow::update_verse()
         return;
     }
 
-    current_passage_text = box->passage_text;
-    current_reference_display = box->reference_display;
-
-    verse_label->setText(box->shown_text());
-    apply_overlay_style();
-    verse_label->setFont(verse_font);
+    // The verse left behind keeps the picture it was last shown with.
+    verse_history.note_picture(current_wallpaper);
+    show_verse_box(*box);
     update_wallpaper();
+    verse_history.append({*box, current_wallpaper});
     apply_auto_update_state();
     position_verse_label();
 }
 
 void VerseWindow::generate_verse() { update_verse(); }
+
+void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
+{
+    current_passage_text = box.passage_text;
+    current_reference_display = box.reference_display;
+    verse_label->setText(box.shown_text());
+    apply_overlay_style();
+    verse_label->setFont(verse_font);
+}
+
+// Stepping leaves the update timer alone: the next verse still comes at
+// its time, at the end of the history. At either end a step does nothing.
+void VerseWindow::show_previous_verse()
+{
+    verse_history.note_picture(current_wallpaper);
+    show_history_entry(verse_history.back());
+}
+
+void VerseWindow::show_next_verse()
+{
+    verse_history.note_picture(current_wallpaper);
+    show_history_entry(verse_history.forward());
+}
+
+void VerseWindow::show_history_entry(const VerseHistory::Entry* entry)
+{
+    if (!entry)
+        return;
+    show_verse_box(entry->box);
+    if (entry->picture)
+        update_wallpaper(entry->picture);
+    position_verse_label();
+}
 
 void VerseWindow::apply_overlay_style()
 {

@@ -130,6 +130,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     apply_stored_settings();
     setup_system_tray();
     load_data();
+    // The history starts with the first verse the user sees, not with one
+    // a stored translation brought while the settings applied.
+    verse_history = VerseHistory();
     update_verse();
 }
 

@@ -12,15 +12,17 @@
 //   the "+" menu  menu, with settings_action, about_action, manual_action,
 //             generate_action, copy_action, copy_passage_action,
 //             copy_reference_action, export_current_action, export_all_action,
-//             edit_verses_action, transparency_action, control_bar_action,
+//             edit_verses_action, previous_verse_action, next_verse_action,
+//             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
 //             minimize_to_tray_action, exit_action
 //   the tray  tray_icon, its menu tray_menu with tray_show_action,
-//             tray_generate_action, tray_exit_action
+//             tray_generate_action, tray_previous_action, tray_exit_action
 //   timer     update_timer
 #pragma once
 
 #include "app/base/settings_record.h"
+#include "app/base/verse_history.h"
 #include "app/base/verse_pick.h"
 #include "verse/verse_utils.h"
 #include "app/base/wallpaper_rotation.h"
@@ -71,6 +73,9 @@ public:
     void change_bible_version();
     void update_verse();
     void generate_verse();
+    // Stepping through this run's verse history (Alt+Left, Alt+Right).
+    void show_previous_verse();
+    void show_next_verse();
     void apply_overlay_style();
     void apply_auto_update_state();
     void on_interval_changed();
@@ -78,7 +83,8 @@ public:
     void position_verse_label();
 
     // Wallpaper
-    void update_wallpaper();
+    // A new picture, or the one named (a verse from the history).
+    void update_wallpaper(const std::optional<QString>& chosen = std::nullopt);
 
     // Settings store
     settings_file::Value load_settings();
@@ -122,6 +128,8 @@ private:
     // The window's settings as a snapshot write stores them.
     settings_record::State settings_state() const;
     void show_settings_dialog_apply(const QVariantMap& record);
+    void show_verse_box(const verse::VerseBoxText& box);
+    void show_history_entry(const VerseHistory::Entry* entry);
 
     IntervalTable update_intervals;
     QFont verse_font;
@@ -140,6 +148,8 @@ private:
     QAction* about_action = nullptr;
     QAction* manual_action = nullptr;
     QAction* generate_action = nullptr;
+    QAction* previous_verse_action = nullptr;
+    QAction* next_verse_action = nullptr;
     QAction* copy_action = nullptr;
     QAction* copy_passage_action = nullptr;
     QAction* copy_reference_action = nullptr;
@@ -181,6 +191,7 @@ private:
     // The Bible text of current_version with its verse index.
     verse::Translation translation;
     VersePick verse_pick;
+    VerseHistory verse_history;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 // An entry with a member: owned by the window, named after the member.
@@ -45,6 +48,9 @@ void VerseWindow::build_menu()
     export_current_action = entry("export_current_action", "Save Current Verse to Spreadsheet");
     export_all_action = entry("export_all_action", "Save All Verses to Spreadsheet");
     edit_verses_action = entry("edit_verses_action", "Edit Verses");
+    // Below the older entries, which scripts reach by position.
+    previous_verse_action = entry("previous_verse_action", "Previous Verse", "Alt+Left");
+    next_verse_action = entry("next_verse_action", "Next Verse", "Alt+Right");
     menu->addSeparator();
     transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
     control_bar_action = entry("control_bar_action", "Hide Control Bar", "Ctrl+B");
@@ -66,6 +72,16 @@ void VerseWindow::build_menu()
     connect(about_action, &QAction::triggered, this, &VerseWindow::show_about);
     connect(manual_action, &QAction::triggered, this, &VerseWindow::open_manual);
     connect(generate_action, &QAction::triggered, this, &VerseWindow::update_verse);
+    connect(previous_verse_action, &QAction::triggered, this, &VerseWindow::show_previous_verse);
+    connect(next_verse_action, &QAction::triggered, this, &VerseWindow::show_next_verse);
+    // Window-wide, whichever control has the focus: a focused button would
+    // take a plain arrow key for moving the focus.
+    for (const auto& [key, slot] :
+         {std::pair{"Alt+Left", &VerseWindow::show_previous_verse},
+          std::pair{"Alt+Right", &VerseWindow::show_next_verse}}) {
+        auto* shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    }
     connect(copy_action, &QAction::triggered, this, &VerseWindow::copy_text);
     connect(copy_passage_action, &QAction::triggered, this, &VerseWindow::copy_passage_only);
     connect(copy_reference_action, &QAction::triggered, this, &VerseWindow::copy_reference_only);
@@ -126,6 +142,8 @@ void VerseWindow::setup_system_tray()
         ->setObjectName(QStringLiteral("tray_show_action"));
     tray_menu->addAction(QStringLiteral("Generate New Verse"), this, &VerseWindow::update_verse)
         ->setObjectName(QStringLiteral("tray_generate_action"));
+    tray_menu->addAction(QStringLiteral("Previous Verse"), this, &VerseWindow::show_previous_verse)
+        ->setObjectName(QStringLiteral("tray_previous_action"));
     tray_menu->addSeparator();
     tray_menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("tray_exit_action"));

@@ -1,5 +1,6 @@
-// Background pictures: the next one at the picture area's size, through the
-// cache (the pick and the cache themselves are in wallpaper_rotation).
+// Background pictures: the next one (or one from the verse history) at the
+// picture area's size, through the cache (the pick and the cache themselves
+// are in wallpaper_rotation).
 #include "app/base/image_pipeline.h"
 #include "app/main_window.h"
 
@@ -10,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
-void VerseWindow::update_wallpaper()
+void VerseWindow::update_wallpaper(const std::optional<QString>& chosen)
 {
     if (wallpaper_files.isEmpty()) {
         wallpaper_label->setPixmap(QPixmap());
@@ -30,7 +31,8 @@ void VerseWindow::update_wallpaper()
         }
     }
 
-    const QString name = wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
+    const QString name =
+        chosen ? *chosen : wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
     current_wallpaper = name;
 
     const WallpaperCache::Key key{name, W, H};

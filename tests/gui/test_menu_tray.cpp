@@ -77,6 +77,8 @@ private slots:
             {"Save Current Verse to Spreadsheet", "", false},
             {"Save All Verses to Spreadsheet", "", false},
             {"Edit Verses", "", false},
+            {"Previous Verse", "Alt+Left", false},
+            {"Next Verse", "Alt+Right", false},
             {nullptr, "", false},
             {"Toggle Transparency", "Ctrl+T", false},
             {"Hide Control Bar", "Ctrl+B", false},
@@ -270,15 +272,16 @@ private slots:
 
         // The tray menu's Exit does the same.
         QList<QAction*> tray_actions = tray_icon(*w)->contextMenu()->actions();
-        QCOMPARE(tray_actions.size(), 4);
+        QCOMPARE(tray_actions.size(), 5);
         QCOMPARE(tray_actions[0]->text(), QString("Show"));
         QCOMPARE(tray_actions[1]->text(), QString("Generate New Verse"));
-        QVERIFY(tray_actions[2]->isSeparator());
-        QCOMPARE(tray_actions[3]->text(), QString("Exit"));
+        QCOMPARE(tray_actions[2]->text(), QString("Previous Verse"));
+        QVERIFY(tray_actions[3]->isSeparator());
+        QCOMPARE(tray_actions[4]->text(), QString("Exit"));
         tray_actions[0]->trigger();
         QVERIFY(w->isVisible());
         QVERIFY(!tray_icon(*w)->isVisible());
-        tray_actions[3]->trigger();
+        tray_actions[4]->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(tray_icon(*w)->isVisible());
 
