@@ -48,6 +48,7 @@ void VerseWindow::update_verse()
     verse_history.append({*box, current_wallpaper});
     apply_auto_update_state();
     position_verse_label();
+    follow_desktop_background();
 }
 
 void VerseWindow::generate_verse() { update_verse(); }

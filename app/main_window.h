@@ -13,6 +13,7 @@
 //             generate_action, copy_action, copy_passage_action,
 //             copy_reference_action, export_current_action, export_all_action,
 //             edit_verses_action, previous_verse_action, next_verse_action,
+//             set_background_action, keep_background_action,
 //             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
 //             minimize_to_tray_action, exit_action
@@ -38,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+class DesktopBackground;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -114,6 +116,10 @@ public:
     void show_settings_dialog();
     void show_about();
 
+    // The shown verse as the desktop background (background_output.cpp)
+    void set_desktop_background();
+    void toggle_keep_desktop_background();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -130,6 +136,14 @@ private:
     void show_settings_dialog_apply(const QVariantMap& record);
     void show_verse_box(const verse::VerseBoxText& box);
     void show_history_entry(const VerseHistory::Entry* entry);
+    // Which results of a hand-off get a message box: every one, failures, or
+    // none (a line on standard output, for the updates kept in step).
+    enum class BackgroundReport { Always, Failures, Print };
+    void hand_over_desktop_background(BackgroundReport report);
+    // After a verse update, while the desktop background is kept in step.
+    void follow_desktop_background();
+    // The picture and the verse box at the size of the window's screen.
+    QImage compose_desktop_background() const;
 
     IntervalTable update_intervals;
     QFont verse_font;
@@ -150,6 +164,8 @@ private:
     QAction* generate_action = nullptr;
     QAction* previous_verse_action = nullptr;
     QAction* next_verse_action = nullptr;
+    QAction* set_background_action = nullptr;
+    QAction* keep_background_action = nullptr;
     QAction* copy_action = nullptr;
     QAction* copy_passage_action = nullptr;
     QAction* copy_reference_action = nullptr;
@@ -192,6 +208,10 @@ private:
     verse::Translation translation;
     VersePick verse_pick;
     VerseHistory verse_history;
+    // Not stored: every run starts with the desktop left alone.
+    bool keep_background_in_step = false;
+    BackgroundReport background_report = BackgroundReport::Always;
+    DesktopBackground* desktop_background = nullptr;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

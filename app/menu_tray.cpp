@@ -51,6 +51,9 @@ void VerseWindow::build_menu()
     // Below the older entries, which scripts reach by position.
     previous_verse_action = entry("previous_verse_action", "Previous Verse", "Alt+Left");
     next_verse_action = entry("next_verse_action", "Next Verse", "Alt+Right");
+    set_background_action = entry("set_background_action", "Set as Desktop Background");
+    keep_background_action = entry("keep_background_action", "Keep Desktop Background in Step");
+    keep_background_action->setCheckable(true);
     menu->addSeparator();
     transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
     control_bar_action = entry("control_bar_action", "Hide Control Bar", "Ctrl+B");
@@ -74,6 +77,10 @@ void VerseWindow::build_menu()
     connect(generate_action, &QAction::triggered, this, &VerseWindow::update_verse);
     connect(previous_verse_action, &QAction::triggered, this, &VerseWindow::show_previous_verse);
     connect(next_verse_action, &QAction::triggered, this, &VerseWindow::show_next_verse);
+    connect(set_background_action, &QAction::triggered, this,
+            &VerseWindow::set_desktop_background);
+    connect(keep_background_action, &QAction::triggered, this,
+            &VerseWindow::toggle_keep_desktop_background);
     // Window-wide, whichever control has the focus: a focused button would
     // take a plain arrow key for moving the focus.
     for (const auto& [key, slot] :

@@ -35,10 +35,16 @@ public slots:
         QJsonObject record{{"parent_window", parent_window},
                            {"uri", uri},
                            {"options", QJsonObject::fromVariantMap(options)}};
-        QFile out(QDir(dir).filePath(QString("call-%1.json").arg(n)));
-        if (out.open(QIODevice::WriteOnly))
-            out.write(QJsonDocument(record).toJson());
+        // The picture first, and the record whole under its name, so that a
+        // test that sees the record finds both complete.
         QFile::copy(QUrl(uri).toLocalFile(), QDir(dir).filePath(QString("picture-%1.png").arg(n)));
+        const QString name = QDir(dir).filePath(QString("call-%1.json").arg(n));
+        QFile out(name + ".part");
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(QJsonDocument(record).toJson());
+            out.close();
+            out.rename(name);
+        }
 
         QString sender = message().service();
         sender.remove(0, 1).replace('.', '_');

@@ -79,6 +79,8 @@ private slots:
             {"Edit Verses", "", false},
             {"Previous Verse", "Alt+Left", false},
             {"Next Verse", "Alt+Right", false},
+            {"Set as Desktop Background", "", false},
+            {"Keep Desktop Background in Step", "", true},
             {nullptr, "", false},
             {"Toggle Transparency", "Ctrl+T", false},
             {"Hide Control Bar", "Ctrl+B", false},
@@ -102,6 +104,7 @@ private slots:
         }
         QVERIFY(action(*w, "auto_update_action")->isChecked());
         QVERIFY(!action(*w, "minimize_on_close_action")->isChecked());
+        QVERIFY(!action(*w, "keep_background_action")->isChecked());
         // Nothing is bound on the window itself.
         QVERIFY(w->actions().isEmpty());
     }
