@@ -59,7 +59,7 @@ void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
     current_reference_display = box.reference_display;
     verse_label->setText(box.shown_text());
     apply_overlay_style();
-    verse_label->setFont(verse_font);
+    verse_label->setFont(shown_verse_font());
 }
 
 // Stepping leaves the update timer alone: the next verse still comes at
@@ -124,7 +124,7 @@ void VerseWindow::update_font(const std::optional<QString>& selected_font)
 {
     const QString family = selected_font ? *selected_font : font_dropdown->currentText();
     verse_font = QFont(family, 20);
-    verse_label->setFont(verse_font);
+    verse_label->setFont(shown_verse_font());
     QTimer::singleShot(50, this, &VerseWindow::position_verse_label);
     save_settings();
 }

@@ -189,6 +189,10 @@ void VerseWindow::build_control_bar()
 void VerseWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (full_screen && verse_label)
+        verse_label->setFont(shown_verse_font());
+    if (full_screen_render_timer && full_screen_render_timer->isActive())
+        full_screen_render_timer->start();  // once the size has settled
     if (verse_label)
         position_verse_label();
 }

@@ -14,12 +14,14 @@
 //             copy_reference_action, export_current_action, export_all_action,
 //             edit_verses_action, previous_verse_action, next_verse_action,
 //             set_background_action, keep_background_action,
+//             full_screen_action, the submenu full_screen_menu with one
+//             full_screen_on_<screen name> per screen,
 //             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
 //             minimize_to_tray_action, exit_action
 //   the tray  tray_icon, its menu tray_menu with tray_show_action,
 //             tray_generate_action, tray_previous_action, tray_exit_action
-//   timer     update_timer
+//   timers    update_timer, pointer_timer (hides the pointer in full screen)
 #pragma once
 
 #include "app/base/settings_record.h"
@@ -30,6 +32,8 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -45,6 +49,8 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScreen;
+class QShortcut;
 class QTimer;
 
 extern const QStringList FONT_OPTIONS;
@@ -116,6 +122,11 @@ public:
     void show_settings_dialog();
     void show_about();
 
+    // Full screen on the window's screen or a chosen one (full_screen.cpp)
+    void toggle_full_screen();
+    void enter_full_screen(QScreen* target);
+    void leave_full_screen();
+
     // The shown verse as the desktop background (background_output.cpp)
     void set_desktop_background();
     void toggle_keep_desktop_background();
@@ -135,6 +146,13 @@ private:
     settings_record::State settings_state() const;
     void show_settings_dialog_apply(const QVariantMap& record);
     void show_verse_box(const verse::VerseBoxText& box);
+    void build_full_screen();
+    void rebuild_full_screen_menu();
+    void screen_removed(QScreen* gone);
+    // The stored font, grown with the picture area in full screen.
+    QFont shown_verse_font() const;
+    // The pointer and the right-click in full screen; true when handled.
+    bool full_screen_event(QObject* obj, QEvent* event);
     void show_history_entry(const VerseHistory::Entry* entry);
     // Which results of a hand-off get a message box: every one, failures, or
     // none (a line on standard output, for the updates kept in step).
@@ -166,6 +184,8 @@ private:
     QAction* next_verse_action = nullptr;
     QAction* set_background_action = nullptr;
     QAction* keep_background_action = nullptr;
+    QAction* full_screen_action = nullptr;
+    QMenu* full_screen_menu = nullptr;
     QAction* copy_action = nullptr;
     QAction* copy_passage_action = nullptr;
     QAction* copy_reference_action = nullptr;
@@ -212,6 +232,15 @@ private:
     bool keep_background_in_step = false;
     BackgroundReport background_report = BackgroundReport::Always;
     DesktopBackground* desktop_background = nullptr;
+
+    bool full_screen = false;
+    QPointer<QScreen> full_screen_screen;
+    // Where the window was before full screen: what settings.json stores
+    // and where leaving puts it back.
+    QRect windowed_geometry;
+    QTimer* pointer_timer = nullptr;
+    QTimer* full_screen_render_timer = nullptr;
+    QShortcut* leave_full_screen_shortcut = nullptr;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

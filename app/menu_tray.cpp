@@ -55,6 +55,8 @@ void VerseWindow::build_menu()
     keep_background_action = entry("keep_background_action", "Keep Desktop Background in Step");
     keep_background_action->setCheckable(true);
     menu->addSeparator();
+    full_screen_action = entry("full_screen_action", "Full Screen", "F11");
+    full_screen_menu = menu->addMenu(QStringLiteral("Full Screen On"));
     transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
     control_bar_action = entry("control_bar_action", "Hide Control Bar", "Ctrl+B");
     auto_update_action = entry("auto_update_action", "Auto-Update Enabled");
@@ -67,10 +69,11 @@ void VerseWindow::build_menu()
     menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("exit_action"));
 
-    // Shortcuts stay inside the popup: the window binds none of its own.
+    // Shortcuts stay inside the popup; the window-wide keys are bound apart.
     for (QAction* a : menu->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
 
+    build_full_screen();
     connect(settings_action, &QAction::triggered, this, &VerseWindow::show_settings_dialog);
     connect(about_action, &QAction::triggered, this, &VerseWindow::show_about);
     connect(manual_action, &QAction::triggered, this, &VerseWindow::open_manual);
@@ -107,6 +110,8 @@ void VerseWindow::show_menu() { menu->exec(QCursor::pos()); }
 
 bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 {
+    if (full_screen_event(obj, event))
+        return true;
     if (obj == menu_button) {
         if (event->type() == QEvent::Enter)
             menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);

@@ -9,6 +9,7 @@ add_library(nalemi_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/menu_tray.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/outputs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/background_output.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/full_screen.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
 target_include_directories(nalemi_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets
