@@ -63,11 +63,14 @@ void VerseWindow::build_full_screen()
 void VerseWindow::rebuild_full_screen_menu()
 {
     full_screen_menu->clear();
-    for (QScreen* s : QGuiApplication::screens()) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        QScreen* s = screens[i];
         const QSize pixels = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
         QAction* a = full_screen_menu->addAction(
             QStringLiteral("%1 (%2 x %3)").arg(s->name()).arg(pixels.width()).arg(pixels.height()));
-        a->setObjectName(QStringLiteral("full_screen_on_") + s->name());
+        // By place: two screens may carry one name.
+        a->setObjectName(QStringLiteral("full_screen_on_%1").arg(i));
         connect(a, &QAction::triggered, this, [this, s] {
             // The screen may have gone while the menu was open.
             if (QGuiApplication::screens().contains(s))
@@ -88,8 +91,11 @@ void VerseWindow::enter_full_screen(QScreen* target)
 {
     if (!target)
         return;
-    if (!full_screen)
+    if (!full_screen) {
         windowed_geometry = geometry();
+        windowed_screen = screen();
+        windowed_minimum = minimumSize();
+    }
     full_screen = true;
     full_screen_screen = target;
     full_screen_action->setChecked(true);
@@ -99,11 +105,14 @@ void VerseWindow::enter_full_screen(QScreen* target)
     verse_label->setMouseTracking(true);
     pointer_timer->start();
 
-    // Onto the target first: a window manager fills the screen the window is on.
+    // Onto the target first: a window manager fills the screen the window is
+    // on. A window that changes screens is shown anew there, so that it gets
+    // its new size whole.
     if (isFullScreen())
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-    if (QWindow* handle = windowHandle())
-        handle->setScreen(target);
+    move_to_screen(target);
+    // A screen smaller than the smallest window is still filled.
+    setMinimumSize(0, 0);
     setGeometry(target->geometry());
     showFullScreen();
     full_screen_render_timer->start();
@@ -123,10 +132,25 @@ void VerseWindow::leave_full_screen()
     verse_label->setMouseTracking(false);
     button_bar_widget->setVisible(control_bar_visible);
     showNormal();
+    setMinimumSize(windowed_minimum);
+    move_to_screen(windowed_screen);
     setGeometry(windowed_geometry);
     verse_label->setFont(shown_verse_font());
     position_verse_label();
     full_screen_render_timer->start();
+}
+
+void VerseWindow::move_to_screen(QScreen* target)
+{
+    QWindow* handle = windowHandle();
+    if (!target || !handle || handle->screen() == target)
+        return;
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    handle->setScreen(target);
+    if (shown)
+        show();
 }
 
 void VerseWindow::screen_removed(QScreen* gone)
@@ -139,8 +163,7 @@ void VerseWindow::screen_removed(QScreen* gone)
                                                 windowed_geometry.width(),
                                                 windowed_geometry.height(), minimumSize(),
                                                 {primary->availableGeometry()});
-            if (QWindow* handle = windowHandle())
-                handle->setScreen(primary);
+            windowed_screen = primary;
         }
         leave_full_screen();
     }

@@ -14,8 +14,8 @@
 //             copy_reference_action, export_current_action, export_all_action,
 //             edit_verses_action, previous_verse_action, next_verse_action,
 //             set_background_action, keep_background_action,
-//             full_screen_action, the submenu full_screen_menu with one
-//             full_screen_on_<screen name> per screen,
+//             full_screen_action, the submenu full_screen_menu with
+//             full_screen_on_<i> for the i-th screen of the screen list,
 //             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
 //             minimize_to_tray_action, exit_action
@@ -149,6 +149,7 @@ private:
     void build_full_screen();
     void rebuild_full_screen_menu();
     void screen_removed(QScreen* gone);
+    void move_to_screen(QScreen* target);
     // The stored font, grown with the picture area in full screen.
     QFont shown_verse_font() const;
     // The pointer and the right-click in full screen; true when handled.
@@ -238,6 +239,8 @@ private:
     // Where the window was before full screen: what settings.json stores
     // and where leaving puts it back.
     QRect windowed_geometry;
+    QPointer<QScreen> windowed_screen;
+    QSize windowed_minimum;
     QTimer* pointer_timer = nullptr;
     QTimer* full_screen_render_timer = nullptr;
     QShortcut* leave_full_screen_shortcut = nullptr;

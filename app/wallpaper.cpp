@@ -21,15 +21,19 @@ void VerseWindow::update_wallpaper(const std::optional<QString>& chosen)
     int H = wallpaper_label->height();
     if (W <= 0 || H <= 0)
         return;
-    // Never rendered larger than the screen can show; the label stretches
-    // the picture over whatever is left.
+    // Never rendered larger than the screen can show (all of it in full
+    // screen); the label stretches the picture over whatever is left.
     if (const QScreen* s = screen()) {
-        const QSize bound = s->availableGeometry().size();
+        const QSize bound = (full_screen ? s->geometry() : s->availableGeometry()).size();
         if (!bound.isEmpty()) {
             W = std::min(W, bound.width());
             H = std::min(H, bound.height());
         }
     }
+    // A full screen shows the picture at the screen's own pixels.
+    const qreal pixel_ratio = full_screen ? devicePixelRatioF() : 1.0;
+    W = qRound(W * pixel_ratio);
+    H = qRound(H * pixel_ratio);
 
     const QString name =
         chosen ? *chosen : wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
@@ -50,7 +54,8 @@ void VerseWindow::update_wallpaper(const std::optional<QString>& chosen)
         std::fflush(stdout);
         return;
     }
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(pixel_ratio);
     wallpaper_cache.insert(key, pixmap);
     wallpaper_label->setPixmap(pixmap);
 }

@@ -82,6 +82,8 @@ private slots:
             {"Set as Desktop Background", "", false},
             {"Keep Desktop Background in Step", "", true},
             {nullptr, "", false},
+            {"Full Screen", "F11", true},
+            {"Full Screen On", "", false},
             {"Toggle Transparency", "Ctrl+T", false},
             {"Hide Control Bar", "Ctrl+B", false},
             {"Auto-Update Enabled", "", true},
@@ -117,19 +119,23 @@ private slots:
         const QPoint pointer = menu_button(*w)->mapToGlobal(menu_button(*w)->rect().center());
         QVERIFY(move_pointer(pointer));
         QWidget* popup = nullptr;
-        QPoint top_left;
+        QRect placed;
         const bool shown = drive_popup([&] { QTest::mouseClick(menu_button(*w), Qt::LeftButton); },
                                        [&](QWidget* p) {
                                            popup = p;
-                                           top_left = p->geometry().topLeft();
+                                           placed = p->geometry();
                                            menu(*w)->setActiveAction(action(*w, "generate_action"));
                                            QTest::keyClick(p, Qt::Key_Return);
                                        });
         QVERIFY(shown);
         QCOMPARE(popup, static_cast<QWidget*>(menu(*w)));
-        QVERIFY2((top_left - pointer).manhattanLength() < 40,
-                 qPrintable(QString("menu at (%1, %2), pointer at (%3, %4)")
-                                .arg(top_left.x()).arg(top_left.y()).arg(pointer.x()).arg(pointer.y())));
+        // Below the pointer, or above it where the screen has no room below.
+        const bool at_pointer = (placed.topLeft() - pointer).manhattanLength() < 40 ||
+                                (placed.bottomLeft() - pointer).manhattanLength() < 40;
+        QVERIFY2(at_pointer, qPrintable(QString("menu at (%1, %2) to (%3, %4), pointer at (%5, %6)")
+                                            .arg(placed.left()).arg(placed.top())
+                                            .arg(placed.right()).arg(placed.bottom())
+                                            .arg(pointer.x()).arg(pointer.y())));
         QVERIFY(!menu(*w)->isVisible());
         QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
