@@ -44,7 +44,7 @@ QImage VerseWindow::compose_desktop_background() const
     if (current_wallpaper && !wallpaper_files.isEmpty()) {
         QString error;
         const QImage picture = image_pipeline::render_wallpaper(
-            QDir(exe_dir).filePath(*current_wallpaper), target.width(), target.height(), &error);
+            locations.data_file(*current_wallpaper), target.width(), target.height(), &error);
         if (picture.isNull())
             print_error("Error loading wallpaper: ", error);
         else

@@ -13,7 +13,7 @@
 
 void VerseWindow::open_manual()
 {
-    const QString path = QDir(exe_dir).filePath(QStringLiteral("manual.html"));
+    const QString path = locations.data_file(QStringLiteral("manual.html"));
     if (!QFileInfo::exists(path)) {
         prompts::warning(this, QStringLiteral("Manual"),
                          QStringLiteral("manual.html file not found."));
@@ -46,9 +46,10 @@ void VerseWindow::show_settings_dialog()
     const QVariantMap record = settings_record::dialog_record(settings_state());
     SettingsDialog dialog(this, verse::bible_versions_list(), FONT_OPTIONS, update_intervals,
                           record);
+    dialog.mark_translations([this](const QString& name) { return translation_installed(name); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     show_settings_dialog_apply(dialog.saved_settings);
 }
 
-void VerseWindow::show_about() { show_about_dialog(this, exe_dir); }
+void VerseWindow::show_about() { show_about_dialog(this, exe_dir, locations.user_data_dir()); }

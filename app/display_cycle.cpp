@@ -1,5 +1,6 @@
 // The verse display cycle: loading the data, showing a random passage,
 // styling and centring the verse box, and the update timer.
+#include "app/base/verse_box_fit.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
 
@@ -11,11 +12,16 @@
 
 void VerseWindow::load_data()
 {
-    messages = verse::load_verse_list(exe_dir);
+    messages = verse::load_verse_list(locations.config_dir());
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();
-    translation = verse::load_translation(exe_dir, current_version);
+    translation = verse::load_translation(locations.translation_dir(current_version), current_version);
+}
+
+bool VerseWindow::translation_installed(const QString& name) const
+{
+    return locations.has_translation(name);
 }
 
 void VerseWindow::change_bible_version()
@@ -29,8 +35,9 @@ void VerseWindow::update_verse()
 {
     const std::optional<verse::VerseBoxText> box = verse_pick.next(messages, translation);
     if (!box) {
-        verse_label->setText(
-            QStringLiteral("No verses are available.\n\nPlease check messages.json."));
+        box_body = QStringLiteral("No verses are available.\n\nPlease check messages.json.");
+        box_tail.clear();
+        verse_label->setText(box_body);
         apply_overlay_style();
         update_timer->stop();
         if (!missing_messages_notified) {
@@ -57,7 +64,9 @@ void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
 {
     current_passage_text = box.passage_text;
     current_reference_display = box.reference_display;
-    verse_label->setText(box.shown_text());
+    box_body = box.shown_passage();
+    box_tail = box.shown_reference_lines();
+    verse_label->setText(box_body + box_tail);
     apply_overlay_style();
     verse_label->setFont(shown_verse_font());
 }
@@ -81,8 +90,11 @@ void VerseWindow::show_history_entry(const VerseHistory::Entry* entry)
     if (!entry)
         return;
     show_verse_box(entry->box);
-    if (entry->picture)
-        update_wallpaper(entry->picture);
+    if (entry->picture && !wallpaper_files.isEmpty()) {
+        current_wallpaper = entry->picture;
+        wallpaper_picked = true;
+        show_current_wallpaper();
+    }
     position_verse_label();
 }
 
@@ -131,11 +143,43 @@ void VerseWindow::update_font(const std::optional<QString>& selected_font)
 
 void VerseWindow::position_verse_label()
 {
+    // Fitted at the picture area's real size only: before the window is
+    // shown that size is not known yet.
+    if (!isVisible())
+        return;
     const int W = wallpaper_label->width();
     const int H = wallpaper_label->height();
     const int max_width = std::max(400, static_cast<int>(W * 0.8));
     verse_label->setMaximumWidth(max_width);
-    verse_label->adjustSize();
+
+    // The box's own preferred size, so rich text measures as it is drawn.
+    auto measure = [this, max_width, H](const QString& text, int point_size) {
+        QFont font = verse_font;
+        font.setPointSize(point_size);
+        verse_label->setFont(font);
+        verse_label->setText(text);
+        // A label keeps its size hint when only its maximum width changes;
+        // setting word wrap again drops it.
+        verse_label->setWordWrap(true);
+        // Too tall at the full width is too tall at any: that height says
+        // enough, and costs one layout where the preferred size costs four.
+        const int full_width_height = verse_label->heightForWidth(max_width);
+        if (full_width_height > H)
+            return QSize(max_width, full_width_height);
+        QSize size = verse_label->sizeHint();
+        size.setWidth(std::min(size.width(), max_width));
+        size.setHeight(verse_label->heightForWidth(size.width()));
+        return size;
+    };
+    // In full screen the fit starts from the chosen size grown with the area.
+    const verse_box_fit::Fit fit = verse_box_fit::fit(
+        box_body, box_tail, qRound(shown_verse_font().pointSizeF()), H, measure);
+    QFont font = verse_font;
+    font.setPointSize(fit.point_size);
+    verse_label->setFont(font);
+    verse_label->setText(fit.text);
+    verse_label->resize(fit.size);
+
     const int w = verse_label->width();
     const int h = verse_label->height();
     verse_label->move(std::max(0, (W - w) / 2), std::max(0, (H - h) / 2));

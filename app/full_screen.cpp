@@ -1,6 +1,6 @@
-// Full screen on the screen the user picks: the control bar hidden, the menu
-// on a right-click, the pointer hidden while it rests, the verse text grown
-// with the picture area, and the windowed geometry kept for the return.
+// Full screen on the screen the user picks: the control bar hidden (the menu
+// is a right-click away), the pointer hidden while it rests, the verse text
+// grown with the picture area, and the windowed geometry kept for the return.
 #include "app/base/verse_scale.h"
 #include "app/base/window_fit.h"
 #include "app/main_window.h"
@@ -32,20 +32,7 @@ void VerseWindow::build_full_screen()
         if (full_screen)
             setCursor(Qt::BlankCursor);
     });
-    // Once the window has its full-screen (or windowed) size again.
-    full_screen_render_timer = new QTimer(this);
-    full_screen_render_timer->setSingleShot(true);
-    full_screen_render_timer->setInterval(100);
-    connect(full_screen_render_timer, &QTimer::timeout, this, [this] {
-        if (current_wallpaper)
-            update_wallpaper(current_wallpaper);
-        verse_label->setFont(shown_verse_font());
-        position_verse_label();
-    });
-
     connect(full_screen_action, &QAction::triggered, this, &VerseWindow::toggle_full_screen);
-    auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    connect(f11, &QShortcut::activated, this, &VerseWindow::toggle_full_screen);
     leave_full_screen_shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     leave_full_screen_shortcut->setEnabled(false);
     connect(leave_full_screen_shortcut, &QShortcut::activated, this,
@@ -115,7 +102,6 @@ void VerseWindow::enter_full_screen(QScreen* target)
     setMinimumSize(0, 0);
     setGeometry(target->geometry());
     showFullScreen();
-    full_screen_render_timer->start();
 }
 
 void VerseWindow::leave_full_screen()
@@ -137,7 +123,6 @@ void VerseWindow::leave_full_screen()
     setGeometry(windowed_geometry);
     verse_label->setFont(shown_verse_font());
     position_verse_label();
-    full_screen_render_timer->start();
 }
 
 void VerseWindow::move_to_screen(QScreen* target)
@@ -189,11 +174,6 @@ bool VerseWindow::full_screen_event(QObject* obj, QEvent* event)
         unsetCursor();
         pointer_timer->start();
         return false;
-    case QEvent::ContextMenu:
-        unsetCursor();
-        pointer_timer->start();
-        show_menu();
-        return true;
     default:
         return false;
     }

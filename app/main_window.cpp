@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/base/image_pipeline.h"
+#include "dialogs/translation_entries.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,8 +10,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <cstdio>
+#include <algorithm>
 
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
@@ -50,9 +56,13 @@ QString default_text(const settings_keys::Key& key)
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     : QMainWindow(parent),
       exe_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
-      settings_store(QDir(exe_dir).filePath(QStringLiteral("settings.json")))
+      locations(exe_dir),
+      settings_store(locations.settings_path())
 {
     image_pipeline::init();
+    for (const QString& error : locations.seed())
+        std::printf("%s\n", qPrintable(error));
+    std::fflush(stdout);
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -106,11 +116,20 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
+    // Square, and as tall as the other controls of the bar.
+    int side = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
+                                                      update_interval_dropdown, font_dropdown,
+                                                      version_dropdown}) {
+        w->ensurePolished();
+        side = std::max(side, w->sizeHint().height());
+    }
+    menu_button->setFixedSize(side, side);
     bar_layout->addWidget(menu_button);
     layout->addWidget(button_bar_widget, 0);
 
     // 4. Pictures.
-    wallpaper_files = WallpaperRotation::list(exe_dir);
+    wallpaper_files = WallpaperRotation::list(locations.data_dirs());
 
     // 5. Timer, cache and mode flags.
     current_wallpaper.reset();
@@ -120,6 +139,12 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     // within the coarse timer's 5%.
     update_timer->setTimerType(Qt::PreciseTimer);
     connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
+    // A resize by dragging sends many events: the picture follows once they stop.
+    wallpaper_resize_timer = new QTimer(this);
+    wallpaper_resize_timer->setObjectName(QStringLiteral("wallpaper_resize_timer"));
+    wallpaper_resize_timer->setSingleShot(true);
+    wallpaper_resize_timer->setInterval(150);
+    connect(wallpaper_resize_timer, &QTimer::timeout, this, [this] { show_current_wallpaper(); });
     wallpaper_cache.clear();
     missing_messages_notified = false;
     overlay_opacity = settings_keys::OVERLAY_OPACITY.number_default;
@@ -162,6 +187,8 @@ void VerseWindow::build_control_bar()
     version_dropdown = make_dropdown(
         button_bar_widget, "version_dropdown", verse::bible_versions_list(),
         QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
+    translation_entries::keep_marked(
+        version_dropdown, [this](const QString& name) { return translation_installed(name); });
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 
@@ -191,15 +218,28 @@ void VerseWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (full_screen && verse_label)
         verse_label->setFont(shown_verse_font());
-    if (full_screen_render_timer && full_screen_render_timer->isActive())
-        full_screen_render_timer->start();  // once the size has settled
-    if (verse_label)
+    if (verse_label) {
         position_verse_label();
+        wallpaper_resize_timer->start();
+    }
 }
 
 void VerseWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (verse_label)
-        QTimer::singleShot(100, this, &VerseWindow::position_verse_label);
+    if (!verse_label)
+        return;
+    // Laid out by now and not yet painted: the box and the picture get their
+    // real sizes before the first frame, and again once the window system
+    // has settled the window.
+    position_verse_label();
+    show_current_wallpaper();
+    // Another screen may have another pixel ratio.
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, wallpaper_resize_timer,
+                qOverload<>(&QTimer::start), Qt::UniqueConnection);
+    QTimer::singleShot(100, this, [this] {
+        position_verse_label();
+        show_current_wallpaper();
+    });
 }

@@ -21,9 +21,13 @@
 //             minimize_to_tray_action, exit_action
 //   the tray  tray_icon, its menu tray_menu with tray_show_action,
 //             tray_generate_action, tray_previous_action, tray_exit_action
-//   timers    update_timer, pointer_timer (hides the pointer in full screen)
+//   timers    update_timer; wallpaper_resize_timer, which renders the
+//             picture again once a resize has settled; pointer_timer, which
+//             hides the pointer in full screen
 #pragma once
 
+#include "app/base/app_directory.h"
+#include "app/base/save_folders.h"
 #include "app/base/settings_record.h"
 #include "app/base/verse_history.h"
 #include "app/base/verse_pick.h"
@@ -66,8 +70,9 @@ class VerseWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // app_dir: where the data files live and settings.json is written;
-    // empty means the directory that holds the program.
+    // app_dir: where the data files live and settings.json is written, or,
+    // when it is read-only, beside which the user's copies are kept
+    // (app_directory::Locations); empty means the directory that holds the program.
     explicit VerseWindow(const QString& app_dir = QString(), QWidget* parent = nullptr);
     ~VerseWindow() override;
 
@@ -78,6 +83,9 @@ public:
 
     // Display cycle
     void load_data();
+    // Whether the translation named so in the lists has a file where
+    // load_data looks for it.
+    bool translation_installed(const QString& name) const;
     void change_bible_version();
     void update_verse();
     void generate_verse();
@@ -91,8 +99,11 @@ public:
     void position_verse_label();
 
     // Wallpaper
-    // A new picture, or the one named (a verse from the history).
-    void update_wallpaper(const std::optional<QString>& chosen = std::nullopt);
+    void update_wallpaper();
+    // The current picture at the picture area's size in device pixels,
+    // through the cache; nothing while the window is hidden. Unless `again`,
+    // a rendering already tried at that size is not tried twice.
+    void show_current_wallpaper(bool again = false);
 
     // Settings store
     settings_file::Value load_settings();
@@ -135,7 +146,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
@@ -152,7 +162,7 @@ private:
     void move_to_screen(QScreen* target);
     // The stored font, grown with the picture area in full screen.
     QFont shown_verse_font() const;
-    // The pointer and the right-click in full screen; true when handled.
+    // The pointer in full screen; true when handled.
     bool full_screen_event(QObject* obj, QEvent* event);
     void show_history_entry(const VerseHistory::Entry* entry);
     // Which results of a hand-off get a message box: every one, failures, or
@@ -199,10 +209,18 @@ private:
     QAction* minimize_on_close_action = nullptr;
 
     QString exe_dir;
+    app_directory::Locations locations;
+    SaveFolders save_folders;
     settings_record::Store settings_store;
     QStringList wallpaper_files;
     std::optional<QString> current_wallpaper;
     QTimer* update_timer = nullptr;
+    QTimer* wallpaper_resize_timer = nullptr;
+    // The key of the rendering last set or tried on the picture area.
+    std::optional<WallpaperCache::Key> shown_wallpaper_key;
+    // Whether this run has picked a picture: the one stored from the last
+    // run is only what the first pick avoids.
+    bool wallpaper_picked = false;
     const int max_wallpaper_cache = 10;
     WallpaperCache wallpaper_cache{max_wallpaper_cache};
     WallpaperRotation wallpaper_rotation;
@@ -242,9 +260,12 @@ private:
     QPointer<QScreen> windowed_screen;
     QSize windowed_minimum;
     QTimer* pointer_timer = nullptr;
-    QTimer* full_screen_render_timer = nullptr;
     QShortcut* leave_full_screen_shortcut = nullptr;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;
+    // What the verse box shows before it is fitted: the tail (the reference
+    // lines) is never cut.
+    QString box_body;
+    QString box_tail;
 };

@@ -7,13 +7,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
-
-#include <utility>
 
 namespace {
 // An entry with a member: owned by the window, named after the member.
@@ -24,7 +21,6 @@ QAction* add_entry(QMenu* menu, QObject* owner, const char* name, const char* te
     action->setObjectName(QLatin1String(name));
     if (shortcut)
         action->setShortcut(QKeySequence(QLatin1String(shortcut)));
-    // Shown beside the entry only; the window's key handler does the work.
     action->setShortcutVisibleInContextMenu(true);
     menu->addAction(action);
     return action;
@@ -69,9 +65,20 @@ void VerseWindow::build_menu()
     menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("exit_action"));
 
-    // Shortcuts stay inside the popup; the window-wide keys are bound apart.
-    for (QAction* a : menu->actions())
-        a->setShortcutContext(Qt::WidgetShortcut);
+    // A shortcut shown beside an entry works anywhere in the window, whichever
+    // control has the focus (a dropdown would otherwise take the keys).
+    for (QAction* a : menu->actions()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
+    // With the control bar hidden, a right-click on the picture is the way
+    // back to the menu. The verse box passes its right-clicks on.
+    wallpaper_label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wallpaper_label, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menu->exec(wallpaper_label->mapToGlobal(pos)); });
 
     build_full_screen();
     connect(settings_action, &QAction::triggered, this, &VerseWindow::show_settings_dialog);
@@ -84,14 +91,6 @@ void VerseWindow::build_menu()
             &VerseWindow::set_desktop_background);
     connect(keep_background_action, &QAction::triggered, this,
             &VerseWindow::toggle_keep_desktop_background);
-    // Window-wide, whichever control has the focus: a focused button would
-    // take a plain arrow key for moving the focus.
-    for (const auto& [key, slot] :
-         {std::pair{"Alt+Left", &VerseWindow::show_previous_verse},
-          std::pair{"Alt+Right", &VerseWindow::show_next_verse}}) {
-        auto* shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    }
     connect(copy_action, &QAction::triggered, this, &VerseWindow::copy_text);
     connect(copy_passage_action, &QAction::triggered, this, &VerseWindow::copy_passage_only);
     connect(copy_reference_action, &QAction::triggered, this, &VerseWindow::copy_reference_only);
@@ -119,26 +118,6 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
             menu_button->setStyleSheet(MENU_BUTTON_LEAVE_STYLE);
     }
     return QMainWindow::eventFilter(obj, event);
-}
-
-void VerseWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() == Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_G:
-            generate_verse();
-            return;
-        case Qt::Key_B:
-            toggle_control_bar();
-            return;
-        case Qt::Key_T:
-            toggle_transparency();
-            return;
-        default:
-            break;
-        }
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void VerseWindow::setup_system_tray()

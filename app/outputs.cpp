@@ -48,10 +48,11 @@ void VerseWindow::save_screenshot()
 
     const bool png = image_format == QLatin1String("png");
     const QString path = prompts::save_file_name(
-        this, QStringLiteral("Save Screenshot"),
+        this, QStringLiteral("Save Screenshot"), save_folders.start(SaveFolders::Kind::Screenshot),
         png ? QStringLiteral("PNG files (*.png)") : QStringLiteral("JPEG files (*.jpg)"));
     if (path.isEmpty())
         return;
+    save_folders.used(SaveFolders::Kind::Screenshot, path);
 
     QString error;
     if (!image_pipeline::save_screenshot(shot, path, png, &error)) {
@@ -76,9 +77,11 @@ void VerseWindow::export_current_to_excel() { export_to_excel(true); }
 void VerseWindow::export_to_excel(bool only_current)
 {
     const QString path = prompts::save_file_name(this, QStringLiteral("Save Excel File"),
+                                                 save_folders.start(SaveFolders::Kind::Spreadsheet),
                                                  QStringLiteral("Excel files (*.xlsx)"));
     if (path.isEmpty())
         return;
+    save_folders.used(SaveFolders::Kind::Spreadsheet, path);
 
     // Looking the passages up takes about a quarter of an export, writing
     // the workbook the rest. The dialog appears only when the export runs,

@@ -1,6 +1,6 @@
-// Background pictures: the next one (or one from the verse history) at the
-// picture area's size, through the cache (the pick and the cache themselves
-// are in wallpaper_rotation).
+// Background pictures: the next one, and the current one rendered at the
+// picture area's size in device pixels, through the cache (the pick and the
+// cache themselves are in wallpaper_rotation).
 #include "app/base/image_pipeline.h"
 #include "app/main_window.h"
 
@@ -11,43 +11,58 @@
 #include <algorithm>
 #include <cstdio>
 
-void VerseWindow::update_wallpaper(const std::optional<QString>& chosen)
+void VerseWindow::update_wallpaper()
 {
     if (wallpaper_files.isEmpty()) {
         wallpaper_label->setPixmap(QPixmap());
         return;
     }
-    int W = wallpaper_label->width();
-    int H = wallpaper_label->height();
-    if (W <= 0 || H <= 0)
+    if (wallpaper_label->width() <= 0 || wallpaper_label->height() <= 0)
+        return;
+    current_wallpaper = wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
+    wallpaper_picked = true;
+    show_current_wallpaper(true);
+}
+
+void VerseWindow::show_current_wallpaper(bool again)
+{
+    // Before the window is shown the picture area has no real size yet (and
+    // a window started in the tray may never need this picture): the
+    // rendering waits for the show.
+    if (wallpaper_files.isEmpty() || !wallpaper_picked || !current_wallpaper || !isVisible())
+        return;
+    const qreal ratio = wallpaper_label->devicePixelRatio();
+    QSize pixels = wallpaper_label->size() * ratio;
+    if (pixels.width() <= 0 || pixels.height() <= 0)
         return;
     // Never rendered larger than the screen can show (all of it in full
     // screen); the label stretches the picture over whatever is left.
     if (const QScreen* s = screen()) {
-        const QSize bound = (full_screen ? s->geometry() : s->availableGeometry()).size();
-        if (!bound.isEmpty()) {
-            W = std::min(W, bound.width());
-            H = std::min(H, bound.height());
-        }
+        const QSize bound =
+            (full_screen ? s->geometry() : s->availableGeometry()).size() * ratio;
+        if (!bound.isEmpty())
+            pixels = pixels.boundedTo(bound);
     }
-    // A full screen shows the picture at the screen's own pixels.
-    const qreal pixel_ratio = full_screen ? devicePixelRatioF() : 1.0;
-    W = qRound(W * pixel_ratio);
-    H = qRound(H * pixel_ratio);
 
-    const QString name =
-        chosen ? *chosen : wallpaper_rotation.pick(wallpaper_files, current_wallpaper);
-    current_wallpaper = name;
+    // In device pixels: the same picture at the same logical size is another
+    // rendering on a screen of another pixel ratio.
+    const QString name = *current_wallpaper;
+    const WallpaperCache::Key key{name, pixels.width(), pixels.height()};
+    if (!again && shown_wallpaper_key == key)
+        return;
+    shown_wallpaper_key = key;
 
-    const WallpaperCache::Key key{name, W, H};
     if (const QPixmap* hit = wallpaper_cache.find(key)) {
-        wallpaper_label->setPixmap(*hit);
+        QPixmap pixmap = *hit;
+        if (pixmap.devicePixelRatio() != ratio)
+            pixmap.setDevicePixelRatio(ratio);
+        wallpaper_label->setPixmap(pixmap);
         return;
     }
 
     QString error;
-    const QImage image =
-        image_pipeline::render_wallpaper(QDir(exe_dir).filePath(name), W, H, &error);
+    const QImage image = image_pipeline::render_wallpaper(locations.data_file(name),
+                                                          pixels.width(), pixels.height(), &error);
     if (image.isNull()) {
         // The previous picture stays; the verse update goes on.
         std::printf("Error loading wallpaper: %s\n", qPrintable(error));
@@ -55,7 +70,7 @@ void VerseWindow::update_wallpaper(const std::optional<QString>& chosen)
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(pixel_ratio);
+    pixmap.setDevicePixelRatio(ratio);
     wallpaper_cache.insert(key, pixmap);
     wallpaper_label->setPixmap(pixmap);
 }

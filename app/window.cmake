@@ -12,7 +12,7 @@ add_library(nalemi_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/full_screen.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
 target_include_directories(nalemi_window PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs Qt6::Widgets
+target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs nalemi_app_directory Qt6::Widgets
                       PRIVATE nalemi_desktop_background nalemi_warnings)
 
 # What only the program adds to the window: one running program per user, and

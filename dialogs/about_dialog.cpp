@@ -105,9 +105,10 @@ bool write_placeholder(const QString& path, const QString& text, QString* error)
 }
 }  // namespace
 
-AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_)
+AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString& document_dir_)
     : QDialog(parent),
-      app_dir(app_dir_.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir_)
+      app_dir(app_dir_.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir_),
+      document_dir(document_dir_.isEmpty() ? app_dir : document_dir_)
 {
     setWindowTitle("About - Nalemi");
     setMinimumSize(500, 600);
@@ -300,11 +301,18 @@ void AboutDialog::open_link(QMouseEvent*)
 
 void AboutDialog::open_file(const QString& filename)
 {
-    const QString path = resource_path(filename);
+    QString path = QDir(document_dir).filePath(filename);
+    if (!QFileInfo::exists(path) && QFileInfo::exists(resource_path(filename)))
+        path = resource_path(filename);
     QString error;
-    if (!QFileInfo::exists(path) && !write_placeholder(path, placeholder_text(filename), &error)) {
-        show_error("Error opening " + filename + ": " + error);
-        return;
+    if (!QFileInfo::exists(path)) {
+        // The user's own directory may not exist yet; the application directory must.
+        if (document_dir != app_dir)
+            QDir().mkpath(document_dir);
+        if (!write_placeholder(path, placeholder_text(filename), &error)) {
+            show_error("Error opening " + filename + ": " + error);
+            return;
+        }
     }
     if (!open_document(path, &error))
         show_error("Error opening " + filename + ": " + error);
@@ -332,9 +340,9 @@ void AboutDialog::resizeEvent(QResizeEvent* event)
     matrix_widget->setGeometry(0, 0, width(), height());
 }
 
-void show_about_dialog(QWidget* parent, const QString& app_dir)
+void show_about_dialog(QWidget* parent, const QString& app_dir, const QString& document_dir)
 {
-    QPointer<AboutDialog> dialog = new AboutDialog(parent, app_dir);
+    QPointer<AboutDialog> dialog = new AboutDialog(parent, app_dir, document_dir);
     // exec() deletes it on return, and its animation timer with it.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();

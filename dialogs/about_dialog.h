@@ -23,8 +23,11 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // An empty app_dir means the directory holding the program.
-    explicit AboutDialog(QWidget* parent = nullptr, const QString& app_dir = QString());
+    // An empty app_dir means the directory holding the program. Missing
+    // documents get their placeholder in document_dir (empty: app_dir), where
+    // they are looked for first; a read-only install keeps it elsewhere.
+    explicit AboutDialog(QWidget* parent = nullptr, const QString& app_dir = QString(),
+                         const QString& document_dir = QString());
 
     QString resource_path(const QString& relative_path) const;
 
@@ -56,7 +59,9 @@ private:
     static bool activates_link(QEvent* event);
 
     QString app_dir;
+    QString document_dir;
 };
 
 // Shows a new About dialog modally; it is destroyed once closed.
-void show_about_dialog(QWidget* parent, const QString& app_dir = QString());
+void show_about_dialog(QWidget* parent, const QString& app_dir = QString(),
+                       const QString& document_dir = QString());

@@ -31,11 +31,12 @@ void information(QWidget* parent, const QString& title, const QString& text)
     show_box(parent, QMessageBox::Information, title, text);
 }
 
-QString save_file_name(QWidget* parent, const QString& caption, const QString& filter)
+QString save_file_name(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter)
 {
     if (g_hooks && g_hooks->file)
         return g_hooks->file(caption, filter);
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
 
 QString open_file_name(QWidget* parent, const QString& caption, const QString& filter)

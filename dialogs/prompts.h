@@ -14,8 +14,9 @@ namespace prompts {
 void warning(QWidget* parent, const QString& title, const QString& text);
 void information(QWidget* parent, const QString& title, const QString& text);
 
-// Empty text when the user cancels.
-QString save_file_name(QWidget* parent, const QString& caption, const QString& filter);
+// Empty text when the user cancels. The save dialog starts in `folder`.
+QString save_file_name(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter);
 QString open_file_name(QWidget* parent, const QString& caption, const QString& filter);
 
 struct Hooks {

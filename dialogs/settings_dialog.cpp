@@ -3,6 +3,7 @@
 
 #include "dialogs/prompts.h"
 #include "app/base/settings_keys.h"
+#include "dialogs/translation_entries.h"
 #include "dialogs/wheel_guard.h"
 
 #include <QComboBox>
@@ -129,6 +130,11 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
     }
 
     build_interface();
+}
+
+void SettingsDialog::mark_translations(const std::function<bool(const QString& name)>& installed)
+{
+    translation_entries::keep_marked(version_dropdown, installed);
 }
 
 QComboBox* SettingsDialog::add_field(QVBoxLayout* layout, const QString& caption,

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 
     // The keys of the record exchanged with the main window, in record order.
     static const QStringList& dialog_settings_keys();
+
+    // Greys the translations that have no file (dialogs/translation_entries.h).
+    void mark_translations(const std::function<bool(const QString& name)>& installed);
 
     QWidget* parent_window = nullptr;
     QStringList bible_versions;

@@ -68,6 +68,7 @@ QFileDialog QToolButton:hover { border-color: #ffffff; }
 QHeaderView::section { background-color: #2d3640; color: #ffffff; border: none;
   border-right: 1px solid #56616e; border-bottom: 1px solid #56616e; padding: 4px 6px; }
 QComboBox QAbstractItemView { selection-background-color: #3367d6; selection-color: #ffffff; }
+QComboBox::item:disabled { color: #96a1ad; }
 )";
 
 QColor c(const char* name) { return QColor(QLatin1String(name)); }

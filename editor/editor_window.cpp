@@ -21,11 +21,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 const QString WINDOW_TITLE = QStringLiteral("Edit Verses | Nalemi");
 const QString BOX_TITLE = QStringLiteral("Edit Verses");
-const QString MESSAGES_FILE = QStringLiteral("messages.json");
 
 QFont ui_font(int points, bool bold)
 {
@@ -45,7 +46,7 @@ QString shortcut_hint(const QList<QKeySequence>& keys)
 }  // namespace
 
 EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
-    : QMainWindow(parent), app_dir(directory), model(new VerseListModel(this))
+    : QMainWindow(parent), app_dir(directory), locations(directory), model(new VerseListModel(this))
 {
     setWindowTitle(WINDOW_TITLE);
     setMinimumSize(640, 420);
@@ -209,13 +210,13 @@ EditorWindow::~EditorWindow()
     preview_panel->disconnect(this);
 }
 
-QString EditorWindow::messages_path() const { return QDir(app_dir).filePath(MESSAGES_FILE); }
+QString EditorWindow::messages_path() const { return locations.messages_path(); }
 
 QString EditorWindow::default_version() const
 {
     // Preview in the translation the main window shows, when it says.
     const std::optional<QString> name = verse::read_text_member(
-        app_dir, QStringLiteral("settings.json"), settings_keys::DEFAULT_BIBLE_VERSION.key());
+        locations.config_dir(), QStringLiteral("settings.json"), settings_keys::DEFAULT_BIBLE_VERSION.key());
     if (name && verse::bible_versions_list().contains(*name))
         return *name;
     // The main window's first-start choice.
@@ -224,6 +225,10 @@ QString EditorWindow::default_version() const
 
 bool EditorWindow::open_list()
 {
+    // Started on its own, the editor may be the first to need the user's copy.
+    for (const QString& error : locations.seed())
+        std::printf("%s\n", qPrintable(error));
+    std::fflush(stdout);
     const QString path = messages_path();
     const VerseListModel::LoadOutcome outcome = model->load(path);
     switch (outcome.status) {
@@ -381,7 +386,7 @@ void EditorWindow::select_translation(const QString& name)
 
 void EditorWindow::load_translation_for(const QString& name)
 {
-    auto translation = std::make_shared<verse::Translation>(verse::load_translation(app_dir, name));
+    auto translation = std::make_shared<verse::Translation>(verse::load_translation(locations.translation_dir(name), name));
     const bool loaded = translation->loaded();
     model->set_translation(std::move(translation));
     preview_panel->set_translation_note(

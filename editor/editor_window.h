@@ -2,6 +2,8 @@
 // preview on the right, buttons and shortcuts for every edit.
 #pragma once
 
+#include "app/base/app_directory.h"
+
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -21,6 +23,8 @@ public:
     using PromptHook = std::function<QMessageBox::StandardButton(
         QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)>;
 
+    // app_dir: the application directory; the list it edits is the one the
+    // window reads (app_directory::Locations), the user's own beside a read-only install.
     explicit EditorWindow(const QString& app_dir, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
@@ -67,6 +71,7 @@ private:
     QString default_version() const;
 
     QString app_dir;
+    app_directory::Locations locations;
     PromptHook prompt_hook;
     VerseListModel* model;
     VerseListView* view;

@@ -1,6 +1,9 @@
 // The data the lookup works on: a translation with its index, the verse list.
 #include "verse/verse_internal.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace verse {
 
 namespace detail {
@@ -54,6 +57,13 @@ Translation load_translation_file(const QString& base_dir, const QString& filena
 Translation load_translation(const QString& base_dir, const QString& display_name)
 {
     return load_translation_file(base_dir, version_file_base(display_name) + QStringLiteral(".json"));
+}
+
+bool translation_installed(const QString& base_dir, const QString& display_name)
+{
+    const QFileInfo file(
+        QDir(base_dir).filePath(version_file_base(display_name) + QStringLiteral(".json")));
+    return file.isFile() && file.isReadable();
 }
 
 VerseList::VerseList() : d(std::make_unique<Impl>()) {}

@@ -480,10 +480,13 @@ QString shown(const QString& text, int limit)
 
 QString VerseBoxText::text() const { return passage_text + QStringLiteral("\n\n- ") + reference_display; }
 
-QString VerseBoxText::shown_text() const
+QString VerseBoxText::shown_text() const { return shown_passage() + shown_reference_lines(); }
+
+QString VerseBoxText::shown_passage() const { return shown(passage_text, MAX_BOX_PASSAGE_CHARS); }
+
+QString VerseBoxText::shown_reference_lines() const
 {
-    return shown(passage_text, MAX_BOX_PASSAGE_CHARS) + QStringLiteral("\n\n- ") +
-           shown(reference_display, MAX_BOX_REFERENCE_CHARS);
+    return QStringLiteral("\n\n- ") + shown(reference_display, MAX_BOX_REFERENCE_CHARS);
 }
 
 }  // namespace verse

@@ -53,6 +53,8 @@ private:
 Translation load_translation(const QString& base_dir, const QString& display_name);
 // base_dir/filename, with its index.
 Translation load_translation_file(const QString& base_dir, const QString& filename);
+// Whether load_translation(base_dir, display_name) finds a readable file.
+bool translation_installed(const QString& base_dir, const QString& display_name);
 
 // The verse list: a JSON array of entries, each with a "verse" reference.
 class VerseList {
@@ -137,6 +139,10 @@ struct VerseBoxText {
     // The same with each part cut with "…" beyond what a box can show: laying
     // out megabytes of text would stall the window for seconds.
     QString shown_text() const;
+    // Its two parts: the passage, and the line break, blank line and
+    // reference line that follow it.
+    QString shown_passage() const;
+    QString shown_reference_lines() const;
 };
 inline constexpr int MAX_BOX_PASSAGE_CHARS = 12000;
 inline constexpr int MAX_BOX_REFERENCE_CHARS = 300;

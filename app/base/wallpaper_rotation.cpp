@@ -17,6 +17,16 @@ QStringList WallpaperRotation::list(const QString& dir)
     return pictures;
 }
 
+QStringList WallpaperRotation::list(const QStringList& dirs)
+{
+    QStringList pictures;
+    for (const QString& dir : dirs)
+        for (const QString& name : list(dir))
+            if (!pictures.contains(name))
+                pictures << name;
+    return pictures;
+}
+
 QString WallpaperRotation::pick(const QStringList& files,
                                 const std::optional<QString>& current) const
 {

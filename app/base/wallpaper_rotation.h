@@ -21,6 +21,9 @@ public:
     // The names of the entries of `dir` whose lower-case form starts with
     // "bg_" and ends with ".jpeg"; none when it cannot be listed.
     static QStringList list(const QString& dir);
+    // The same over several directories: the first one's names, then the
+    // names of each later one that no earlier one has.
+    static QStringList list(const QStringList& dirs);
 
     // With one file, that file; otherwise uniform picks until one differs
     // from `current`. `files` must not be empty.

@@ -53,6 +53,26 @@ private slots:
         QCOMPARE(WallpaperRotation::list(dir.filePath("missing")), QStringList());
     }
 
+    // The user's pictures beside an install's: each name once, the first
+    // directory's entry standing for both.
+    void listing_over_directories_names_each_picture_once()
+    {
+        QTemporaryDir mine, installed;
+        for (const char* name : {"bg_lake.jpeg", "bg_mine.jpeg"}) {
+            QFile f(mine.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        for (const char* name : {"bg_lake.jpeg", "bg_hills.jpeg", "BG_LAKE.jpeg"}) {
+            QFile f(installed.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList found = WallpaperRotation::list(QStringList{mine.path(), installed.path()});
+        found.sort();
+        QCOMPARE(found, QStringList({"BG_LAKE.jpeg", "bg_hills.jpeg", "bg_lake.jpeg", "bg_mine.jpeg"}));
+        QCOMPARE(WallpaperRotation::list(QStringList{mine.filePath("missing"), installed.path()}).size(), 3);
+        QCOMPARE(WallpaperRotation::list(QStringList{}), QStringList());
+    }
+
     void pick_data()
     {
         QTest::addColumn<QStringList>("files");

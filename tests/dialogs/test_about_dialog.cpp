@@ -92,6 +92,7 @@ private slots:
     void missing_document_gets_placeholder_data();
     void missing_document_gets_placeholder();
     void existing_document_not_rewritten();
+    void document_dir_takes_the_placeholders();
     void unwritable_directory_shows_error_data();
     void unwritable_directory_shows_error();
     void opener_failure_shows_error();
@@ -215,6 +216,28 @@ void TestAboutDialog::existing_document_not_rewritten()
     QTest::mouseClick(help, Qt::LeftButton);
     QCOMPARE(read_all(path), QByteArray("Written by the user.\n"));
     QCOMPARE(spy.opened, QStringList({path, path}));
+}
+
+// Beside a read-only install: an installed document opens from the install,
+// a missing one gets its placeholder in the user's directory, made on demand.
+void TestAboutDialog::document_dir_takes_the_placeholders()
+{
+    OpenerSpy spy;
+    {
+        QFile file(dir->filePath("eula.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("The installed licence.");
+    }
+    const QString mine = dir->filePath("user/data");
+    AboutDialog dialog(nullptr, dir->path(), mine);
+    QTest::mouseClick(link_label(dialog, "EULA"), Qt::LeftButton);
+    QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
+    QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
+    QCOMPARE(spy.opened, QStringList({dir->filePath("eula.txt"), mine + "/help.txt", mine + "/help.txt"}));
+    QCOMPARE(read_all(mine + "/help.txt"), QByteArray("Help content goes here."));
+    QVERIFY(!QFile::exists(dir->filePath("help.txt")));
+    QVERIFY(!QFile::exists(mine + "/eula.txt"));
+    QVERIFY(!dialog.findChild<QLabel*>("error_label"));
 }
 
 void TestAboutDialog::unwritable_directory_shows_error_data()

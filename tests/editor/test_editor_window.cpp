@@ -6,6 +6,7 @@
 #include "editor/verse_list_file.h"
 #include "editor/verse_list_model.h"
 #include "editor/verse_list_view.h"
+#include "tests/common/read_only_install.h"
 #include "tests/common/write_failures.h"
 
 #include <QApplication>
@@ -448,6 +449,34 @@ private slots:
         QCOMPARE(messages().contains("John 3:17"), written);
         if (!written)
             QCOMPARE(messages(), original);
+    }
+
+    // Beside a read-only install the editor edits the user's copy, the one
+    // the window reads, and previews in the user's chosen translation.
+    void read_only_install_edits_the_users_copy()
+    {
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), R"([{"verse": "John 3:16"}])"));
+        const QByteArray installed = messages();
+        UserDirs user;
+        QVERIFY(QDir().mkpath(user.config()));
+        QVERIFY(fixtures::write_file(user.config(), QStringLiteral("settings.json"),
+                                     R"({"default_bible_version": "WEB"})"));
+        ReadOnlyDir lock(dir->path());
+        if (!lock.ok())
+            QSKIP("the directory cannot be made read-only here");
+        const QStringList names = lock.entries();
+
+        auto w = make_window();
+        QVERIFY(w->open_list());
+        QCOMPARE(w->messages_path(), user.config() + QStringLiteral("/messages.json"));
+        QCOMPARE(w->list_model()->rowCount(), 1);
+        QCOMPARE(w->preview()->current_version(), QStringLiteral("WEB"));
+        w->list_model()->add_entry(1, QStringLiteral("Psalm 23:1"));
+        QVERIFY(w->save());
+        QVERIFY(prompts.isEmpty());
+        QVERIFY(fixtures::read_file(user.config(), QStringLiteral("messages.json")).contains("Psalm 23:1"));
+        QCOMPARE(messages(), installed);
+        QCOMPARE(lock.entries(), names);
     }
 
     // A save that fails says so and keeps the window open with its changes.

@@ -131,6 +131,9 @@ protected:
     // Constructs the window (warnings during construction are recorded);
     // shown, it returns once exposed with the verse box centred.
     std::unique_ptr<VerseWindow> make_window(bool show = true);
+    // From here to the end of the test, file dialogs are the real ones
+    // (drive them with drive_modal); message boxes stay answered.
+    void use_real_file_dialogs() { hooks.file = nullptr; }
 
     std::unique_ptr<QTemporaryDir> dir;
     QList<Message> messages;

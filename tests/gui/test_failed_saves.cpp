@@ -55,6 +55,9 @@ private slots:
             write_file(target, "the file saved last time");
 
         auto w = make_window();
+        // The shortcuts work in the active window.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         messages.clear();
         const QByteArray before = read_file(target);
         QVERIFY(!before.isEmpty());

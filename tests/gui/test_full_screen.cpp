@@ -83,9 +83,10 @@ private slots:
         QTRY_VERIFY(is_full_screen_on(*w, here));
         QVERIFY(entry->isChecked());
         QVERIFY(button_bar_widget(*w)->isHidden());
-        // 20 pt at the smallest window's 602-pixel area, grown with the screen.
-        QTRY_COMPARE(verse_label(*w)->font().pointSizeF(),
-                     20.0 * wallpaper_label(*w)->height() / 602);
+        // 20 pt at the smallest window's 602-pixel area, grown with the screen
+        // (in whole points, as the box is fitted).
+        QTRY_COMPARE(verse_label(*w)->font().pointSize(),
+                     qRound(20.0 * wallpaper_label(*w)->height() / 602));
         QCOMPARE(Hooks::verse_font(*w).pointSizeF(), 20.0);
         QTRY_VERIFY(verse_box_centred(*w));
 
@@ -98,7 +99,8 @@ private slots:
         QVERIFY(!entry->isChecked());
         QVERIFY(!button_bar_widget(*w)->isHidden());
         QCOMPARE(verse_label(*w)->font().pointSizeF(), 20.0);
-        QTRY_COMPARE(wallpaper_label(*w)->pixmap().size(), wallpaper_label(*w)->size());
+        QTRY_COMPARE(wallpaper_label(*w)->pixmap().size(),
+                     (QSizeF(wallpaper_label(*w)->size()) * w->devicePixelRatio()).toSize());
         QTRY_VERIFY(verse_box_centred(*w));
     }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -107,8 +108,16 @@ private slots:
         QVERIFY(action(*w, "auto_update_action")->isChecked());
         QVERIFY(!action(*w, "minimize_on_close_action")->isChecked());
         QVERIFY(!action(*w, "keep_background_action")->isChecked());
-        // Nothing is bound on the window itself.
-        QVERIFY(w->actions().isEmpty());
+        // The entries with a shortcut, and only they, are bound on the whole window.
+        QStringList bound;
+        for (QAction* a : w->actions()) {
+            bound << a->objectName();
+            QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
+        }
+        QCOMPARE(bound, QStringList({"generate_action", "copy_action", "copy_passage_action",
+                                     "copy_reference_action", "previous_verse_action",
+                                     "next_verse_action", "full_screen_action",
+                                     "transparency_action", "control_bar_action"}));
     }
 
     void menu_opens_at_the_cursor_and_runs_an_entry()
@@ -158,43 +167,166 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("generates");
         QTest::addColumn<bool>("toggles_bar");
         QTest::addColumn<bool>("toggles_transparency");
-        QTest::newRow("Ctrl+G") << int(Qt::Key_G) << int(Qt::ControlModifier) << true << false << false;
-        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << false << true << false;
-        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << int(Qt::ControlModifier) << false << false << true;
+        // A dropdown keeps the focus after a pick, and takes the keys it is sent.
+        for (const char* focus : {"generate_button", "update_interval_dropdown", "font_dropdown",
+                                  "version_dropdown"}) {
+            QTest::addRow("Ctrl+G in %s", focus) << int(Qt::Key_G) << int(Qt::ControlModifier)
+                                                << QString(focus) << true << false << false;
+            QTest::addRow("Ctrl+B in %s", focus) << int(Qt::Key_B) << int(Qt::ControlModifier)
+                                                << QString(focus) << false << true << false;
+            QTest::addRow("Ctrl+T in %s", focus) << int(Qt::Key_T) << int(Qt::ControlModifier)
+                                                << QString(focus) << false << false << true;
+        }
         QTest::newRow("Ctrl+Shift+G") << int(Qt::Key_G) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                      << false << false << false;
+                                      << QString("generate_button") << false << false << false;
         QTest::newRow("Ctrl+Alt+B") << int(Qt::Key_B) << int(Qt::ControlModifier | Qt::AltModifier)
-                                    << false << false << false;
-        QTest::newRow("T") << int(Qt::Key_T) << int(Qt::NoModifier) << false << false << false;
-        QTest::newRow("Ctrl+C is only shown in the menu")
-            << int(Qt::Key_C) << int(Qt::ControlModifier) << false << false << false;
+                                    << QString("generate_button") << false << false << false;
+        QTest::newRow("T") << int(Qt::Key_T) << int(Qt::NoModifier) << QString("generate_button")
+                           << false << false << false;
     }
 
     void window_shortcuts()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(QString, focus);
         QFETCH(bool, generates);
         QFETCH(bool, toggles_bar);
         QFETCH(bool, toggles_transparency);
         auto w = make_window();
         w->activateWindow();
-        generate_button(*w)->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* target = part<QWidget>(*w, focus.toLatin1().constData());
+        target->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        auto* dropdown = qobject_cast<QComboBox*>(target);
+        const QString entry = dropdown ? dropdown->currentText() : QString();
         QGuiApplication::clipboard()->setText("untouched");
         verse_label(*w)->setText("placeholder");
-        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // The shortcut does its work, and the dropdown does not take the key as well.
+        if (dropdown)
+            QCOMPARE(dropdown->currentText(), entry);
         QCOMPARE(verse_label(*w)->text() != "placeholder", generates);
         QCOMPARE(button_bar_widget(*w)->isHidden(), toggles_bar);
         QCOMPARE(w->windowOpacity() < 0.9, toggles_transparency);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("untouched"));
     }
 
+    void copy_shortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("copied");
+        const QString whole = "For God so loved the world\n\n- John 3:16";
+        const QString passage = "For God so loved the world";
+        const QString reference = "John 3:16";
+        const int ctrl = int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << QString("generate_button") << whole;
+        QTest::newRow("Ctrl+Alt+C") << int(Qt::Key_C) << (ctrl | int(Qt::AltModifier))
+                                    << QString("generate_button") << passage;
+        QTest::newRow("Ctrl+Shift+C") << int(Qt::Key_C) << (ctrl | int(Qt::ShiftModifier))
+                                      << QString("generate_button") << reference;
+        QTest::newRow("Ctrl+C in the translation list")
+            << int(Qt::Key_C) << ctrl << QString("version_dropdown") << whole;
+        QTest::newRow("Ctrl+Alt+C in the interval list")
+            << int(Qt::Key_C) << (ctrl | int(Qt::AltModifier)) << QString("update_interval_dropdown")
+            << passage;
+        QTest::newRow("Ctrl+Shift+C in the font list")
+            << int(Qt::Key_C) << (ctrl | int(Qt::ShiftModifier)) << QString("font_dropdown")
+            << reference;
+    }
+
+    void copy_shortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        QFETCH(QString, copied);
+        auto w = make_window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* target = part<QWidget>(*w, focus.toLatin1().constData());
+        target->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QGuiApplication::clipboard()->setText("stale");
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    void right_click_on_the_picture_opens_the_menu_data()
+    {
+        QTest::addColumn<bool>("bar_hidden");
+        QTest::addColumn<bool>("on_verse_box");
+        QTest::newRow("picture, control bar shown") << false << false;
+        QTest::newRow("picture, control bar hidden") << true << false;
+        QTest::newRow("verse box, control bar hidden") << true << true;
+    }
+
+    void right_click_on_the_picture_opens_the_menu()
+    {
+        QFETCH(bool, bar_hidden);
+        QFETCH(bool, on_verse_box);
+        auto w = make_window();
+        if (bar_hidden)
+            action(*w, "control_bar_action")->trigger();
+        QTRY_COMPARE(button_bar_widget(*w)->isVisible(), !bar_hidden);
+        verse_label(*w)->setText("placeholder");
+        // The picture's corner lies outside the verse box.
+        QWidget* target = on_verse_box ? static_cast<QWidget*>(verse_label(*w))
+                                       : static_cast<QWidget*>(wallpaper_label(*w));
+        const QPoint local = on_verse_box ? target->rect().center() : QPoint(15, 15);
+        const QPoint global = target->mapToGlobal(local);
+        QVERIFY(move_pointer(global));
+        // Through the window, as the display delivers a click, so that the
+        // press becomes a context-menu request.
+        QWidget* popup = nullptr;
+        QPoint top_left;
+        const bool shown = drive_popup(
+            [&] {
+                QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
+                                  target->mapTo(w.get(), local));
+            },
+            [&](QWidget* p) {
+                popup = p;
+                top_left = p->geometry().topLeft();
+                menu(*w)->setActiveAction(action(*w, "generate_action"));
+                QTest::keyClick(p, Qt::Key_Return);
+            });
+        QVERIFY(shown);
+        QCOMPARE(popup, static_cast<QWidget*>(menu(*w)));
+        QVERIFY2((top_left - global).manhattanLength() < 40,
+                 qPrintable(QString("menu at (%1, %2), click at (%3, %4)")
+                                .arg(top_left.x()).arg(top_left.y()).arg(global.x()).arg(global.y())));
+        QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
+    }
+
+    void menu_button_is_a_square_as_tall_as_the_controls()
+    {
+        auto w = make_window();
+        const QRect plus = menu_button(*w)->geometry();
+        QCOMPARE(plus.width(), plus.height());
+        int tallest = 0;
+        for (const char* name : {"save_button", "generate_button", "update_interval_dropdown",
+                                 "font_dropdown", "version_dropdown"}) {
+            const QRect control = part<QWidget>(*w, name)->geometry();
+            tallest = qMax(tallest, control.height());
+            // On the same row, neither sticking out above nor below.
+            QVERIFY2(control.top() >= plus.top() && control.bottom() <= plus.bottom(), name);
+        }
+        QCOMPARE(plus.height(), tallest);
+    }
+
     void control_bar_toggle_writes_each_time()
     {
         auto w = make_window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
         QVERIFY(button_bar_widget(*w)->isHidden());
         QCOMPARE(action(*w, "control_bar_action")->text(), QString("Show Control Bar"));

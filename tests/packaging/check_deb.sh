@@ -32,6 +32,11 @@ done
 rsvg-convert "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" >/dev/null || problem "scalable icon"
 [ "$(readlink -f "$root/usr/share/nalemi/edit_json_messages")" = "$root/usr/bin/edit_json_messages" ] ||
   problem "the application directory does not lead to the verse editor"
+# Every translation the bundle ships, each a complete file.
+for base in kjv kjv_strongs web spanish asv ylt nheb; do
+  file=$root/usr/share/nalemi/$base.json
+  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -gt 1000000 ] || problem "the package lacks the translation $base.json"
+done
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$here/start_installed.sh" "$root/usr" $shot ||
   problem "the installed program does not show a verse"

@@ -3,9 +3,11 @@
 # on the current X display and checks that it shows a verse of the installed
 # KJV: the verse box's text, copied with the "+" menu's Copy Text, must be
 # what the installed nalemi-lookup prints for that reference. Then Edit Verses
-# must start the installed verse editor.
+# must start the installed verse editor. The application directory is made
+# read-only first, as a system install is to an ordinary user: the program
+# must keep its settings under ~/.config and leave the install as it was.
 #   start_installed.sh PREFIX [SCREENSHOT.png]
-# Needs xdotool, xclip and, for the screenshot, imagemagick.
+# Needs xdotool, xclip and, for the screenshot, imagemagick; as root, chattr.
 set -euo pipefail
 prefix=$1
 shot=${2:-}
@@ -13,8 +15,21 @@ shot=${2:-}
 work=$(mktemp -d)
 log=$work/program.log
 pid=
+data=$prefix/share/nalemi
+locked=
+# Root writes through permission bits, so for root the directory is made
+# immutable instead.
+# A failure shows in the check that follows.
+lock_install() {
+  locked=1
+  if [ "$(id -u)" -eq 0 ]; then chattr +i "$data" || true; else chmod a-w "$data" || true; fi
+}
+unlock_install() {
+  if [ "$(id -u)" -eq 0 ]; then chattr -i "$data"; else chmod u+w "$data"; fi
+}
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$locked" ]; then unlock_install || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,6 +61,11 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 [ -x "$prefix/bin/nalemi" ] || fail "$prefix/bin/nalemi is not an installed program"
+config=$XDG_CONFIG_HOME/example.hopwell.Nalemi
+installed=$(ls -A "$data")
+installed_settings=$(cat "$data/settings.json")
+lock_install
+[ ! -w "$data" ] || fail "$data cannot be made read-only"
 "$prefix/bin/nalemi" >"$log" 2>&1 &
 pid=$!
 
@@ -100,5 +120,24 @@ kill "$editor_pid"
 [ "$editor_exe" = "$(readlink -f "$prefix/bin/edit_json_messages")" ] ||
   fail "Edit Verses started $editor_exe"
 alive || fail "the program ended"
+
+# The first start copied the installed settings and verse list for the user;
+# Toggle Transparency, the eleventh entry, is saved there. Tried last, so
+# that a key press that misses cannot spoil the checks above.
+[ -f "$config/settings.json" ] && [ -f "$config/messages.json" ] ||
+  fail "no settings.json and messages.json in $config"
+toggled() { grep -q '"window_transparent": true' "$config/settings.json"; }
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$wid" $((WIDTH - 18)) $((HEIGHT - 18)) click 1
+  wait_for 10 menu_open || fail "the + menu did not open for Toggle Transparency"
+  xdotool key --delay 50 Down Down Down Down Down Down Down Down Down Down Down Return
+  wait_for 5 toggled && break
+  xdotool key Escape Escape
+  wait_for 10 menu_closed || true
+done
+toggled || fail "Toggle Transparency was not saved in $config/settings.json"
+[ "$(ls -A "$data")" = "$installed" ] || fail "the program added files to $data"
+[ "$(cat "$data/settings.json")" = "$installed_settings" ] || fail "the program changed $data/settings.json"
+alive || fail "the program ended"
 if grep -q '^Error' "$log"; then fail "the program reported an error"; fi
-echo "start_installed: $prefix/bin/nalemi shows $reference"
+echo "start_installed: $prefix/bin/nalemi shows $reference and keeps its settings in $config"

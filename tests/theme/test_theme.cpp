@@ -302,7 +302,7 @@ void TestTheme::file_dialog()
                     [](const contrast::Sample&) { return TEXT; });
         inspected = true;
     });
-    prompts::save_file_name(window.get(), "Save Verses", "Excel files (*.xlsx)");
+    prompts::save_file_name(window.get(), "Save Verses", dir.path(), "Excel files (*.xlsx)");
     QVERIFY(inspected);
 }
 

@@ -118,7 +118,8 @@ void TestBundle::artwork()
 void TestBundle::translations_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"kjv.json", "kjv_strongs.json", "web.json", "spanish.json"})
+    for (const char* name : {"kjv.json", "kjv_strongs.json", "web.json", "spanish.json", "asv.json", "ylt.json",
+                             "nheb.json"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -208,7 +209,7 @@ void TestBundle::settings_preset_follows_the_table()
 void TestBundle::verse_list_resolves_data()
 {
     QTest::addColumn<QString>("version");
-    for (const char* version : {"KJV", "KJV_Strongs", "WEB", "Spanish"})
+    for (const char* version : {"KJV", "KJV_Strongs", "WEB", "Spanish", "ASV", "YLT", "NHEB"})
         QTest::newRow(version) << QString::fromLatin1(version);
 }
 

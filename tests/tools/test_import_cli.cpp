@@ -72,6 +72,8 @@ private slots:
     void writes_translation_data();
     void writes_translation();
     void replaces_existing_file();
+    void help_and_version_data();
+    void help_and_version();
     void errors_data();
     void errors();
     void failed_write_keeps_old_file_data();
@@ -142,23 +144,53 @@ void TestImportCli::replaces_existing_file()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("kjv.json"))).size() > 1000000);
 }
 
+void TestImportCli::help_and_version_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
+    QTest::newRow("-h after a module") << QStringList{"KJV", "-h"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
+    QTest::newRow("--version") << QStringList{"--version"} << "nalemi-import " NALEMI_VERSION "\n";
+}
+
+// Help and version go to standard output and succeed, writing nothing.
+void TestImportCli::help_and_version()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, starts);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = run_import(args + QStringList{"-o", dir.path()});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY(run.err.isEmpty());
+    QVERIFY2(run.out.startsWith(starts), qPrintable(run.out));
+    if (args.first() == u"--version")
+        QCOMPARE(run.out, starts);
+    QVERIFY(entries(dir.path()).isEmpty());
+}
+
 void TestImportCli::errors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("lexicon_library");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exit_code");  // 2 for a command line that cannot be run
 
-    QTest::newRow("unknown module") << QStringList{"NoSuchBible"} << false << "no SWORD module named 'NoSuchBible'";
-    QTest::newRow("not a Bible") << QStringList{"TestLex"} << true << "not a Bible text";
+    QTest::newRow("unknown module") << QStringList{"NoSuchBible"} << false << "no SWORD module named 'NoSuchBible'" << 1;
+    QTest::newRow("not a Bible") << QStringList{"TestLex"} << true << "not a Bible text" << 1;
     QTest::newRow("missing output directory")
-        << QStringList{"KJV", "-o", "@/missing"} << false << "does not exist";
-    QTest::newRow("output is a file") << QStringList{"KJV", "-o", "@/plain_file"} << false << "is not a directory";
+        << QStringList{"KJV", "-o", "@/missing"} << false << "does not exist" << 1;
+    QTest::newRow("output is a file") << QStringList{"KJV", "-o", "@/plain_file"} << false << "is not a directory" << 1;
     QTest::newRow("target is a directory")
-        << QStringList{"KJV", "-o", "@", "--name", "taken"} << false << "cannot write";
-    QTest::newRow("no module") << QStringList{"-o", "@"} << false << "no module given";
-    QTest::newRow("unknown option") << QStringList{"KJV", "--verbose"} << false << "unknown option";
-    QTest::newRow("option without value") << QStringList{"KJV", "-o"} << false << "-o needs a value";
-    QTest::newRow("path as name") << QStringList{"KJV", "--name", "../kjv"} << false << "not a usable file name";
+        << QStringList{"KJV", "-o", "@", "--name", "taken"} << false << "cannot write" << 1;
+    QTest::newRow("file would replace itself")
+        << QStringList{"@/bible.json", "-o", "@"} << false << "would replace the file being read" << 1;
+    QTest::newRow("unreadable file") << QStringList{"@/locked.xml", "-o", "@"} << false << "Permission denied" << 1;
+    QTest::newRow("no module") << QStringList{"-o", "@"} << false << "no module or file given" << 2;
+    QTest::newRow("unknown option") << QStringList{"KJV", "--verbose"} << false << "unknown option" << 2;
+    QTest::newRow("option without value") << QStringList{"KJV", "-o"} << false << "-o needs a value" << 2;
+    QTest::newRow("path as name") << QStringList{"KJV", "--name", "../kjv"} << false << "not a usable file name" << 2;
+    QTest::newRow("two modules") << QStringList{"KJV", "WEB"} << false << "one module or file" << 2;
 }
 
 void TestImportCli::errors()
@@ -166,12 +198,24 @@ void TestImportCli::errors()
     QFETCH(QStringList, args);
     QFETCH(bool, lexicon_library);
     QFETCH(QString, message);
+    QFETCH(int, exit_code);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile plain(dir.filePath(QStringLiteral("plain_file")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    QFile source(dir.filePath(QStringLiteral("bible.json")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(R"({"osis": {"osisText": {"div": []}}})");
+    source.close();
+    QFile locked(dir.filePath(QStringLiteral("locked.xml")));
+    QVERIFY(locked.open(QIODevice::WriteOnly));
+    locked.write("<osis/>");
+    locked.close();
+    QVERIFY(locked.setPermissions(QFileDevice::WriteOwner));
+    if (QString(message) == u"Permission denied" && QFile(locked.fileName()).open(QIODevice::ReadOnly))
+        QSKIP("this user reads files without read permission (root)");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.json")));
     QTemporaryDir library;
     if (lexicon_library)
@@ -181,9 +225,12 @@ void TestImportCli::errors()
     const QStringList before = entries(dir.path());
 
     const Run run = run_import(args, lexicon_library ? library.path() : QString());
-    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.exit_code, exit_code);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY2(run.err.startsWith(QStringLiteral("nalemi-import: ")), qPrintable(run.err));
+    if (exit_code == 2)
+        QVERIFY2(run.err.endsWith(QStringLiteral("\nTry 'nalemi-import --help' for more information.\n")),
+                 qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     // Nothing half-written next to the target.
     QCOMPARE(entries(dir.path()), before);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <versificationmgr.h>
+
 class TestOsisText : public QObject {
     Q_OBJECT
 private slots:
@@ -14,6 +16,9 @@ private slots:
     void book_end_drops_the_rest();
     void book_names_data();
     void book_names();
+    void book_ids_data();
+    void book_ids();
+    void book_ids_name_books_as_modules_do();
 };
 
 void TestOsisText::plain_text_data()
@@ -87,6 +92,9 @@ void TestOsisText::plain_text_data()
     QTest::newRow("note nested in a note")
         << R"(LORD:<note placement="foot">the <divineName>LORD</divineName>: or, <seg type="x-nested"><divineName>JEHOVAH</divineName></seg></note> and)"
         << "LORD: and";
+    QTest::newRow("reading and index left out")
+        << R"(have <rdg type="alternate">eternal</rdg> everlasting<index index="Subject" level1="Life"/> life)"
+        << "have everlasting life";
     QTest::newRow("only a note")
         << R"(<note placement="foot"><reference type="annotateRef">17:36 </reference>Some Greek manuscripts add: “Two will be in the field.”</note><div eID="gen1" type="x-p"/>)"
         << "";
@@ -173,6 +181,54 @@ void TestOsisText::book_names()
     QFETCH(QString, long_name);
     QFETCH(QString, expected);
     QCOMPARE(import::english_book_name(osis_id, long_name), expected);
+}
+
+void TestOsisText::book_ids_data()
+{
+    QTest::addColumn<QString>("osis_id");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Genesis") << "Gen" << "Genesis";
+    QTest::newRow("1 John") << "1John" << "1 John";
+    QTest::newRow("Ps") << "Ps" << "Psalms";
+    QTest::newRow("Psa") << "Psa" << "Psalms";
+    QTest::newRow("any case") << "JOHN" << "John";
+    QTest::newRow("Sirach") << "Sir" << "Sirach";
+    QTest::newRow("Tobit") << "Tob" << "Tobit";
+    QTest::newRow("1 Maccabees") << "1Macc" << "1 Maccabees";
+    QTest::newRow("Wisdom") << "Wis" << "Wisdom of Solomon";
+    QTest::newRow("Letter of Jeremiah") << "EpJer" << "Letter of Jeremiah";
+    QTest::newRow("Revelation") << "Rev" << "Revelation";
+    QTest::newRow("unknown") << "Foo" << "";
+}
+
+void TestOsisText::book_ids()
+{
+    QFETCH(QString, osis_id);
+    QFETCH(QString, expected);
+    QCOMPARE(import::book_name_for_osis_id(osis_id), expected);
+}
+
+// A file's books get the very names an imported module's books get, in every
+// versification SWORD knows, so one verse list serves both.
+void TestOsisText::book_ids_name_books_as_modules_do()
+{
+    sword::VersificationMgr* manager = sword::VersificationMgr::getSystemVersificationMgr();
+    int checked = 0;
+    QStringList different;
+    for (const sword::SWBuf& system_name : manager->getVersificationSystems()) {
+        const sword::VersificationMgr::System* system = manager->getVersificationSystem(system_name.c_str());
+        for (int i = 0; i < system->getBookCount(); ++i) {
+            const sword::VersificationMgr::Book* book = system->getBook(i);
+            const QString id = QString::fromUtf8(book->getOSISName());
+            const QString wanted = import::english_book_name(id, QString::fromUtf8(book->getLongName()));
+            if (import::book_name_for_osis_id(id) != wanted)
+                different << QStringLiteral("%1 (%2): %3").arg(id, QString::fromUtf8(system_name.c_str()), wanted);
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 66);
+    QVERIFY2(different.isEmpty(), qPrintable(different.join(u'\n')));
 }
 
 QTEST_APPLESS_MAIN(TestOsisText)

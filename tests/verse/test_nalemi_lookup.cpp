@@ -41,7 +41,11 @@ private slots:
     void entries_from_input();
     void bad_arguments_data();
     void bad_arguments();
-    void unreadable_file_counts_as_empty();
+    void help_and_version_data();
+    void help_and_version();
+    void unusable_file_data();
+    void unusable_file();
+    void bom_file_reads_normally();
 };
 
 void TestNalemiLookup::json_lines_data()
@@ -133,31 +137,75 @@ void TestNalemiLookup::entries_from_input()
 void TestNalemiLookup::bad_arguments_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("nothing") << QStringList{};
-    QTest::newRow("only --json") << QStringList{"--json"};
-    QTest::newRow("unknown option") << QStringList{"--jsn", fixture("flat.json")};
-    QTest::newRow("short option") << QStringList{"-j", fixture("flat.json")};
+    QTest::addColumn<QByteArray>("what");
+    QTest::newRow("nothing") << QStringList{} << QByteArray("no FILE given");
+    QTest::newRow("only --json") << QStringList{"--json"} << QByteArray("no FILE given");
+    QTest::newRow("unknown option") << QStringList{"--jsn", fixture("flat.json")} << QByteArray("unknown option '--jsn'");
+    QTest::newRow("short option") << QStringList{"-j", fixture("flat.json")} << QByteArray("unknown option '-j'");
 }
 
+// A command line that cannot run: what is wrong and where to look, on stderr.
 void TestNalemiLookup::bad_arguments()
 {
     QFETCH(QStringList, args);
+    QFETCH(QByteArray, what);
     const Run r = run(args);
     QCOMPARE(r.exit_code, 2);
     QVERIFY(r.out.isEmpty());
-    QVERIFY(r.err.startsWith("usage: nalemi-lookup [--json] FILE [REFERENCE...]"));
+    QCOMPARE(r.err, "nalemi-lookup: " + what + "\nTry 'nalemi-lookup --help' for more information.\n");
 }
 
-void TestNalemiLookup::unreadable_file_counts_as_empty()
+void TestNalemiLookup::help_and_version_data()
 {
-    for (const char* name : {"broken.json", "invalid_utf8.json", "no_such_file.json"}) {
-        const Run r = run({"--json", fixture(name), "John 3:16"});
-        QCOMPARE(r.exit_code, 0);
-        QCOMPARE(r.out, QByteArray(R"({"passage":"Passage not found","reference":"John 3:16","valid":true})"
-                                   "\n"));
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("--help") << QStringList{"--help"} << QByteArray("usage: nalemi-lookup [--json] FILE [REFERENCE...]\n");
+    QTest::newRow("-h, before a file") << QStringList{"-h", fixture("flat.json")}
+                                       << QByteArray("usage: nalemi-lookup [--json] FILE [REFERENCE...]\n");
+    QTest::newRow("--version") << QStringList{"--version"} << QByteArray("nalemi-lookup " NALEMI_VERSION "\n");
+}
+
+void TestNalemiLookup::help_and_version()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, starts);
+    const Run r = run(args);
+    QCOMPARE(r.exit_code, 0);
+    QVERIFY(r.err.isEmpty());
+    QVERIFY2(r.out.startsWith(starts), r.out.constData());
+    if (args.first() == u"--version")
+        QCOMPARE(r.out, starts);
+}
+
+void TestNalemiLookup::unusable_file_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing") << fixture("no_such_file.json") << QByteArray("No such file or directory");
+    QTest::newRow("a directory") << data_dir() << QByteArray("Is a directory");
+    QTest::newRow("not JSON") << fixture("broken.json")
+                              << QByteArray("not valid JSON: line 2, column 1: Missing a comma or ']' after an array element.");
+    QTest::newRow("invalid UTF-8") << fixture("invalid_utf8.json")
+                                   << QByteArray("not valid JSON: line 1, column 75: Invalid encoding in string.");
+}
+
+// The window shows such a file as empty; the tool says why and stops.
+void TestNalemiLookup::unusable_file()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, reason);
+    for (const QStringList& args : {QStringList{"--json", file, "John 3:16"}, QStringList{file}}) {
+        const Run r = run(args, "John 3:16\n");
+        QCOMPARE(r.exit_code, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err, "nalemi-lookup: " + file.toLocal8Bit() + ": " + reason + '\n');
     }
-    // The BOM file is the same data read normally.
+}
+
+void TestNalemiLookup::bom_file_reads_normally()
+{
     const Run r = run({"--json", fixture("bom.json"), "John 3:16"});
+    QCOMPARE(r.exit_code, 0);
     QVERIFY(r.out.contains("after a BOM"));
 }
 

@@ -49,6 +49,8 @@ private slots:
     void verse_box_text_cut();
     void catalogue();
     void translation_loading();
+    void translation_installed_data();
+    void translation_installed();
 };
 
 // Every case holds for the flat and for the nested file, which carry the same verses.
@@ -545,6 +547,35 @@ void TestVerseLookup::translation_loading()
     QVERIFY(!missing.loaded());
     QCOMPARE(missing.indexed_verses(), size_t(0));
     QCOMPARE(verse::lookup_entry(missing, "John 3:16").passage_text, NOT_FOUND);
+}
+
+void TestVerseLookup::translation_installed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");  // made in the directory; a trailing / makes a folder
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("catalogue entry") << "KJV_Strongs" << "kjv_strongs.json" << true;
+    QTest::newRow("file base unlike the name") << "Indonesian" << "indo_tb.json" << true;
+    QTest::newRow("not the name's own spelling") << "Indonesian" << "indonesian.json" << false;
+    QTest::newRow("name outside the catalogue") << "My Version" << "my version.json" << true;
+    QTest::newRow("another translation's file") << "WEB" << "kjv.json" << false;
+    QTest::newRow("a folder of that name") << "WEB" << "web.json/" << false;
+}
+
+void TestVerseLookup::translation_installed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    if (file.endsWith('/'))
+        QVERIFY(QDir(dir.path()).mkdir(file.chopped(1)));
+    else
+        QVERIFY(QFile::copy(data_dir() + "/flat.json", dir.filePath(file)));
+    QCOMPARE(verse::translation_installed(dir.path(), name), installed);
+    // It answers for the file load_translation reads.
+    if (installed)
+        QVERIFY(verse::load_translation(dir.path(), name).loaded());
 }
 
 QTEST_APPLESS_MAIN(TestVerseLookup)

@@ -1,6 +1,7 @@
-// nalemi-import: converts an installed SWORD Bible module into a translation
-// file the program reads ({"verses": [{book_name, chapter, verse, text}]}).
+// nalemi-import: converts an installed SWORD Bible module, or an OSIS file,
+// into a translation file the program reads ({"verses": [{book_name, chapter, verse, text}]}).
 
+#include "tools/import/osis_file.h"
 #include "tools/import/osis_text.h"
 #include "app/base/save_file.h"
 
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <swmgr.h>
 #include <swmodule.h>
@@ -25,17 +23,21 @@
 namespace {
 
 const char* const USAGE =
-    "Usage: nalemi-import MODULE [-o DIR] [--name FILE_BASE] [--strongs]\n"
+    "Usage: nalemi-import MODULE|FILE [-o DIR] [--name FILE_BASE] [--strongs]\n"
     "\n"
-    "Converts the installed SWORD Bible module MODULE into DIR/FILE_BASE.json.\n"
+    "Converts the installed SWORD Bible module MODULE, or the OSIS file FILE\n"
+    "(XML, or its JSON form), into DIR/FILE_BASE.json.\n"
     "\n"
     "  -o DIR            directory to write into (default: the current directory)\n"
     "  --name FILE_BASE  file name without .json (default: the module's\n"
-    "                    abbreviation in lower case, plus _strongs with --strongs)\n"
+    "                    abbreviation or the file's name in lower case, plus\n"
+    "                    _strongs with --strongs)\n"
     "  --strongs         keep Strong's numbers after the words, as in \"God <H0430>\"\n"
     "  -h, --help        show this help\n"
+    "  --version         show the program's version\n"
     "\n"
-    "MODULE is a module name such as engKJV2006eb, or its abbreviation (KJV).\n";
+    "MODULE is a module name such as engKJV2006eb, or its abbreviation (KJV);\n"
+    "an argument that names an existing file is read as that file.\n";
 
 int fail(const QString& message)
 {
@@ -43,18 +45,19 @@ int fail(const QString& message)
     return 1;
 }
 
+// A command line that cannot be run: what is wrong, and where to look.
+int usage_error(const QString& message)
+{
+    std::fprintf(stderr, "nalemi-import: %s\nTry 'nalemi-import --help' for more information.\n",
+                 message.toLocal8Bit().constData());
+    return 2;
+}
+
 struct Options {
     QString module;
     QString out_dir = QStringLiteral(".");
     QString name;
     bool strongs = false;
-};
-
-struct Verse {
-    QString book;
-    int chapter = 0;
-    int verse = 0;
-    QString text;
 };
 
 bool is_bible(sword::SWModule* module)
@@ -113,33 +116,63 @@ QString book_name_of(const sword::VerseKey& key)
     return import::english_book_name(osis_id, long_name);
 }
 
-QByteArray to_json(const std::vector<Verse>& verses)
+// DIR/FILE_BASE.json, or an empty string after saying why it cannot be written there.
+QString output_path(const Options& options)
 {
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(verses.size()) * 180);
-    out += "{\"verses\": [\n";
-    rapidjson::StringBuffer buffer;
-    for (size_t i = 0; i < verses.size(); ++i) {
-        const Verse& v = verses[i];
-        buffer.Clear();
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        const QByteArray book = v.book.toUtf8();
-        const QByteArray text = v.text.toUtf8();
-        writer.StartObject();
-        writer.Key("book_name");
-        writer.String(book.constData(), static_cast<rapidjson::SizeType>(book.size()));
-        writer.Key("chapter");
-        writer.Int(v.chapter);
-        writer.Key("verse");
-        writer.Int(v.verse);
-        writer.Key("text");
-        writer.String(text.constData(), static_cast<rapidjson::SizeType>(text.size()));
-        writer.EndObject();
-        out += buffer.GetString();
-        out += i + 1 < verses.size() ? ",\n" : "\n";
+    const QFileInfo dir_info(options.out_dir);
+    if (!dir_info.exists()) {
+        fail(QStringLiteral("output directory '%1' does not exist.").arg(options.out_dir));
+        return QString();
     }
-    out += "]}\n";
-    return out;
+    if (!dir_info.isDir()) {
+        fail(QStringLiteral("output '%1' is not a directory.").arg(options.out_dir));
+        return QString();
+    }
+    return QDir(options.out_dir).filePath(options.name + QStringLiteral(".json"));
+}
+
+int import_file(Options options, bool have_name)
+{
+    const QString& path = options.module;
+    if (!have_name) {
+        options.name = QFileInfo(path).completeBaseName().toLower();
+        if (options.strongs)
+            options.name += QStringLiteral("_strongs");
+    }
+    const QString out_path = output_path(options);
+    if (out_path.isEmpty())
+        return 1;
+    if (QFileInfo(out_path).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        return fail(QStringLiteral("%1: the output would replace the file being read; choose another -o or --name.")
+                        .arg(path));
+
+    import::FileBible bible;
+    if (const std::optional<import::FileError> error = import::read_bible_file(path, &bible, options.strongs)) {
+        if (error->line > 0)
+            return fail(QStringLiteral("%1: line %2, column %3: %4").arg(path).arg(error->line).arg(error->column).arg(error->reason));
+        return fail(QStringLiteral("%1: %2").arg(path, error->reason));
+    }
+
+    QString error;
+    if (!save_file::save_to_file(out_path, import::translation_json(bible.verses), &error))
+        return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, error));
+    QStringList empty_refs;
+    for (const import::Verse& verse : bible.verses) {
+        if (verse.text.isEmpty())
+            empty_refs << QStringLiteral("%1 %2:%3").arg(verse.book).arg(verse.chapter).arg(verse.verse);
+    }
+    std::printf("%s: %zu verses written to %s (%lld empty)\n", path.toLocal8Bit().constData(), bible.verses.size(),
+                QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
+                static_cast<long long>(empty_refs.size()));
+    if (!empty_refs.isEmpty())
+        std::printf("Empty verses: %s\n", empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!bible.unknown_books.isEmpty())
+        std::printf("Unknown book ids, kept as written: %s\n",
+                    bible.unknown_books.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!bible.duplicates.isEmpty())
+        std::printf("Verses given twice, the first kept: %s\n",
+                    bible.duplicates.join(QStringLiteral(", ")).toUtf8().constData());
+    return 0;
 }
 
 }  // namespace
@@ -154,11 +187,15 @@ int main(int argc, char** argv)
             std::fputs(USAGE, stdout);
             return 0;
         }
+        if (arg == u"--version") {
+            std::puts("nalemi-import " NALEMI_VERSION);
+            return 0;
+        }
         if (arg == u"--strongs") {
             options.strongs = true;
         } else if (arg == u"-o" || arg == u"--name") {
             if (i + 1 >= argc)
-                return fail(arg + QStringLiteral(" needs a value.\n") + QString::fromUtf8(USAGE));
+                return usage_error(arg + QStringLiteral(" needs a value."));
             const QString value = QString::fromLocal8Bit(argv[++i]);
             if (arg == u"-o") {
                 options.out_dir = value;
@@ -167,20 +204,23 @@ int main(int argc, char** argv)
                 have_name = true;
             }
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return fail(QStringLiteral("unknown option '%1'.\n").arg(arg) + QString::fromUtf8(USAGE));
+            return usage_error(QStringLiteral("unknown option '%1'.").arg(arg));
         } else if (options.module.isEmpty()) {
             options.module = arg;
         } else {
-            return fail(QStringLiteral("only one module can be converted at a time ('%1').").arg(arg));
+            return usage_error(QStringLiteral("only one module or file can be converted at a time ('%1').").arg(arg));
         }
     }
     if (options.module.isEmpty())
-        return fail(QStringLiteral("no module given.\n") + QString::fromUtf8(USAGE));
+        return usage_error(QStringLiteral("no module or file given."));
     if (have_name && options.name.endsWith(QLatin1String(".json")))
         options.name.chop(5);
     if (have_name && (options.name.isEmpty() || options.name.contains(u'/') ||
                       options.name == u"." || options.name == u".."))
-        return fail(QStringLiteral("'%1' is not a usable file name.").arg(options.name));
+        return usage_error(QStringLiteral("'%1' is not a usable file name.").arg(options.name));
+
+    if (import::is_bible_file(options.module))
+        return import_file(options, have_name);
 
     sword::SWMgr mgr;
     QStringList bibles;
@@ -204,19 +244,16 @@ int main(int argc, char** argv)
             options.name += QStringLiteral("_strongs");
     }
 
-    const QFileInfo dir_info(options.out_dir);
-    if (!dir_info.exists())
-        return fail(QStringLiteral("output directory '%1' does not exist.").arg(options.out_dir));
-    if (!dir_info.isDir())
-        return fail(QStringLiteral("output '%1' is not a directory.").arg(options.out_dir));
-    const QString out_path = QDir(options.out_dir).filePath(options.name + QStringLiteral(".json"));
+    const QString out_path = output_path(options);
+    if (out_path.isEmpty())
+        return 1;
 
     std::unique_ptr<sword::SWKey> key_holder(module->createKey());
     auto* key = dynamic_cast<sword::VerseKey*>(key_holder.get());
     key->setIntros(false);
     module->setKey(key);
 
-    std::vector<Verse> verses;
+    std::vector<import::Verse> verses;
     std::vector<size_t> book_starts;  // index in verses where each book begins
     std::vector<bool> book_has_text;
     QString current_book;
@@ -234,7 +271,7 @@ int main(int argc, char** argv)
             book_starts.push_back(verses.size());
             book_has_text.push_back(false);
         }
-        Verse verse{book, at->getChapter(), at->getVerse(), QString()};
+        import::Verse verse{book, at->getChapter(), at->getVerse(), QString()};
         // A verse linked to the one before holds that verse's text again; it has none of its own.
         const bool linked = previous && module->isLinked(previous.get(), at);
         if (!book_closed && !linked) {
@@ -250,7 +287,7 @@ int main(int argc, char** argv)
 
     // A book the versification knows but the module leaves wholly empty is not
     // part of this translation; a few empty verses inside a book are kept.
-    std::vector<Verse> kept;
+    std::vector<import::Verse> kept;
     kept.reserve(verses.size());
     QStringList skipped_books;
     QStringList empty_refs;
@@ -271,7 +308,7 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("module '%1' holds no verse text.").arg(module_name));
 
     QString error;
-    if (!save_file::save_to_file(out_path, to_json(kept), &error))
+    if (!save_file::save_to_file(out_path, import::translation_json(kept), &error))
         return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, error));
 
     std::printf("%s: %zu verses written to %s (%lld empty)\n", module_name.toUtf8().constData(), kept.size(),

@@ -118,7 +118,7 @@ QString decode_entities(const QString& s)
 bool is_skipped_element(const QString& name)
 {
     return name == u"note" || name == u"title" || name == u"head" || name == u"speaker" ||
-           name == u"figure" || name == u"catchWord";
+           name == u"figure" || name == u"catchWord" || name == u"rdg" || name == u"index";
 }
 
 // Elements that separate words: where one was, two words must not run together.
@@ -393,6 +393,128 @@ QString english_book_name(const QString& osis_id, const QString& long_name)
         }
     }
     return name.isEmpty() ? osis_id : name;
+}
+
+QString book_name_for_osis_id(const QString& osis_id)
+{
+    // The long names of SWORD's versifications, so that a file names its books
+    // exactly as an imported module does.
+    static const QHash<QString, QString> long_names = {
+        {QStringLiteral("1Chr"), QStringLiteral("I Chronicles")},
+        {QStringLiteral("1Cor"), QStringLiteral("I Corinthians")},
+        {QStringLiteral("1En"), QStringLiteral("I Enoch")},
+        {QStringLiteral("1Esd"), QStringLiteral("I Esdras")},
+        {QStringLiteral("1John"), QStringLiteral("I John")},
+        {QStringLiteral("1Kgs"), QStringLiteral("I Kings")},
+        {QStringLiteral("1Macc"), QStringLiteral("I Maccabees")},
+        {QStringLiteral("1Pet"), QStringLiteral("I Peter")},
+        {QStringLiteral("1Sam"), QStringLiteral("I Samuel")},
+        {QStringLiteral("1Thess"), QStringLiteral("I Thessalonians")},
+        {QStringLiteral("1Tim"), QStringLiteral("I Timothy")},
+        {QStringLiteral("2Chr"), QStringLiteral("II Chronicles")},
+        {QStringLiteral("2Cor"), QStringLiteral("II Corinthians")},
+        {QStringLiteral("2Esd"), QStringLiteral("II Esdras")},
+        {QStringLiteral("2John"), QStringLiteral("II John")},
+        {QStringLiteral("2Kgs"), QStringLiteral("II Kings")},
+        {QStringLiteral("2Macc"), QStringLiteral("II Maccabees")},
+        {QStringLiteral("2Pet"), QStringLiteral("II Peter")},
+        {QStringLiteral("2Sam"), QStringLiteral("II Samuel")},
+        {QStringLiteral("2Thess"), QStringLiteral("II Thessalonians")},
+        {QStringLiteral("2Tim"), QStringLiteral("II Timothy")},
+        {QStringLiteral("3John"), QStringLiteral("III John")},
+        {QStringLiteral("3Macc"), QStringLiteral("III Maccabees")},
+        {QStringLiteral("4Macc"), QStringLiteral("IV Maccabees")},
+        {QStringLiteral("Acts"), QStringLiteral("Acts")},
+        {QStringLiteral("AddDan"), QStringLiteral("Additions to Daniel")},
+        {QStringLiteral("AddEsth"), QStringLiteral("Additions to Esther")},
+        {QStringLiteral("AddPs"), QStringLiteral("Additional Psalm")},
+        {QStringLiteral("Amos"), QStringLiteral("Amos")},
+        {QStringLiteral("Bar"), QStringLiteral("Baruch")},
+        {QStringLiteral("Bel"), QStringLiteral("Bel and the Dragon")},
+        {QStringLiteral("Col"), QStringLiteral("Colossians")},
+        {QStringLiteral("Dan"), QStringLiteral("Daniel")},
+        {QStringLiteral("Deut"), QStringLiteral("Deuteronomy")},
+        {QStringLiteral("Eccl"), QStringLiteral("Ecclesiastes")},
+        {QStringLiteral("EpJer"), QStringLiteral("Epistle of Jeremiah")},
+        {QStringLiteral("EpLao"), QStringLiteral("Laodiceans")},
+        {QStringLiteral("Eph"), QStringLiteral("Ephesians")},
+        {QStringLiteral("Esth"), QStringLiteral("Esther")},
+        {QStringLiteral("EsthGr"), QStringLiteral("Esther (Greek)")},
+        {QStringLiteral("Exod"), QStringLiteral("Exodus")},
+        {QStringLiteral("Ezek"), QStringLiteral("Ezekiel")},
+        {QStringLiteral("Ezra"), QStringLiteral("Ezra")},
+        {QStringLiteral("Gal"), QStringLiteral("Galatians")},
+        {QStringLiteral("Gen"), QStringLiteral("Genesis")},
+        {QStringLiteral("Hab"), QStringLiteral("Habakkuk")},
+        {QStringLiteral("Hag"), QStringLiteral("Haggai")},
+        {QStringLiteral("Heb"), QStringLiteral("Hebrews")},
+        {QStringLiteral("Hos"), QStringLiteral("Hosea")},
+        {QStringLiteral("Isa"), QStringLiteral("Isaiah")},
+        {QStringLiteral("Jas"), QStringLiteral("James")},
+        {QStringLiteral("Jdt"), QStringLiteral("Judith")},
+        {QStringLiteral("Jer"), QStringLiteral("Jeremiah")},
+        {QStringLiteral("Job"), QStringLiteral("Job")},
+        {QStringLiteral("Joel"), QStringLiteral("Joel")},
+        {QStringLiteral("John"), QStringLiteral("John")},
+        {QStringLiteral("Jonah"), QStringLiteral("Jonah")},
+        {QStringLiteral("Josh"), QStringLiteral("Joshua")},
+        {QStringLiteral("Jude"), QStringLiteral("Jude")},
+        {QStringLiteral("Judg"), QStringLiteral("Judges")},
+        {QStringLiteral("Lam"), QStringLiteral("Lamentations")},
+        {QStringLiteral("Lev"), QStringLiteral("Leviticus")},
+        {QStringLiteral("Luke"), QStringLiteral("Luke")},
+        {QStringLiteral("Mal"), QStringLiteral("Malachi")},
+        {QStringLiteral("Mark"), QStringLiteral("Mark")},
+        {QStringLiteral("Matt"), QStringLiteral("Matthew")},
+        {QStringLiteral("Mic"), QStringLiteral("Micah")},
+        {QStringLiteral("Nah"), QStringLiteral("Nahum")},
+        {QStringLiteral("Neh"), QStringLiteral("Nehemiah")},
+        {QStringLiteral("Num"), QStringLiteral("Numbers")},
+        {QStringLiteral("Obad"), QStringLiteral("Obadiah")},
+        {QStringLiteral("Odes"), QStringLiteral("Odes")},
+        {QStringLiteral("Phil"), QStringLiteral("Philippians")},
+        {QStringLiteral("Phlm"), QStringLiteral("Philemon")},
+        {QStringLiteral("PrAzar"), QStringLiteral("Prayer of Azariah")},
+        {QStringLiteral("PrMan"), QStringLiteral("Prayer of Manasses")},
+        {QStringLiteral("Prov"), QStringLiteral("Proverbs")},
+        {QStringLiteral("Ps"), QStringLiteral("Psalms")},
+        {QStringLiteral("PssSol"), QStringLiteral("Psalms of Solomon")},
+        {QStringLiteral("Rev"), QStringLiteral("Revelation of John")},
+        {QStringLiteral("Rom"), QStringLiteral("Romans")},
+        {QStringLiteral("Ruth"), QStringLiteral("Ruth")},
+        {QStringLiteral("Sir"), QStringLiteral("Sirach")},
+        {QStringLiteral("Song"), QStringLiteral("Song of Solomon")},
+        {QStringLiteral("Sus"), QStringLiteral("Susanna")},
+        {QStringLiteral("Titus"), QStringLiteral("Titus")},
+        {QStringLiteral("Tob"), QStringLiteral("Tobit")},
+        {QStringLiteral("Wis"), QStringLiteral("Wisdom")},
+        {QStringLiteral("Zech"), QStringLiteral("Zechariah")},
+        {QStringLiteral("Zeph"), QStringLiteral("Zephaniah")},
+    };
+    // Ids some files use in place of the standard ones.
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("Psa"), QStringLiteral("Ps")},
+        {QStringLiteral("Psalm"), QStringLiteral("Ps")},
+        {QStringLiteral("Psalms"), QStringLiteral("Ps")},
+    };
+    QString id = aliases.value(osis_id, osis_id);
+    auto found = long_names.constFind(id);
+    if (found == long_names.constEnd()) {
+        // "gen", "PSA": the ids match whatever their case.
+        for (auto it = long_names.constBegin(); it != long_names.constEnd(); ++it) {
+            if (it.key().compare(id, Qt::CaseInsensitive) == 0) {
+                found = it;
+                break;
+            }
+        }
+        for (auto it = aliases.constBegin(); found == long_names.constEnd() && it != aliases.constEnd(); ++it) {
+            if (it.key().compare(id, Qt::CaseInsensitive) == 0)
+                found = long_names.constFind(it.value());
+        }
+    }
+    if (found == long_names.constEnd())
+        return QString();
+    return english_book_name(found.key(), found.value());
 }
 
 }  // namespace import

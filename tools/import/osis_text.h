@@ -23,4 +23,8 @@ VerseText osis_to_text(const std::string& raw, bool keep_strongs);
 // ("I Samuel"); the result is the name as readers write it ("1 Samuel").
 QString english_book_name(const QString& osis_id, const QString& long_name);
 
+// The same name for a standard OSIS book id ("1John", "Ps" or "Psa", "Sir"),
+// without a SWORD module; empty for an id that names no known book.
+QString book_name_for_osis_id(const QString& osis_id);
+
 }  // namespace import

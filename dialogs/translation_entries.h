@@ -1,0 +1,26 @@
+// Translation lists that show which entries have a file. An entry without
+// one stays in the list (a stored setting may name it, and then it is still
+// the current entry) but is greyed, cannot be picked, and says why in its
+// tooltip: picking it would show "Passage not found" for every verse.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+
+namespace translation_entries {
+
+inline const char* const NOT_INSTALLED_TIP = "Not installed: see Adding translations in the manual";
+
+// Whether the translation of that list entry has a file.
+using Installed = std::function<bool(const QString& name)>;
+
+// Marks the entries of `list` now and again each time the list opens, so
+// that a file added while the program runs (with nalemi-import, say) can be
+// picked at once. The closed list has the tooltip while a greyed entry is
+// its current one.
+void keep_marked(QComboBox* list, Installed installed);
+
+}  // namespace translation_entries
