@@ -53,20 +53,55 @@ void VerseWindow::update_verse()
         return;
     }
 
-    current_passage_text = box->passage_text;
-    current_reference_display = box->reference_display;
-
-    box_body = box->shown_passage();
-    box_tail = box->shown_reference_lines();
-    verse_label->setText(box_body + box_tail);
-    apply_overlay_style();
-    verse_label->setFont(verse_font);
+    // The verse left behind keeps the picture it was last shown with.
+    verse_history.note_picture(current_wallpaper);
+    show_verse_box(*box);
     update_wallpaper();
+    verse_history.append({*box, current_wallpaper});
     apply_auto_update_state();
     position_verse_label();
+    follow_desktop_background();
 }
 
 void VerseWindow::generate_verse() { update_verse(); }
+
+void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
+{
+    current_passage_text = box.passage_text;
+    current_reference_display = box.reference_display;
+    box_body = box.shown_passage();
+    box_tail = box.shown_reference_lines();
+    verse_label->setText(box_body + box_tail);
+    apply_overlay_style();
+    verse_label->setFont(shown_verse_font());
+}
+
+// Stepping leaves the update timer alone: the next verse still comes at
+// its time, at the end of the history. At either end a step does nothing.
+void VerseWindow::show_previous_verse()
+{
+    verse_history.note_picture(current_wallpaper);
+    show_history_entry(verse_history.back());
+}
+
+void VerseWindow::show_next_verse()
+{
+    verse_history.note_picture(current_wallpaper);
+    show_history_entry(verse_history.forward());
+}
+
+void VerseWindow::show_history_entry(const VerseHistory::Entry* entry)
+{
+    if (!entry)
+        return;
+    show_verse_box(entry->box);
+    if (entry->picture && !wallpaper_files.isEmpty()) {
+        current_wallpaper = entry->picture;
+        wallpaper_picked = true;
+        show_current_wallpaper();
+    }
+    position_verse_label();
+}
 
 void VerseWindow::apply_overlay_style()
 {
@@ -106,7 +141,7 @@ void VerseWindow::update_font(const std::optional<QString>& selected_font)
 {
     const QString family = selected_font ? *selected_font : font_dropdown->currentText();
     verse_font = QFont(family, 20);
-    verse_label->setFont(verse_font);
+    verse_label->setFont(shown_verse_font());
     QTimer::singleShot(50, this, &VerseWindow::position_verse_label);
     save_settings();
 }
@@ -141,8 +176,9 @@ void VerseWindow::position_verse_label()
         size.setHeight(verse_label->heightForWidth(size.width()));
         return size;
     };
-    const verse_box_fit::Fit fit =
-        verse_box_fit::fit(box_body, box_tail, verse_font.pointSize(), H, measure);
+    // In full screen the fit starts from the chosen size grown with the area.
+    const verse_box_fit::Fit fit = verse_box_fit::fit(
+        box_body, box_tail, qRound(shown_verse_font().pointSizeF()), H, measure);
     QFont font = verse_font;
     font.setPointSize(fit.point_size);
     verse_label->setFont(font);

@@ -155,6 +155,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     apply_stored_settings();
     setup_system_tray();
     load_data();
+    // The history starts with the first verse the user sees, not with one
+    // a stored translation brought while the settings applied.
+    verse_history = VerseHistory();
     update_verse();
 }
 
@@ -213,6 +216,8 @@ void VerseWindow::build_control_bar()
 void VerseWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (full_screen && verse_label)
+        verse_label->setFont(shown_verse_font());
     if (verse_label) {
         position_verse_label();
         wallpaper_resize_timer->start();

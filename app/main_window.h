@@ -12,25 +12,33 @@
 //   the "+" menu  menu, with settings_action, about_action, manual_action,
 //             generate_action, copy_action, copy_passage_action,
 //             copy_reference_action, export_current_action, export_all_action,
-//             edit_verses_action, transparency_action, control_bar_action,
+//             edit_verses_action, previous_verse_action, next_verse_action,
+//             set_background_action, keep_background_action,
+//             full_screen_action, the submenu full_screen_menu with
+//             full_screen_on_<i> for the i-th screen of the screen list,
+//             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
 //             minimize_to_tray_action, exit_action
 //   the tray  tray_icon, its menu tray_menu with tray_show_action,
-//             tray_generate_action, tray_exit_action
+//             tray_generate_action, tray_previous_action, tray_exit_action
 //   timers    update_timer; wallpaper_resize_timer, which renders the
-//             picture again once a resize has settled
+//             picture again once a resize has settled; pointer_timer, which
+//             hides the pointer in full screen
 #pragma once
 
 #include "app/base/app_directory.h"
 #include "app/base/image_pipeline.h"
 #include "app/base/save_folders.h"
 #include "app/base/settings_record.h"
+#include "app/base/verse_history.h"
 #include "app/base/verse_pick.h"
 #include "verse/verse_utils.h"
 #include "app/base/wallpaper_rotation.h"
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -40,11 +48,14 @@
 #include <utility>
 #include <vector>
 
+class DesktopBackground;
 class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScreen;
+class QShortcut;
 class QTimer;
 
 extern const QStringList FONT_OPTIONS;
@@ -79,6 +90,9 @@ public:
     void change_bible_version();
     void update_verse();
     void generate_verse();
+    // Stepping through this run's verse history (Alt+Left, Alt+Right).
+    void show_previous_verse();
+    void show_next_verse();
     void apply_overlay_style();
     void apply_auto_update_state();
     void on_interval_changed();
@@ -123,6 +137,15 @@ public:
     void show_settings_dialog();
     void show_about();
 
+    // Full screen on the window's screen or a chosen one (full_screen.cpp)
+    void toggle_full_screen();
+    void enter_full_screen(QScreen* target);
+    void leave_full_screen();
+
+    // The shown verse as the desktop background (background_output.cpp)
+    void set_desktop_background();
+    void toggle_keep_desktop_background();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -138,6 +161,24 @@ private:
     void show_settings_dialog_apply(const QVariantMap& record);
     // is_transparent on screen, where the window system can show it.
     void apply_transparency();
+    void show_verse_box(const verse::VerseBoxText& box);
+    void build_full_screen();
+    void rebuild_full_screen_menu();
+    void screen_removed(QScreen* gone);
+    void move_to_screen(QScreen* target);
+    // The stored font, grown with the picture area in full screen.
+    QFont shown_verse_font() const;
+    // The pointer in full screen; true when handled.
+    bool full_screen_event(QObject* obj, QEvent* event);
+    void show_history_entry(const VerseHistory::Entry* entry);
+    // Which results of a hand-off get a message box: every one, failures, or
+    // none (a line on standard output, for the updates kept in step).
+    enum class BackgroundReport { Always, Failures, Print };
+    void hand_over_desktop_background(BackgroundReport report);
+    // After a verse update, while the desktop background is kept in step.
+    void follow_desktop_background();
+    // The picture and the verse box at the size of the window's screen.
+    QImage compose_desktop_background() const;
 
     IntervalTable update_intervals;
     QFont verse_font;
@@ -156,6 +197,12 @@ private:
     QAction* about_action = nullptr;
     QAction* manual_action = nullptr;
     QAction* generate_action = nullptr;
+    QAction* previous_verse_action = nullptr;
+    QAction* next_verse_action = nullptr;
+    QAction* set_background_action = nullptr;
+    QAction* keep_background_action = nullptr;
+    QAction* full_screen_action = nullptr;
+    QMenu* full_screen_menu = nullptr;
     QAction* copy_action = nullptr;
     QAction* copy_passage_action = nullptr;
     QAction* copy_reference_action = nullptr;
@@ -207,6 +254,21 @@ private:
     // The Bible text of current_version with its verse index.
     verse::Translation translation;
     VersePick verse_pick;
+    VerseHistory verse_history;
+    // Not stored: every run starts with the desktop left alone.
+    bool keep_background_in_step = false;
+    BackgroundReport background_report = BackgroundReport::Always;
+    DesktopBackground* desktop_background = nullptr;
+
+    bool full_screen = false;
+    QPointer<QScreen> full_screen_screen;
+    // Where the window was before full screen: what settings.json stores
+    // and where leaving puts it back.
+    QRect windowed_geometry;
+    QPointer<QScreen> windowed_screen;
+    QSize windowed_minimum;
+    QTimer* pointer_timer = nullptr;
+    QShortcut* leave_full_screen_shortcut = nullptr;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

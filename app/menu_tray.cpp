@@ -57,7 +57,15 @@ void VerseWindow::build_menu()
     export_current_action = entry("export_current_action", "Save Current Verse to Spreadsheet");
     export_all_action = entry("export_all_action", "Save All Verses to Spreadsheet");
     edit_verses_action = entry("edit_verses_action", "Edit Verses");
+    // Below the older entries, which scripts reach by position.
+    previous_verse_action = entry("previous_verse_action", "Previous Verse", "Alt+Left");
+    next_verse_action = entry("next_verse_action", "Next Verse", "Alt+Right");
+    set_background_action = entry("set_background_action", "Set as Desktop Background");
+    keep_background_action = entry("keep_background_action", "Keep Desktop Background in Step");
+    keep_background_action->setCheckable(true);
     menu->addSeparator();
+    full_screen_action = entry("full_screen_action", "Full Screen", "F11");
+    full_screen_menu = menu->addMenu(QStringLiteral("Full Screen On"));
     transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
     if (!window_opacity_supported()) {
         transparency_action->setToolTip(QString::fromLatin1(NO_OPACITY_TIP));
@@ -89,10 +97,17 @@ void VerseWindow::build_menu()
     connect(wallpaper_label, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { menu->exec(wallpaper_label->mapToGlobal(pos)); });
 
+    build_full_screen();
     connect(settings_action, &QAction::triggered, this, &VerseWindow::show_settings_dialog);
     connect(about_action, &QAction::triggered, this, &VerseWindow::show_about);
     connect(manual_action, &QAction::triggered, this, &VerseWindow::open_manual);
     connect(generate_action, &QAction::triggered, this, &VerseWindow::update_verse);
+    connect(previous_verse_action, &QAction::triggered, this, &VerseWindow::show_previous_verse);
+    connect(next_verse_action, &QAction::triggered, this, &VerseWindow::show_next_verse);
+    connect(set_background_action, &QAction::triggered, this,
+            &VerseWindow::set_desktop_background);
+    connect(keep_background_action, &QAction::triggered, this,
+            &VerseWindow::toggle_keep_desktop_background);
     connect(copy_action, &QAction::triggered, this, &VerseWindow::copy_text);
     connect(copy_passage_action, &QAction::triggered, this, &VerseWindow::copy_passage_only);
     connect(copy_reference_action, &QAction::triggered, this, &VerseWindow::copy_reference_only);
@@ -111,6 +126,8 @@ void VerseWindow::show_menu() { menu->exec(QCursor::pos()); }
 
 bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 {
+    if (full_screen_event(obj, event))
+        return true;
     if (obj == menu_button) {
         if (event->type() == QEvent::Enter)
             menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);
@@ -133,6 +150,8 @@ void VerseWindow::setup_system_tray()
         ->setObjectName(QStringLiteral("tray_show_action"));
     tray_menu->addAction(QStringLiteral("Generate New Verse"), this, &VerseWindow::update_verse)
         ->setObjectName(QStringLiteral("tray_generate_action"));
+    tray_menu->addAction(QStringLiteral("Previous Verse"), this, &VerseWindow::show_previous_verse)
+        ->setObjectName(QStringLiteral("tray_previous_action"));
     tray_menu->addSeparator();
     tray_menu->addAction(QStringLiteral("Exit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("tray_exit_action"));

@@ -35,7 +35,7 @@ std::vector<QRect> available_screen_areas()
 
 Value VerseWindow::get_window_geometry() const
 {
-    return settings_record::geometry_value(geometry());
+    return settings_record::geometry_value(full_screen ? windowed_geometry : geometry());
 }
 
 settings_record::State VerseWindow::settings_state() const
@@ -52,7 +52,8 @@ settings_record::State VerseWindow::settings_state() const
     s.logo_image_path = logo_image_path;
     s.logo_position = logo_position;
     s.is_transparent = is_transparent;
-    s.geometry = geometry();
+    // Always the window's own place, never the screen it fills.
+    s.geometry = full_screen ? windowed_geometry : geometry();
     s.current_wallpaper = current_wallpaper;
     s.control_bar_visible = control_bar_visible;
     return s;

@@ -35,10 +35,11 @@ void VerseWindow::show_current_wallpaper(bool again)
     QSize pixels = wallpaper_label->size() * ratio;
     if (pixels.width() <= 0 || pixels.height() <= 0)
         return;
-    // Never rendered larger than the screen can show; the label stretches
-    // the picture over whatever is left.
+    // Never rendered larger than the screen can show (all of it in full
+    // screen); the label stretches the picture over whatever is left.
     if (const QScreen* s = screen()) {
-        const QSize bound = s->availableGeometry().size() * ratio;
+        const QSize bound =
+            (full_screen ? s->geometry() : s->availableGeometry()).size() * ratio;
         if (!bound.isEmpty())
             pixels = pixels.boundedTo(bound);
     }

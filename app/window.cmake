@@ -8,10 +8,12 @@ add_library(nalemi_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/settings_store.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/menu_tray.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/outputs.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/background_output.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/full_screen.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/companions.cpp)
 target_include_directories(nalemi_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(nalemi_window PUBLIC nalemi_base nalemi_verse nalemi_dialogs nalemi_app_directory Qt6::Widgets
-                      PRIVATE nalemi_autostart nalemi_capture nalemi_warnings)
+                      PRIVATE nalemi_autostart nalemi_capture nalemi_desktop_background nalemi_warnings)
 
 # What only the program adds to the window: one running program per user, and
 # a close that ends it. A library too, so the tests drive the same code.

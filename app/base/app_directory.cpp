@@ -77,6 +77,8 @@ Locations::Locations(const QString& app_dir)
     data_dirs_ = QStringList{user_data_dir_, app_dir_};
 }
 
+QString user_data_home() { return user_dir(QStandardPaths::GenericDataLocation); }
+
 QString Locations::settings_path() const { return QDir(config_dir_).filePath(SETTINGS_FILE); }
 
 QString Locations::messages_path() const { return QDir(config_dir_).filePath(MESSAGES_FILE); }

@@ -26,6 +26,10 @@ QString resolve(const QString& program_dir);
 // resolve() for the running program.
 QString current();
 
+// ~/.local/share/<DESKTOP_ID> (XDG_DATA_HOME respected) in either mode: for
+// files that belong to the user, not to the bundle (the desktop background).
+QString user_data_home();
+
 class Locations {
 public:
     enum class Mode {

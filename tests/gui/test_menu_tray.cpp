@@ -78,7 +78,13 @@ private slots:
             {"Save Current Verse to Spreadsheet", "", false},
             {"Save All Verses to Spreadsheet", "", false},
             {"Edit Verses", "", false},
+            {"Previous Verse", "Alt+Left", false},
+            {"Next Verse", "Alt+Right", false},
+            {"Set as Desktop Background", "", false},
+            {"Keep Desktop Background in Step", "", true},
             {nullptr, "", false},
+            {"Full Screen", "F11", true},
+            {"Full Screen On", "", false},
             {"Toggle Transparency", "Ctrl+T", false},
             {"Hide Control Bar", "Ctrl+B", false},
             {"Auto-Update Enabled", "", true},
@@ -101,6 +107,7 @@ private slots:
         }
         QVERIFY(action(*w, "auto_update_action")->isChecked());
         QVERIFY(!action(*w, "minimize_on_close_action")->isChecked());
+        QVERIFY(!action(*w, "keep_background_action")->isChecked());
         // The entries with a shortcut, and only they, are bound on the whole window.
         QStringList bound;
         for (QAction* a : w->actions()) {
@@ -108,8 +115,9 @@ private slots:
             QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
         }
         QCOMPARE(bound, QStringList({"generate_action", "copy_action", "copy_passage_action",
-                                     "copy_reference_action", "transparency_action",
-                                     "control_bar_action"}));
+                                     "copy_reference_action", "previous_verse_action",
+                                     "next_verse_action", "full_screen_action",
+                                     "transparency_action", "control_bar_action"}));
     }
 
     void menu_opens_at_the_cursor_and_runs_an_entry()
@@ -120,19 +128,23 @@ private slots:
         const QPoint pointer = menu_button(*w)->mapToGlobal(menu_button(*w)->rect().center());
         QVERIFY(move_pointer(pointer));
         QWidget* popup = nullptr;
-        QPoint top_left;
+        QRect placed;
         const bool shown = drive_popup([&] { QTest::mouseClick(menu_button(*w), Qt::LeftButton); },
                                        [&](QWidget* p) {
                                            popup = p;
-                                           top_left = p->geometry().topLeft();
+                                           placed = p->geometry();
                                            menu(*w)->setActiveAction(action(*w, "generate_action"));
                                            QTest::keyClick(p, Qt::Key_Return);
                                        });
         QVERIFY(shown);
         QCOMPARE(popup, static_cast<QWidget*>(menu(*w)));
-        QVERIFY2((top_left - pointer).manhattanLength() < 40,
-                 qPrintable(QString("menu at (%1, %2), pointer at (%3, %4)")
-                                .arg(top_left.x()).arg(top_left.y()).arg(pointer.x()).arg(pointer.y())));
+        // Below the pointer, or above it where the screen has no room below.
+        const bool at_pointer = (placed.topLeft() - pointer).manhattanLength() < 40 ||
+                                (placed.bottomLeft() - pointer).manhattanLength() < 40;
+        QVERIFY2(at_pointer, qPrintable(QString("menu at (%1, %2) to (%3, %4), pointer at (%5, %6)")
+                                            .arg(placed.left()).arg(placed.top())
+                                            .arg(placed.right()).arg(placed.bottom())
+                                            .arg(pointer.x()).arg(pointer.y())));
         QVERIFY(!menu(*w)->isVisible());
         QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
@@ -401,15 +413,16 @@ private slots:
 
         // The tray menu's Exit does the same.
         QList<QAction*> tray_actions = tray_icon(*w)->contextMenu()->actions();
-        QCOMPARE(tray_actions.size(), 4);
+        QCOMPARE(tray_actions.size(), 5);
         QCOMPARE(tray_actions[0]->text(), QString("Show"));
         QCOMPARE(tray_actions[1]->text(), QString("Generate New Verse"));
-        QVERIFY(tray_actions[2]->isSeparator());
-        QCOMPARE(tray_actions[3]->text(), QString("Exit"));
+        QCOMPARE(tray_actions[2]->text(), QString("Previous Verse"));
+        QVERIFY(tray_actions[3]->isSeparator());
+        QCOMPARE(tray_actions[4]->text(), QString("Exit"));
         tray_actions[0]->trigger();
         QVERIFY(w->isVisible());
         QVERIFY(!tray_icon(*w)->isVisible());
-        tray_actions[3]->trigger();
+        tray_actions[4]->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(tray_icon(*w)->isVisible());
 
