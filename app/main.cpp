@@ -42,7 +42,9 @@ int main(int argc, char* argv[])
     theme::apply_dark_theme(app);
     ProgramWindow window(app_directory::current());
     instance.set_show_handler([&window] { window.bring_forward(); });
-    if (!hidden || !window.start_in_tray())
+    if (hidden)
+        window.start_hidden();
+    else
         window.show();
 #ifdef NALEMI_FIRST_PAINT_PROBE
     // The start-up benchmark's build of this file (bench/README.md): the

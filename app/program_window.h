@@ -5,6 +5,8 @@
 
 #include "app/main_window.h"
 
+#include <chrono>
+
 class ProgramWindow : public VerseWindow {
     Q_OBJECT
 
@@ -13,6 +15,12 @@ public:
 
     // Shown from the tray if it is hidden there, raised and made active.
     void bring_forward();
+
+    // A start in the tray (--hidden). At login the panel that holds the tray
+    // may come up after the program: until `patience` has passed, keep
+    // looking for a tray; only then show the window instead.
+    static constexpr std::chrono::milliseconds TRAY_PATIENCE{10000};
+    void start_hidden(std::chrono::milliseconds patience = TRAY_PATIENCE);
 
 protected:
     // Also from the tray menu while the window is hidden, where the toolkit
