@@ -16,52 +16,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "exit_from_tray: $*" >&2; exit 1; }
-wait_for() {
-  local limit=$(( $1 * 10 )) i=0
-  shift
-  until "$@"; do
-    i=$((i + 1))
-    [ "$i" -lt "$limit" ] || return 1
-    sleep 0.1
-  done
-}
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-# Larger than a tray icon (whose window is called nalemi too).
-big_windows() {
-  local w n=0
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -gt 64 ]; then n=$((n + 1)); fi
-  done
-  echo "$n"
-}
+. "$(dirname "$0")/program_lib.sh"
 hidden() { [ "$(big_windows)" -eq 0 ]; }
 more_windows_than() { [ "$(windows)" -gt "$1" ]; }
 a_big_window() { [ "$(big_windows)" -gt 0 ]; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-tray_up() { xdotool search --onlyvisible --class trayer >/dev/null 2>&1; }
-# The icon: the program's one small visible window once the main one is hidden.
-tray_icon() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; then echo "$w"; return 0; fi
-  done
-  return 1
-}
 
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/app"
-chmod 700 "$XDG_RUNTIME_DIR"
-cp "$program" "$work/app/nalemi"
-printf '[{"verse": "John 3:16"}]' >"$work/app/messages.json"
-printf '{"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "For God so loved the world"}]}' >"$work/app/kjv.json"
-printf '{"default_bible_version": "KJV"}' >"$work/app/settings.json"
-cp "$(dirname "$program")/../bundle/nalemi_x48.ico" "$work/app/" 2>/dev/null || true
+make_app_dir "$program"
 
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
-       --transparent false --SetDockType true >/dev/null 2>&1 &
-tray=$!
+start_trayer
 wait_for 10 tray_up || fail "no tray host"
 
 "$work/app/nalemi" >"$work/log" 2>&1 &

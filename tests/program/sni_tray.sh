@@ -21,15 +21,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 fail() { echo "sni_tray: $*" >&2; [ -f "$work/log" ] && cat "$work/log" >&2; exit 1; }
-wait_for() {
-  local limit=$(( $1 * 10 )) i=0
-  shift
-  until "$@"; do
-    i=$((i + 1))
-    [ "$i" -lt "$limit" ] || return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/program_lib.sh"
 watcher() {
   gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
         -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
@@ -48,14 +40,7 @@ start() {
 }
 stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; }
 
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/app"
-chmod 700 "$XDG_RUNTIME_DIR"
-cp "$program" "$work/app/nalemi"
-printf '[{"verse": "John 3:16"}]' >"$work/app/messages.json"
-printf '{"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "For God so loved the world"}]}' >"$work/app/kjv.json"
-printf '{"default_bible_version": "KJV"}' >"$work/app/settings.json"
-cp "$(dirname "$program")/../bundle/nalemi_x48.ico" "$work/app/" 2>/dev/null || true
+make_app_dir "$program"
 
 # No tray of any kind: the window must not vanish.
 start --hidden
