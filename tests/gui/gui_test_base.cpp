@@ -225,3 +225,29 @@ std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
     }
     return w;
 }
+
+QByteArray default_settings_bytes(const char* version, const QRect& geometry,
+                                  const char* last_wallpaper)
+{
+    return QByteArray("{\n"
+                      "  \"default_bible_version\": \"") + version + "\",\n"
+           "  \"default_font\": \"Trebuchet MS\",\n"
+           "  \"default_update_interval\": \"1 minute\",\n"
+           "  \"auto_update_enabled\": true,\n"
+           "  \"overlay_opacity\": 70,\n"
+           "  \"minimize_to_tray_on_close\": false,\n"
+           "  \"default_image_format\": \"png\",\n"
+           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
+           "  \"logo_image_path\": \"\",\n"
+           "  \"logo_position\": \"Bottom Right\",\n"
+           "  \"window_transparent\": false,\n"
+           "  \"window_geometry\": {\n"
+           "    \"x\": " + QByteArray::number(geometry.x()) + ",\n"
+           "    \"y\": " + QByteArray::number(geometry.y()) + ",\n"
+           "    \"width\": " + QByteArray::number(geometry.width()) + ",\n"
+           "    \"height\": " + QByteArray::number(geometry.height()) + "\n"
+           "  },\n"
+           "  \"last_wallpaper\": " + last_wallpaper + ",\n"
+           "  \"control_bar_visible\": true\n"
+           "}";
+}

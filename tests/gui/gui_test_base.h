@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPushButton>
+#include <QRect>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -101,6 +102,13 @@ bool move_pointer(const QPoint& global);
 
 // Whether the verse box lies inside the picture, centred to the pixel.
 bool verse_box_centred(const VerseWindow& w);
+
+// settings.json byte for byte as the window writes it with every other
+// member at its default: written out here, not produced by the writer, so
+// that a change of the file's format fails the tests that compare with it.
+// `last_wallpaper` is the member's JSON text ("null" or a quoted name).
+QByteArray default_settings_bytes(const char* version, const QRect& geometry,
+                                  const char* last_wallpaper = "null");
 
 class GuiTestBase : public QObject {
 public:

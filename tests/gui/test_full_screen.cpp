@@ -245,27 +245,8 @@ private slots:
         QVERIFY(w->close());
 
         const QByteArray expected =
-            "{\n"
-            "  \"default_bible_version\": \"KJV\",\n"
-            "  \"default_font\": \"Trebuchet MS\",\n"
-            "  \"default_update_interval\": \"1 minute\",\n"
-            "  \"auto_update_enabled\": true,\n"
-            "  \"overlay_opacity\": 70,\n"
-            "  \"minimize_to_tray_on_close\": false,\n"
-            "  \"default_image_format\": \"png\",\n"
-            "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
-            "  \"logo_image_path\": \"\",\n"
-            "  \"logo_position\": \"Bottom Right\",\n"
-            "  \"window_transparent\": false,\n"
-            "  \"window_geometry\": {\n"
-            "    \"x\": " + QByteArray::number(windowed.x()) + ",\n"
-            "    \"y\": " + QByteArray::number(windowed.y()) + ",\n"
-            "    \"width\": 800,\n"
-            "    \"height\": 650\n"
-            "  },\n"
-            "  \"last_wallpaper\": \"bg_red.jpeg\",\n"
-            "  \"control_bar_visible\": true\n"
-            "}";
+            default_settings_bytes("KJV", QRect(windowed.topLeft(), QSize(800, 650)),
+                                   "\"bg_red.jpeg\"");
         QCOMPARE(read_file("settings.json"), expected);
     }
 };

@@ -10,31 +10,6 @@
 #include <QTest>
 
 namespace {
-QByteArray first_start_bytes(int x, int y, int w, int h)
-{
-    return "{\n"
-           "  \"default_bible_version\": \"UKJV\",\n"
-           "  \"default_font\": \"Trebuchet MS\",\n"
-           "  \"default_update_interval\": \"1 minute\",\n"
-           "  \"auto_update_enabled\": true,\n"
-           "  \"overlay_opacity\": 70,\n"
-           "  \"minimize_to_tray_on_close\": false,\n"
-           "  \"default_image_format\": \"png\",\n"
-           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
-           "  \"logo_image_path\": \"\",\n"
-           "  \"logo_position\": \"Bottom Right\",\n"
-           "  \"window_transparent\": false,\n"
-           "  \"window_geometry\": {\n"
-           "    \"x\": " + QByteArray::number(x) + ",\n"
-           "    \"y\": " + QByteArray::number(y) + ",\n"
-           "    \"width\": " + QByteArray::number(w) + ",\n"
-           "    \"height\": " + QByteArray::number(h) + "\n"
-           "  },\n"
-           "  \"last_wallpaper\": null,\n"
-           "  \"control_bar_visible\": true\n"
-           "}";
-}
-
 QStringList member_names(const QByteArray& file)
 {
     QStringList names;
@@ -72,7 +47,7 @@ private slots:
         QVERIFY2(m.hasMatch(), file.constData());
         QCOMPARE(m.captured(3).toInt(), 800);
         QCOMPARE(m.captured(4).toInt(), 650);
-        QCOMPARE(file, first_start_bytes(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650));
+        QCOMPARE(file, default_settings_bytes("UKJV", QRect(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650)));
         // The stored default replaced the window's initial translation.
         QCOMPARE(version_dropdown(*w)->currentText(), QString("UKJV"));
         QCOMPARE(verse_label(*w)->text(), QString("Passage not found\n\n- John 3:16"));

@@ -6,17 +6,12 @@
 set -euo pipefail
 program=$1
 
+fail() { echo "exit_from_tray: $*" >&2; exit 1; }
+. "$(dirname "$0")/program_lib.sh"
 work=$(mktemp -d)
 pid=
 tray=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
-  if [ -n "$tray" ]; then kill "$tray" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "exit_from_tray: $*" >&2; exit 1; }
-. "$(dirname "$0")/program_lib.sh"
+trap stop_program_and_tray EXIT
 hidden() { [ "$(big_windows)" -eq 0 ]; }
 more_windows_than() { [ "$(windows)" -gt "$1" ]; }
 a_big_window() { [ "$(big_windows)" -gt 0 ]; }

@@ -1,6 +1,13 @@
 # Shared by the scripts that run the real program on a display of their own.
 # Sourced; the caller sets `work` (a scratch directory) and, once started,
-# `pid` (the program's process).
+# `pid` (the program's process) and `tray` (a tray host's).
+
+# For `trap stop_program_and_tray EXIT`: ends what the script started.
+stop_program_and_tray() {
+  if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "${tray:-}" ]; then kill "$tray" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
 
 # wait_for SECONDS COMMAND...: polls COMMAND every 0.1 s.
 wait_for() {

@@ -7,17 +7,12 @@
 set -euo pipefail
 program=$1
 
+fail() { echo "tray_comes_late: $*" >&2; exit 1; }
+. "$(dirname "$0")/program_lib.sh"
 work=$(mktemp -d)
 pid=
 tray=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
-  if [ -n "$tray" ]; then kill "$tray" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "tray_comes_late: $*" >&2; exit 1; }
-. "$(dirname "$0")/program_lib.sh"
+trap stop_program_and_tray EXIT
 waiting() { grep -q '^No system tray yet' "$work/log"; }
 make_app_dir "$program"
 
