@@ -1,9 +1,9 @@
 // The shown verse as the desktop background: the picture and the verse box
 // composed at the size of the window's screen, written to the user's data
 // directory and handed to the desktop (the hand-off is desktop_background).
-#include "app/base/app_directory.h"
-#include "app/base/desktop_background.h"
-#include "app/base/image_pipeline.h"
+#include "core/app_directory.h"
+#include "core/desktop_background.h"
+#include "core/image_pipeline.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
 

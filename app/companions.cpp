@@ -1,5 +1,5 @@
 // Starting things from the menu: the manual, the verse editor and the dialogs.
-#include "app/base/autostart.h"
+#include "core/autostart.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "app/main_window.h"
@@ -28,7 +28,7 @@ void VerseWindow::open_manual()
 
 void VerseWindow::edit_verses()
 {
-    const QString path = QDir(exe_dir).filePath(QStringLiteral("edit_json_messages"));
+    const QString path = QDir(program_dir).filePath(QStringLiteral("edit_json_messages"));
     if (!QFileInfo::exists(path)) {
         prompts::warning(this, QStringLiteral("Edit Verses"),
                          QStringLiteral("edit_json_messages was not found."));
@@ -36,7 +36,7 @@ void VerseWindow::edit_verses()
     }
     QProcess process;
     process.setProgram(path);
-    process.setWorkingDirectory(exe_dir);
+    process.setWorkingDirectory(application_dir);
     if (!process.startDetached())
         prompts::warning(this, QStringLiteral("Edit Verses"),
                          QStringLiteral("Failed to launch editor: ") + process.errorString());
@@ -59,4 +59,4 @@ void VerseWindow::show_settings_dialog()
         prompts::warning(this, QStringLiteral("Start at Login"), error);
 }
 
-void VerseWindow::show_about() { show_about_dialog(this, exe_dir, locations.user_data_dir()); }
+void VerseWindow::show_about() { show_about_dialog(this, application_dir, locations.user_data_dir()); }

@@ -1,6 +1,6 @@
 // The verse display cycle: loading the data, showing a random passage,
 // styling and centring the verse box, and the update timer.
-#include "app/base/verse_box_fit.h"
+#include "core/verse_box_fit.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
 

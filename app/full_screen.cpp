@@ -1,8 +1,8 @@
 // Full screen on the screen the user picks: the control bar hidden (the menu
 // is a right-click away), the pointer hidden while it rests, the verse text
 // grown with the picture area, and the windowed geometry kept for the return.
-#include "app/base/verse_scale.h"
-#include "app/base/window_fit.h"
+#include "core/verse_scale.h"
+#include "core/window_fit.h"
 #include "app/main_window.h"
 
 #include <QAction>

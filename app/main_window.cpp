@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/base/image_pipeline.h"
+#include "core/image_pipeline.h"
 #include "dialogs/translation_entries.h"
 
 #include <QComboBox>
@@ -55,8 +55,9 @@ QString default_text(const settings_keys::Key& key)
 
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     : QMainWindow(parent),
-      exe_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
-      locations(exe_dir),
+      application_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
+      program_dir(QCoreApplication::applicationDirPath()),
+      locations(application_dir),
       settings_store(locations.settings_path())
 {
     image_pipeline::init();
@@ -69,7 +70,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     setMinimumSize(800, 650);
     resize(800, 650);
     setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
-    const QString icon_path = QDir(exe_dir).filePath(QStringLiteral("nalemi_x256.ico"));
+    const QString icon_path = QDir(application_dir).filePath(QStringLiteral("nalemi_x256.ico"));
     if (QFile::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
     update_intervals = settings_keys::update_intervals();

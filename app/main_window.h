@@ -26,14 +26,14 @@
 //             hides the pointer in full screen
 #pragma once
 
-#include "app/base/app_directory.h"
-#include "app/base/image_pipeline.h"
-#include "app/base/save_folders.h"
-#include "app/base/settings_record.h"
-#include "app/base/verse_history.h"
-#include "app/base/verse_pick.h"
-#include "verse/verse_utils.h"
-#include "app/base/wallpaper_rotation.h"
+#include "core/app_directory.h"
+#include "core/image_pipeline.h"
+#include "core/save_folders.h"
+#include "core/settings_record.h"
+#include "core/verse_history.h"
+#include "core/verse_pick.h"
+#include "verse/verse_api.h"
+#include "core/wallpaper_rotation.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -214,7 +214,10 @@ private:
     QAction* auto_update_action = nullptr;
     QAction* minimize_on_close_action = nullptr;
 
-    QString exe_dir;
+    // Where the data files live (the bundle, or share/nalemi of an install).
+    QString application_dir;
+    // Where the program itself lives, and with it the verse editor.
+    QString program_dir;
     app_directory::Locations locations;
     SaveFolders save_folders;
     settings_record::Store settings_store;

@@ -139,7 +139,7 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 
 void VerseWindow::setup_system_tray()
 {
-    tray_icon = new QSystemTrayIcon(QIcon(QDir(exe_dir).filePath(QStringLiteral("nalemi_x48.ico"))),
+    tray_icon = new QSystemTrayIcon(QIcon(QDir(application_dir).filePath(QStringLiteral("nalemi_x48.ico"))),
                                     this);
     tray_icon->setObjectName(QStringLiteral("tray_icon"));
     tray_icon->setToolTip(QStringLiteral("Nalemi"));

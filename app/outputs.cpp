@@ -1,10 +1,10 @@
 // What the user takes out of the window: screenshots, spreadsheets and
 // clipboard copies.
-#include "app/base/image_pipeline.h"
-#include "app/base/screen_capture.h"
+#include "core/image_pipeline.h"
+#include "core/screen_capture.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
-#include "app/base/spreadsheet.h"
+#include "core/spreadsheet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

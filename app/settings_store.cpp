@@ -2,7 +2,7 @@
 // every change, as a snapshot of the window or as a merge of a record.
 #include "app/main_window.h"
 
-#include "app/base/window_fit.h"
+#include "core/window_fit.h"
 
 #include <QAction>
 #include <QComboBox>

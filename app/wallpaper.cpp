@@ -1,7 +1,7 @@
 // Background pictures: the next one, and the current one rendered at the
 // picture area's size in device pixels, through the cache (the pick and the
 // cache themselves are in wallpaper_rotation).
-#include "app/base/image_pipeline.h"
+#include "core/image_pipeline.h"
 #include "app/main_window.h"
 
 #include <QDir>

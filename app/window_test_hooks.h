@@ -20,6 +20,8 @@ struct VerseWindow::TestHooks {
     static const QStringList& wallpaper_files(const VerseWindow& w) { return w.wallpaper_files; }
     static const WallpaperCache& wallpaper_cache(const VerseWindow& w) { return w.wallpaper_cache; }
     static void clear_wallpaper_cache(VerseWindow& w) { w.wallpaper_cache.clear(); }
+    // The tests' stand-in editors live in the throwaway application directory.
+    static void set_program_dir(VerseWindow& w, const QString& dir) { w.program_dir = dir; }
     static void set_logo_image_path(VerseWindow& w, const QString& path)
     {
         w.logo_image_path = path;

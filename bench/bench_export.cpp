@@ -1,8 +1,8 @@
 // export_all_1000: each entry of messages.json looked up as the export
 // does, then the workbook written to /tmp/x.xlsx.
 #include "bench/bench_data.h"
-#include "app/base/spreadsheet.h"
-#include "verse/verse_utils.h"
+#include "core/spreadsheet.h"
+#include "verse/verse_api.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include <vips/vips8>
 
 #include "bench/bench_data.h"
-#include "app/base/image_pipeline.h"
+#include "core/image_pipeline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // count towards the peak memory of the timed run:
 //   /usr/bin/time -v bench_logo --benchmark_filter=png_xga
 #include "bench/bench_data.h"
-#include "app/base/image_pipeline.h"
+#include "core/image_pipeline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // A verse list entry of 2 MB, from the entry text to the passage, in a few
 // shapes: verses the index holds, verses only the loose scan finds, a book
 // the translation lacks, and text that holds no reference at all.
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // Prints the file size, the heap in use and the peak RSS growth of this
 // fresh process across load + index, and their ratios to the file size.
 #include "bench/bench_data.h"
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QFileInfo>
 

@@ -17,14 +17,6 @@ endif()
 
 install(TARGETS ${NALEMI_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The window starts the verse editor from its application directory.
-file(RELATIVE_PATH _editor ${CMAKE_INSTALL_FULL_DATADIR}/nalemi
-     ${CMAKE_INSTALL_FULL_BINDIR}/edit_json_messages)
-set(_link ${CMAKE_CURRENT_BINARY_DIR}/install/edit_json_messages)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
-file(CREATE_LINK ${_editor} ${_link} SYMBOLIC)
-install(FILES ${_link} DESTINATION ${NALEMI_DATA_DIR})
-
 # Data. The user's own bundle files (settings.json, an edited verse list) are
 # never installed: the verse list and first settings come from the sources.
 set(_data)

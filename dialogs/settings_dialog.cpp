@@ -1,8 +1,8 @@
 #include "dialogs/settings_dialog.h"
-#include "app/base/centring.h"
+#include "core/centring.h"
 
 #include "dialogs/prompts.h"
-#include "app/base/settings_keys.h"
+#include "core/settings_keys.h"
 #include "dialogs/translation_entries.h"
 #include "dialogs/wheel_guard.h"
 

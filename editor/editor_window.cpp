@@ -2,10 +2,10 @@
 
 #include "editor/editor_style.h"
 #include "editor/preview_panel.h"
-#include "app/base/settings_keys.h"
+#include "core/settings_keys.h"
 #include "editor/verse_list_model.h"
 #include "editor/verse_list_view.h"
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

@@ -2,7 +2,7 @@
 // preview on the right, buttons and shortcuts for every edit.
 #pragma once
 
-#include "app/base/app_directory.h"
+#include "core/app_directory.h"
 
 #include <QMainWindow>
 #include <QMessageBox>

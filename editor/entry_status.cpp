@@ -1,6 +1,6 @@
 #include "editor/entry_status.h"
 
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/base/app_directory.h"
+#include "core/app_directory.h"
 #include "editor/editor_window.h"
 
 #include "editor/editor_style.h"

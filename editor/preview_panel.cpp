@@ -1,7 +1,7 @@
 #include "editor/preview_panel.h"
 
 #include "editor/editor_style.h"
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "editor/verse_list_file.h"
 #include "verse/json_depth.h"
 #include "verse/json_numbers.h"
-#include "app/base/save_file.h"
+#include "core/save_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

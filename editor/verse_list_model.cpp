@@ -1,7 +1,7 @@
 #include "editor/verse_list_model.h"
 
-#include "app/base/save_file.h"
-#include "verse/verse_utils.h"
+#include "core/save_file.h"
+#include "verse/verse_api.h"
 
 #include <QColor>
 #include <QDataStream>

@@ -1,5 +1,5 @@
 // The version catalogue.
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <unicode/ustring.h>
 

@@ -1,6 +1,6 @@
 // The reader behind every data file: RapidJSON, in place and windowed.
 // Private to the verse library and its tests, benchmarks and fuzzers; the
-// library's users go through verse_utils.h.
+// library's users go through verse_api.h.
 #pragma once
 
 #include <QString>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "verse/json_file.h"
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <cstdint>
 #include <optional>

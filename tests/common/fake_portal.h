@@ -1,4 +1,4 @@
-// Starts tests/base/fake_wallpaper_portal on the session bus for as long as
+// Starts tests/core/fake_wallpaper_portal on the session bus for as long as
 // it lives, and reads what it recorded. The test must run on a bus of its
 // own (dbus-run-session).
 #pragma once

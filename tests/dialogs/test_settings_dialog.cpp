@@ -1,7 +1,7 @@
 #include "tests/common/find_part.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
-#include "app/base/settings_keys.h"
+#include "core/settings_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>

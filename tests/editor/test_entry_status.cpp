@@ -2,7 +2,7 @@
 #include "tests/editor/editor_fixtures.h"
 #include "editor/entry_status.h"
 #include "editor/verse_list_model.h"
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QIcon>
 #include <QTemporaryDir>

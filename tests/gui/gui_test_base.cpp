@@ -215,6 +215,7 @@ void GuiTestBase::write_picture(const QString& name, int w, int h, Qt::GlobalCol
 std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
 {
     auto w = std::make_unique<VerseWindow>(dir->path());
+    VerseWindow::TestHooks::set_program_dir(*w, dir->path());
     if (show) {
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))

@@ -1,7 +1,7 @@
 // The picture area on screen against a proper rendering of the current
 // picture at the area's size: after a first start, after a resize, and (run
 // again with QT_SCALE_FACTOR=2) in device pixels.
-#include "app/base/image_pipeline.h"
+#include "core/image_pipeline.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QGuiApplication>

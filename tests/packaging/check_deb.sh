@@ -30,8 +30,9 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] || problem "no ${size}x${size} icon"
 done
 rsvg-convert "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" >/dev/null || problem "scalable icon"
-[ "$(readlink -f "$root/usr/share/nalemi/edit_json_messages")" = "$root/usr/bin/edit_json_messages" ] ||
-  problem "the application directory does not lead to the verse editor"
+# The window finds the verse editor beside itself, not among its data.
+[ ! -e "$root/usr/share/nalemi/edit_json_messages" ] ||
+  problem "share/nalemi holds a verse editor"
 # Every translation the bundle ships, each a complete file.
 for base in kjv kjv_strongs web spanish asv ylt nheb; do
   file=$root/usr/share/nalemi/$base.json

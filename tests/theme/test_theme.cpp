@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
-#include "app/base/settings_keys.h"
+#include "core/settings_keys.h"
 #include "dialogs/theme.h"
 #include "editor/verse_list_view.h"
 

@@ -1,7 +1,7 @@
 // The application directory the build makes: everything the program reads
 // from it is there, current, and usable.
-#include "app/base/settings_keys.h"
-#include "verse/verse_utils.h"
+#include "core/settings_keys.h"
+#include "verse/verse_api.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Small helpers shared by the verse tests.
 #pragma once
 
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // sees none of the JSON reader behind it. This file includes nothing else of
 // the library, so it fails to compile when one of them brings RapidJSON in.
 #include "verse/json_numbers.h"
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #if defined(RAPIDJSON_RAPIDJSON_H_)
 #error "a public header of the verse library includes RapidJSON"

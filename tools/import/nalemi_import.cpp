@@ -3,7 +3,7 @@
 
 #include "tools/import/osis_file.h"
 #include "tools/import/osis_text.h"
-#include "app/base/save_file.h"
+#include "core/save_file.h"
 
 #include <QDir>
 #include <QFileInfo>

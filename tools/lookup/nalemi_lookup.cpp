@@ -1,6 +1,6 @@
 // nalemi-lookup [--json] FILE [REFERENCE...]
 // Looks verse entries up in a translation file the way the window does.
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Writes the bundle's first settings file, made from the settings table, to
 // the path given. Run by the build.
-#include "app/base/settings_file.h"
-#include "app/base/settings_record.h"
+#include "core/settings_file.h"
+#include "core/settings_record.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Entry text -> passage against a small translation in both shapes, which
 // hold the same verses in the same order and so must give the same result.
-#include "verse/verse_utils.h"
+#include "verse/verse_api.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,0 +1,125 @@
+#include "core/app_directory.h"
+
+#include "core/save_file.h"
+#include "verse/verse_api.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace app_directory {
+
+namespace {
+const QString SETTINGS_FILE = QStringLiteral("settings.json");
+const QString MESSAGES_FILE = QStringLiteral("messages.json");
+
+bool holds_verse_list(const QString& dir)
+{
+    return QFileInfo(QDir(dir).filePath(MESSAGES_FILE)).isFile();
+}
+
+// Whether this process may create and replace files in dir. access() also
+// sees what the permission bits do not: a read-only mount, an immutable directory.
+bool writable_directory(const QString& dir)
+{
+    return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
+}
+
+QString user_dir(QStandardPaths::StandardLocation generic)
+{
+    return QDir(QStandardPaths::writableLocation(generic)).filePath(QString::fromLatin1(DESKTOP_ID));
+}
+
+bool copy_into(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        *error = source.errorString();
+        return false;
+    }
+    return save_file::save_to_file(to, bytes, error);
+}
+}  // namespace
+
+QString resolve(const QString& program_dir)
+{
+    // A bundle that has its own verse list stays self-contained whatever lies around it.
+    if (holds_verse_list(program_dir))
+        return program_dir;
+    const QString shared = QDir::cleanPath(program_dir + QStringLiteral("/../share/nalemi"));
+    return holds_verse_list(shared) ? shared : program_dir;
+}
+
+QString current() { return resolve(QCoreApplication::applicationDirPath()); }
+
+Locations::Locations(const QString& app_dir)
+    : app_dir_(app_dir),
+      mode_(QFileInfo(app_dir).isDir() && !writable_directory(app_dir) ? Mode::PerUser
+                                                                        : Mode::Portable)
+{
+    if (mode_ == Mode::Portable) {
+        config_dir_ = app_dir_;
+        user_data_dir_ = app_dir_;
+        data_dirs_ = QStringList{app_dir_};
+        return;
+    }
+    config_dir_ = user_dir(QStandardPaths::GenericConfigLocation);
+    user_data_dir_ = user_dir(QStandardPaths::GenericDataLocation);
+    data_dirs_ = QStringList{user_data_dir_, app_dir_};
+}
+
+QString user_data_home() { return user_dir(QStandardPaths::GenericDataLocation); }
+
+QString Locations::settings_path() const { return QDir(config_dir_).filePath(SETTINGS_FILE); }
+
+QString Locations::messages_path() const { return QDir(config_dir_).filePath(MESSAGES_FILE); }
+
+QStringList Locations::seed() const
+{
+    QStringList errors;
+    if (mode_ == Mode::Portable)
+        return errors;
+    // A failure here shows in the copies below.
+    QDir().mkpath(config_dir_);
+    for (const QString& name : {SETTINGS_FILE, MESSAGES_FILE}) {
+        const QString mine = QDir(config_dir_).filePath(name);
+        const QString installed = QDir(app_dir_).filePath(name);
+        if (QFileInfo::exists(mine) || !QFileInfo(installed).isFile())
+            continue;
+        QString error;
+        if (!copy_into(installed, mine, &error))
+            errors << QStringLiteral("Error copying %1: %2").arg(name, error);
+    }
+    return errors;
+}
+
+QString Locations::dir_holding(const QString& name) const
+{
+    for (const QString& dir : data_dirs_)
+        if (QFileInfo(QDir(dir).filePath(name)).isFile())
+            return dir;
+    return app_dir_;
+}
+
+QString Locations::data_file(const QString& name) const { return QDir(dir_holding(name)).filePath(name); }
+
+QString Locations::translation_dir(const QString& display_name) const
+{
+    return dir_holding(verse::version_file_base(display_name) + QStringLiteral(".json"));
+}
+
+bool Locations::has_translation(const QString& display_name) const
+{
+    return verse::translation_installed(translation_dir(display_name), display_name);
+}
+
+}  // namespace app_directory

@@ -1,0 +1,163 @@
+#include "core/autostart.h"
+
+#include "core/app_directory.h"
+#include "core/save_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace autostart {
+
+namespace {
+
+QString config_home()
+{
+    const QString set = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!set.isEmpty() && QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString system_reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// mkdir -p, keeping the folders it made so a failed write can take them back.
+bool make_folders(const QString& path, QStringList* made, QString* error)
+{
+    QStringList missing;
+    QString at = QDir::cleanPath(path);
+    while (!QFileInfo(at).exists() && !QFileInfo(at).isSymLink()) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            break;
+        at = up;
+    }
+    for (const QString& folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+            *error = QStringLiteral("Could not create the folder %1: %2.")
+                         .arg(QDir::toNativeSeparators(folder), system_reason(errno));
+            return false;
+        }
+        made->prepend(folder);
+    }
+    if (!QFileInfo(path).isDir()) {
+        *error = QStringLiteral("Could not create the folder %1: %2.")
+                     .arg(QDir::toNativeSeparators(path), system_reason(ENOTDIR));
+        return false;
+    }
+    return true;
+}
+
+// Reserved characters of the Exec key: an argument holding one is quoted.
+bool needs_quotes(const QString& argument)
+{
+    if (argument.isEmpty())
+        return true;
+    static const QString RESERVED = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    for (const QChar c : argument)
+        if (RESERVED.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString entry_path()
+{
+    return config_home() + QStringLiteral("/autostart/") +
+           QString::fromLatin1(app_directory::DESKTOP_ID) + QStringLiteral(".desktop");
+}
+
+bool is_enabled() { return QFileInfo::exists(entry_path()); }
+
+QString exec_argument(const QString& argument)
+{
+    // First the Exec quoting rules, then the string escapes on top of them,
+    // which a reader undoes first.
+    QString quoted;
+    if (needs_quotes(argument)) {
+        quoted += QLatin1Char('"');
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                c == QLatin1Char('\\'))
+                quoted += QLatin1Char('\\');
+            quoted += c;
+        }
+        quoted += QLatin1Char('"');
+    } else {
+        quoted = argument;
+    }
+    QString escaped;
+    for (const QChar c : quoted) {
+        switch (c.unicode()) {
+        case '\\': escaped += QStringLiteral("\\\\"); break;
+        case '\n': escaped += QStringLiteral("\\n"); break;
+        case '\t': escaped += QStringLiteral("\\t"); break;
+        case '\r': escaped += QStringLiteral("\\r"); break;
+        case '%': escaped += QStringLiteral("%%"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QByteArray entry_text(const QString& program_path)
+{
+    const QString exec = exec_argument(program_path) + QLatin1Char(' ') +
+                         QString::fromLatin1(HIDDEN_OPTION);
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Nalemi\n"
+                          "Comment=Show a Bible passage over a background picture\n"
+                          "Exec=%1\n"
+                          "Icon=%2\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(exec, QString::fromLatin1(app_directory::DESKTOP_ID))
+        .toUtf8();
+}
+
+bool enable(const QString& program_path, QString* error)
+{
+    const QString path = entry_path();
+    QStringList made;
+    if (!make_folders(QFileInfo(path).path(), &made, error))
+        return false;
+    QString reason;
+    if (!save_file::save_to_file(path, entry_text(program_path), &reason)) {
+        for (const QString& folder : made)
+            QDir().rmdir(folder);
+        *error = QStringLiteral("Could not write %1: %2.")
+                     .arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    }
+    return true;
+}
+
+bool disable(QString* error)
+{
+    const QString path = entry_path();
+    QFile file(path);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    if (!file.remove()) {
+        *error = QStringLiteral("Could not remove %1: %2.")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool set_enabled(bool enabled, QString* error)
+{
+    return enabled ? enable(QCoreApplication::applicationFilePath(), error) : disable(error);
+}
+
+}  // namespace autostart

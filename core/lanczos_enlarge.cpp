@@ -1,0 +1,240 @@
+// Lanczos3 enlargement along one axis, vectorised where the CPU allows.
+#include "core/pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace image_pipeline {
+
+using vips::VError;
+
+namespace {
+
+// --- Lanczos3 enlargement --------------------------------------------------
+// libvips reduces with a true Lanczos3 kernel but enlarges only through
+// interpolators (bicubic at best), so enlarging axes are done here.
+
+constexpr int WEIGHT_BITS = 14;
+
+double lanczos3(double x)
+{
+    x = std::fabs(x);
+    if (x < 1e-12)
+        return 1.0;
+    if (x >= 3.0)
+        return 0.0;
+    const double px = M_PI * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+struct Taps {
+    int window = 0;             // weights per output sample
+    std::vector<int> first;     // first input index per output sample
+    std::vector<int> count;     // used weights per output sample
+    std::vector<int16_t> weight;
+};
+
+Taps make_taps(int in, int out)
+{
+    const double scale = double(in) / out;
+    const double filter_scale = std::max(scale, 1.0);
+    const double support = 3.0 * filter_scale;
+    Taps t;
+    t.window = int(std::ceil(support)) * 2 + 1;
+    t.first.resize(out);
+    t.count.resize(out);
+    t.weight.assign(size_t(out) * t.window, 0);
+    std::vector<double> w(t.window);
+    for (int o = 0; o < out; ++o) {
+        const double centre = (o + 0.5) * scale;
+        const int lo = std::max(int(centre - support + 0.5), 0);
+        const int hi = std::min(int(centre + support + 0.5), in);
+        const int n = std::min(hi - lo, t.window);
+        double sum = 0;
+        for (int k = 0; k < n; ++k) {
+            w[k] = lanczos3((lo + k - centre + 0.5) / filter_scale);
+            sum += w[k];
+        }
+        t.first[o] = lo;
+        t.count[o] = n;
+        for (int k = 0; k < n; ++k)
+            t.weight[size_t(o) * t.window + k] =
+                int16_t(std::lround(w[k] / (sum != 0 ? sum : 1) * (1 << WEIGHT_BITS)));
+    }
+    return t;
+}
+
+inline uint8_t clamp_fixed(int32_t acc)
+{
+    acc >>= WEIGHT_BITS;
+    return uint8_t(acc < 0 ? 0 : acc > 255 ? 255 : acc);
+}
+
+// Runs fn(begin, end) over [0, n) split across two threads, and returns
+// when both are done: the call stays synchronous. Two, whatever libvips
+// uses: these loops are the screenshot's enlargement and the picture's
+// resize, where a second thread halves the wait.
+constexpr int RESAMPLE_THREADS = 2;
+
+template <typename Fn>
+void parallel_for(int n, Fn fn)
+{
+    const int threads = std::clamp(RESAMPLE_THREADS, 1, std::max(1, n / 8));
+    if (threads == 1) {
+        fn(0, n);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const int chunk = (n + threads - 1) / threads;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back([=, &fn] { fn(std::min(n, i * chunk), std::min(n, (i + 1) * chunk)); });
+    fn(0, std::min(n, chunk));
+    for (auto& h : helpers)
+        h.join();
+}
+
+// The one hot loop: each output row is a weighted sum of whole input rows,
+// which vectorises well. Widths are handled by transposing around it.
+void resample_rows_portable(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+{
+    std::vector<int32_t> acc(row);
+    for (int y = begin; y < end; ++y) {
+        std::fill(acc.begin(), acc.end(), 1 << (WEIGHT_BITS - 1));
+        const int16_t* w = &t.weight[size_t(y) * t.window];
+        for (int k = 0; k < t.count[y]; ++k) {
+            const uint8_t* s = src + size_t(t.first[y] + k) * row;
+            const int32_t wk = w[k];
+            for (size_t i = 0; i < row; ++i)
+                acc[i] += wk * int32_t(s[i]);
+        }
+        uint8_t* d = dst + size_t(y) * row;
+        for (size_t i = 0; i < row; ++i)
+            d[i] = clamp_fixed(acc[i]);
+    }
+}
+
+#if defined(__x86_64__)
+// Same sums, two input rows per multiply-add, 16 bytes at a time; the
+// result is bit-identical to the portable loop.
+__attribute__((target("avx2"))) void
+resample_rows_avx2(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+{
+    for (int y = begin; y < end; ++y) {
+        const int16_t* w = &t.weight[size_t(y) * t.window];
+        const int n = t.count[y];
+        const uint8_t* base = src + size_t(t.first[y]) * row;
+        uint8_t* d = dst + size_t(y) * row;
+        size_t i = 0;
+        for (; i + 16 <= row; i += 16) {
+            __m256i lo = _mm256_set1_epi32(1 << (WEIGHT_BITS - 1));
+            __m256i hi = lo;
+            for (int k = 0; k < n; k += 2) {
+                const uint8_t* s = base + size_t(k) * row + i;
+                const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+                const bool pair = k + 1 < n;
+                const __m256i b = pair ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + row)))
+                                       : _mm256_setzero_si256();
+                // Both weights as raw 16-bit halves: shifting a negative
+                // int16 left would be undefined.
+                const uint32_t w_hi = pair ? uint16_t(w[k + 1]) : 0u;
+                const __m256i wp = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(w[k])) | (w_hi << 16)));
+                lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wp));
+                hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wp));
+            }
+            // The unpacks and packs both work per 128-bit lane, so the order comes back.
+            const __m256i p16 = _mm256_packs_epi32(_mm256_srai_epi32(lo, WEIGHT_BITS), _mm256_srai_epi32(hi, WEIGHT_BITS));
+            const __m256i p8 = _mm256_permute4x64_epi64(_mm256_packus_epi16(p16, p16), 0x08);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(p8));
+        }
+        for (; i < row; ++i) {
+            int32_t acc = 1 << (WEIGHT_BITS - 1);
+            for (int k = 0; k < n; ++k)
+                acc += w[k] * int32_t(base[size_t(k) * row + i]);
+            d[i] = clamp_fixed(acc);
+        }
+    }
+}
+#endif
+
+void resample_rows(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return resample_rows_avx2(src, row, t, begin, end, dst);
+#endif
+    resample_rows_portable(src, row, t, begin, end, dst);
+}
+
+template <int B>
+void transpose_pixels(const uint8_t* src, int w, int h, uint8_t* dst)
+{
+    // Tiles keep both sides in cache; each inner run writes contiguously.
+    constexpr int tile = 64;
+    const size_t src_row = size_t(w) * B;
+    parallel_for((w + tile - 1) / tile, [&](int begin, int end) {
+        for (int x0 = begin * tile; x0 < std::min(w, end * tile); x0 += tile)
+            for (int y0 = 0; y0 < h; y0 += tile) {
+                const int x1 = std::min(x0 + tile, w), y1 = std::min(y0 + tile, h);
+                for (int x = x0; x < x1; ++x) {
+                    uint8_t* d = dst + (size_t(x) * h + y0) * B;
+                    const uint8_t* s = src + size_t(y0) * src_row + size_t(x) * B;
+                    for (int y = y0; y < y1; ++y, d += B, s += src_row)
+                        for (int c = 0; c < B; ++c)
+                            d[c] = s[c];
+                }
+            }
+    });
+}
+
+Pixels transposed(const Pixels& in)
+{
+    Pixels out = Pixels::allocate(in.height, in.width, in.bands);
+    switch (in.bands) {
+    case 1: transpose_pixels<1>(in.data.get(), in.width, in.height, out.data.get()); break;
+    case 3: transpose_pixels<3>(in.data.get(), in.width, in.height, out.data.get()); break;
+    case 4: transpose_pixels<4>(in.data.get(), in.width, in.height, out.data.get()); break;
+    default: throw VError("unsupported band count");
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+using RowKernel = void (*)(const uint8_t*, size_t, const Taps&, int, int, uint8_t*);
+
+Pixels resample_height_with(const Pixels& in, int out_h, RowKernel kernel)
+{
+    const Taps t = make_taps(in.height, out_h);
+    Pixels out = Pixels::allocate(in.width, out_h, in.bands);
+    parallel_for(out_h, [&](int begin, int end) {
+        kernel(in.data.get(), in.stride(), t, begin, end, out.data.get());
+    });
+    return out;
+}
+}  // namespace
+
+Pixels resample_height(const Pixels& in, int out_h)
+{
+    return resample_height_with(in, out_h, resample_rows);
+}
+
+Pixels resample_height_portable(const Pixels& in, int out_h)
+{
+    return resample_height_with(in, out_h, resample_rows_portable);
+}
+
+Pixels resample_width(const Pixels& in, int out_w)
+{
+    return transposed(resample_height(transposed(in), out_w));
+}
+
+}  // namespace image_pipeline

@@ -1,0 +1,265 @@
+// Where the programs look for their data: beside themselves (the bundle) or
+// in share/nalemi next to their bin/ (an install under a prefix); and where
+// each file lives when that directory is read-only.
+#include "core/app_directory.h"
+#include "tests/common/read_only_install.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using app_directory::Locations;
+
+namespace {
+void write(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+}  // namespace
+
+class TestAppDirectory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resolve_data();
+    void resolve();
+
+    void init();
+    void cleanup();
+    void mode_data();
+    void mode();
+    void user_dirs_are_the_ids_standard_locations();
+    void first_use_seeds_the_users_copies();
+    void seeding_keeps_the_users_copies();
+    void seeding_failure_is_reported();
+    void portable_seeds_nothing();
+    void data_files_are_found_the_users_first_data();
+    void data_files_are_found_the_users_first();
+
+private:
+    // A read-only install holding settings.json and messages.json.
+    void lock_install();
+
+    std::unique_ptr<QTemporaryDir> install;
+    std::unique_ptr<UserDirs> user;
+    std::unique_ptr<ReadOnlyDir> lock;
+};
+
+void TestAppDirectory::resolve_data()
+{
+    // Paths below a throwaway root; "prog" is the directory that holds the program.
+    QTest::addColumn<QString>("prog");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("dirs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("bundle") << "bundle" << QStringList{"bundle/messages.json"} << QStringList{}
+                            << "bundle";
+    QTest::newRow("installed") << "usr/bin" << QStringList{"usr/share/nalemi/messages.json"}
+                               << QStringList{} << "usr/share/nalemi";
+    QTest::newRow("bundle beside an install") << "usr/bin"
+        << QStringList{"usr/bin/messages.json", "usr/share/nalemi/messages.json"} << QStringList{}
+        << "usr/bin";
+    QTest::newRow("share without a verse list") << "usr/bin" << QStringList{"usr/share/nalemi/kjv.json"}
+                                                << QStringList{} << "usr/bin";
+    QTest::newRow("verse list that is a directory") << "usr/bin" << QStringList{}
+        << QStringList{"usr/share/nalemi/messages.json"} << "usr/bin";
+    QTest::newRow("other program's share") << "usr/bin" << QStringList{"usr/share/other/messages.json"}
+                                           << QStringList{} << "usr/bin";
+    QTest::newRow("nothing anywhere") << "bin" << QStringList{} << QStringList{} << "bin";
+}
+
+void TestAppDirectory::resolve()
+{
+    QFETCH(QString, prog);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, dirs);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir base(root.path());
+    QVERIFY(base.mkpath(prog));
+    for (const QString& d : dirs) QVERIFY(base.mkpath(d));
+    for (const QString& f : files) {
+        QVERIFY(base.mkpath(QFileInfo(base.filePath(f)).path()));
+        QFile file(base.filePath(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+    }
+
+    QCOMPARE(app_directory::resolve(base.filePath(prog)), QDir::cleanPath(base.filePath(expected)));
+}
+
+void TestAppDirectory::init()
+{
+    install = std::make_unique<QTemporaryDir>();
+    QVERIFY(install->isValid());
+    user = std::make_unique<UserDirs>();
+}
+
+void TestAppDirectory::cleanup()
+{
+    lock.reset();
+    user.reset();
+    install.reset();
+}
+
+void TestAppDirectory::lock_install()
+{
+    write(install->filePath("settings.json"), "{\"default_bible_version\": \"KJV\"}");
+    write(install->filePath("messages.json"), "[{\"verse\": \"John 3:16\"}]");
+    lock = std::make_unique<ReadOnlyDir>(install->path());
+    if (!lock->ok())
+        QSKIP("the directory cannot be made read-only here");
+}
+
+void TestAppDirectory::mode_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("per_user");
+    QTest::newRow("writable: the bundle") << "writable" << false;
+    QTest::newRow("read-only: a system install") << "read-only" << true;
+    QTest::newRow("missing directory") << "missing" << false;
+}
+
+void TestAppDirectory::mode()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, per_user);
+    QString app = install->path();
+    if (kind == "read-only")
+        lock_install();
+    if (kind == "missing")
+        app = install->filePath("gone");
+
+    const Locations where(app);
+    QCOMPARE(where.per_user(), per_user);
+    QCOMPARE(where.app_dir(), app);
+    if (per_user) {
+        QCOMPARE(where.config_dir(), user->config());
+        QCOMPARE(where.user_data_dir(), user->data());
+        QCOMPARE(where.data_dirs(), QStringList({user->data(), app}));
+        QCOMPARE(where.settings_path(), user->config() + "/settings.json");
+        QCOMPARE(where.messages_path(), user->config() + "/messages.json");
+    } else {
+        QCOMPARE(where.config_dir(), app);
+        QCOMPARE(where.user_data_dir(), app);
+        QCOMPARE(where.data_dirs(), QStringList{app});
+        QCOMPARE(where.settings_path(), app + "/settings.json");
+    }
+    // Deciding creates nothing anywhere.
+    QVERIFY(!QFileInfo::exists(user->config_home()));
+    QVERIFY(!QFileInfo::exists(user->data_home()));
+}
+
+void TestAppDirectory::user_dirs_are_the_ids_standard_locations()
+{
+    lock_install();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QString::fromLatin1(app_directory::DESKTOP_ID));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setApplicationName(name);
+    const Locations where(install->path());
+    QCOMPARE(where.config_dir(), config);
+    QCOMPARE(where.user_data_dir(), data);
+}
+
+void TestAppDirectory::first_use_seeds_the_users_copies()
+{
+    lock_install();
+    const Locations where(install->path());
+    QCOMPARE(where.seed(), QStringList());
+    QCOMPARE(read(where.settings_path()), read(install->filePath("settings.json")));
+    QCOMPARE(read(where.messages_path()), read(install->filePath("messages.json")));
+    QCOMPARE(lock->entries(), QStringList({"messages.json", "settings.json"}));
+}
+
+void TestAppDirectory::seeding_keeps_the_users_copies()
+{
+    lock_install();
+    write(user->config() + "/messages.json", "[{\"verse\": \"Psalm 23:1\"}]");
+    const Locations where(install->path());
+    QCOMPARE(where.seed(), QStringList());
+    QCOMPARE(read(where.messages_path()), QByteArray("[{\"verse\": \"Psalm 23:1\"}]"));
+    // The one the user lacked is still copied.
+    QCOMPARE(read(where.settings_path()), read(install->filePath("settings.json")));
+}
+
+void TestAppDirectory::seeding_failure_is_reported()
+{
+    lock_install();
+    // A file where the configuration directory should go.
+    write(user->config(), "not a directory");
+    const Locations where(install->path());
+    const QStringList errors = where.seed();
+    QCOMPARE(errors.size(), 2);
+    QVERIFY2(errors[0].startsWith("Error copying settings.json: ") &&
+                 errors[0].size() > QString("Error copying settings.json: ").size(),
+             qPrintable(errors[0]));
+    QVERIFY2(errors[1].startsWith("Error copying messages.json: "), qPrintable(errors[1]));
+    QCOMPARE(read(user->config()), QByteArray("not a directory"));
+}
+
+void TestAppDirectory::portable_seeds_nothing()
+{
+    write(install->filePath("settings.json"), "{}");
+    const Locations where(install->path());
+    QCOMPARE(where.seed(), QStringList());
+    QVERIFY(!QFileInfo::exists(user->config_home()));
+    QCOMPARE(read(where.settings_path()), QByteArray("{}"));
+}
+
+void TestAppDirectory::data_files_are_found_the_users_first_data()
+{
+    QTest::addColumn<QStringList>("in_install");
+    QTest::addColumn<QStringList>("in_user_data");
+    QTest::addColumn<QString>("found_in");  // "install", "user", or "none"
+    QTest::newRow("installed only") << QStringList{"web.json"} << QStringList{} << "install";
+    QTest::newRow("the user's only") << QStringList{} << QStringList{"web.json"} << "user";
+    QTest::newRow("both: the user's wins") << QStringList{"web.json"} << QStringList{"web.json"}
+                                           << "user";
+    QTest::newRow("neither") << QStringList{} << QStringList{} << "none";
+    QTest::newRow("a directory of that name is no file")
+        << QStringList{"web.json"} << QStringList{"web.json/"} << "install";
+}
+
+void TestAppDirectory::data_files_are_found_the_users_first()
+{
+    QFETCH(QStringList, in_install);
+    QFETCH(QStringList, in_user_data);
+    QFETCH(QString, found_in);
+    for (const QString& name : in_install)
+        write(install->filePath(name), "{}");
+    for (const QString& name : in_user_data) {
+        if (name.endsWith('/'))
+            QVERIFY(QDir().mkpath(user->data() + "/" + name));
+        else
+            write(user->data() + "/" + name, "{}");
+    }
+    lock_install();
+    const Locations where(install->path());
+    const QString expected = found_in == "user" ? user->data() : install->path();
+    QCOMPARE(where.dir_holding("web.json"), expected);
+    QCOMPARE(where.data_file("web.json"), expected + "/web.json");
+    QCOMPARE(where.translation_dir("WEB"), expected);
+    QCOMPARE(where.has_translation("WEB"), found_in != "none");
+    QCOMPARE(where.has_translation("ASV"), false);
+}
+
+QTEST_GUILESS_MAIN(TestAppDirectory)
+#include "test_app_directory.moc"

@@ -1,0 +1,256 @@
+// Start at login: where the entry goes, what it says (read back as a desktop
+// reads it), and that a failed write or removal says why and changes nothing.
+#include "core/autostart.h"
+#include "tests/common/write_failures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <glib.h>
+
+namespace {
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The Exec line as a desktop's launcher takes it apart: the key file's
+// string escapes, "%%", then the quoting rules (those of a shell's double
+// quotes for the characters the format escapes).
+QStringList launched_arguments(const QByteArray& entry, QString* problem)
+{
+    QStringList out;
+    GKeyFile* file = g_key_file_new();
+    GError* err = nullptr;
+    if (!g_key_file_load_from_data(file, entry.constData(), gsize(entry.size()), G_KEY_FILE_NONE,
+                                   &err)) {
+        *problem = QString::fromUtf8(err->message);
+        g_error_free(err);
+        g_key_file_free(file);
+        return out;
+    }
+    gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", &err);
+    g_key_file_free(file);
+    if (!exec) {
+        *problem = QString::fromUtf8(err->message);
+        g_error_free(err);
+        return out;
+    }
+    QString line = QString::fromUtf8(exec);
+    g_free(exec);
+    line.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    gchar** argv = nullptr;
+    if (!g_shell_parse_argv(line.toUtf8().constData(), nullptr, &argv, &err)) {
+        *problem = QString::fromUtf8(err->message);
+        g_error_free(err);
+        return out;
+    }
+    for (gchar** a = argv; *a; ++a)
+        out << QString::fromUtf8(*a);
+    g_strfreev(argv);
+    return out;
+}
+
+}  // namespace
+
+class TestAutostart : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+    QByteArray saved_home;
+    QByteArray saved_config;
+
+    QString config() const { return home->filePath("config"); }
+    QString expected_entry() const
+    {
+        return config() + "/autostart/example.hopwell.Nalemi.desktop";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        saved_home = qgetenv("HOME");
+        saved_config = qgetenv("XDG_CONFIG_HOME");
+    }
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        QVERIFY(home->isValid());
+        qputenv("HOME", QFile::encodeName(home->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
+    }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", saved_home);
+        qputenv("XDG_CONFIG_HOME", saved_config);
+    }
+
+    void entry_path_follows_config_home_data()
+    {
+        QTest::addColumn<QByteArray>("config_home");
+        QTest::addColumn<QString>("under_home");
+        QTest::newRow("set") << QByteArray("/elsewhere/cfg") << QString();
+        QTest::newRow("unset") << QByteArray() << QString("/.config");
+        QTest::newRow("relative is ignored") << QByteArray("cfg") << QString("/.config");
+        QTest::newRow("trailing slash") << QByteArray("/elsewhere/cfg/") << QString();
+    }
+    void entry_path_follows_config_home()
+    {
+        QFETCH(QByteArray, config_home);
+        QFETCH(QString, under_home);
+        if (config_home.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config_home);
+        const QString base = under_home.isEmpty() ? QString("/elsewhere/cfg")
+                                                  : home->path() + under_home;
+        QCOMPARE(autostart::entry_path(), base + "/autostart/example.hopwell.Nalemi.desktop");
+    }
+
+    void exec_line_gives_back_the_path_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("plain") << "/usr/bin/nalemi" << false;
+        QTest::newRow("space") << "/home/ann/My Programs/nalemi" << true;
+        QTest::newRow("double quote") << "/opt/\"x\"/nalemi" << true;
+        QTest::newRow("single quote") << "/home/o'neil/nalemi" << true;
+        QTest::newRow("backslash") << "/opt/a\\b/nalemi" << true;
+        QTest::newRow("dollar and backtick") << "/opt/$HOME/`id`/nalemi" << true;
+        QTest::newRow("percent") << "/opt/100%/nalemi" << false;
+        QTest::newRow("percent field code lookalike") << "/opt/%u dir/nalemi" << true;
+        QTest::newRow("newline and tab") << "/opt/a\nb\tc/nalemi" << true;
+        QTest::newRow("shell characters") << "/opt/a;b&c|d>e<f*g?h#i(j)~k/nalemi" << true;
+        QTest::newRow("non-ASCII") << QString::fromUtf8("/home/zoë/Programme/nalemi") << false;
+    }
+    void exec_line_gives_back_the_path()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, quoted);
+        const QByteArray entry = autostart::entry_text(program);
+        QString problem;
+        const QStringList args = launched_arguments(entry, &problem);
+        QCOMPARE(problem, QString());
+        QCOMPARE(args, QStringList({program, "--hidden"}));
+        QCOMPARE(autostart::exec_argument(program).startsWith('"'), quoted);
+    }
+
+    void written_entry_is_valid()
+    {
+        QString error;
+        QVERIFY(autostart::enable("/opt/My Programs/nalemi", &error));
+        QCOMPARE(error, QString());
+        QProcess validate;
+        validate.start("desktop-file-validate", {expected_entry()});
+        QVERIFY(validate.waitForFinished(30000));
+        const QString said = QString::fromUtf8(validate.readAllStandardOutput() +
+                                               validate.readAllStandardError());
+        QVERIFY2(validate.exitCode() == 0 && !said.contains("error:"), qPrintable(said));
+        QVERIFY2(!said.contains("warning:"), qPrintable(said));
+    }
+
+    void enable_then_disable()
+    {
+        QVERIFY(!autostart::is_enabled());
+        QString error;
+        QVERIFY(autostart::enable("/usr/bin/nalemi", &error));
+        QVERIFY(autostart::is_enabled());
+        QCOMPARE(autostart::entry_path(), expected_entry());
+        QCOMPARE(read_bytes(expected_entry()), autostart::entry_text("/usr/bin/nalemi"));
+        // Enabling again rewrites the entry for the program as it is now.
+        QVERIFY(autostart::enable("/opt/nalemi/nalemi", &error));
+        QCOMPARE(read_bytes(expected_entry()), autostart::entry_text("/opt/nalemi/nalemi"));
+        QVERIFY(autostart::disable(&error));
+        QVERIFY(!autostart::is_enabled());
+        QVERIFY(!QFileInfo::exists(expected_entry()));
+        // Nothing to remove is no failure.
+        QVERIFY(autostart::disable(&error));
+        QCOMPARE(error, QString());
+    }
+
+    void state_is_the_file_alone()
+    {
+        QVERIFY(QDir().mkpath(config() + "/autostart"));
+        QFile hand_made(expected_entry());
+        QVERIFY(hand_made.open(QIODevice::WriteOnly));
+        hand_made.write("[Desktop Entry]\nType=Application\nName=Mine\nExec=true\n");
+        hand_made.close();
+        QVERIFY(autostart::is_enabled());
+    }
+
+    void set_enabled_uses_the_running_program()
+    {
+        QString error;
+        QVERIFY(autostart::set_enabled(true, &error));
+        QString problem;
+        const QStringList args = launched_arguments(read_bytes(expected_entry()), &problem);
+        QCOMPARE(args, QStringList({QCoreApplication::applicationFilePath(), "--hidden"}));
+        QVERIFY(QFileInfo(args.first()).isAbsolute());
+        QVERIFY(autostart::set_enabled(false, &error));
+        QVERIFY(!autostart::is_enabled());
+    }
+
+    void config_home_is_a_file()
+    {
+        QFile blocker(config());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString error;
+        QVERIFY(!autostart::enable("/usr/bin/nalemi", &error));
+        QCOMPARE(error, "Could not create the folder " + config() + "/autostart: " +
+                            QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
+        QVERIFY(QFileInfo(config()).isFile());
+        QVERIFY(!autostart::is_enabled());
+    }
+
+    void failed_write_changes_nothing()
+    {
+        // No room for the entry: the folders made for it go again.
+        {
+            write_failures::FileSizeLimit limit(16);
+            QVERIFY(limit.ok());
+            QString error;
+            QVERIFY(!autostart::enable("/usr/bin/nalemi", &error));
+            QCOMPARE(error, "Could not write " + expected_entry() + ": " +
+                                write_failures::too_large() + ".");
+        }
+        QVERIFY(!QFileInfo::exists(config()));
+
+        // An existing entry keeps its bytes.
+        QString error;
+        QVERIFY(autostart::enable("/usr/bin/nalemi", &error));
+        const QByteArray before = read_bytes(expected_entry());
+        {
+            write_failures::FileSizeLimit limit(16);
+            QVERIFY(!autostart::enable("/opt/other/place/nalemi", &error));
+        }
+        QCOMPARE(read_bytes(expected_entry()), before);
+        QCOMPARE(QDir(config() + "/autostart").entryList(QDir::Files | QDir::Hidden),
+                 QStringList("example.hopwell.Nalemi.desktop"));
+    }
+
+    void failed_removal_says_why()
+    {
+        QString error;
+        QVERIFY(autostart::enable("/usr/bin/nalemi", &error));
+        const QString folder = config() + "/autostart";
+        // Even root cannot unlink from an immutable folder.
+        if (QProcess::execute("chattr", {"+i", folder}) != 0)
+            QSKIP("chattr +i is not possible here");
+        const bool removed = autostart::disable(&error);
+        QProcess::execute("chattr", {"-i", folder});
+        QVERIFY(!removed);
+        QVERIFY2(error.startsWith("Could not remove " + expected_entry() + ": "), qPrintable(error));
+        QVERIFY(error.size() > QString("Could not remove " + expected_entry() + ": .").size());
+        QVERIFY(autostart::is_enabled());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "test_autostart.moc"
