@@ -1,10 +1,10 @@
 // The shown verse as the desktop background: the picture and the verse box
 // composed at the size of the window's screen, written to the user's data
 // directory and handed to the desktop (the hand-off is desktop_background).
+#include "app/main_window.h"
 #include "core/app_directory.h"
 #include "core/desktop_background.h"
 #include "core/image_pipeline.h"
-#include "app/main_window.h"
 #include "dialogs/prompts.h"
 
 #include <QAction>
@@ -55,8 +55,8 @@ QImage VerseWindow::compose_desktop_background() const
     // The verse box as the window lays it out, scaled as a whole so that it
     // keeps its place and proportions on a screen of another shape.
     const QSize area = wallpaper_label->size();
-    const double scale = std::min(double(target.width()) / area.width(),
-                                  double(target.height()) / area.height());
+    const double scale =
+        std::min(double(target.width()) / area.width(), double(target.height()) / area.height());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     painter.translate((target.width() - area.width() * scale) / 2,
@@ -68,7 +68,10 @@ QImage VerseWindow::compose_desktop_background() const
     return canvas;
 }
 
-void VerseWindow::set_desktop_background() { hand_over_desktop_background(BackgroundReport::Always); }
+void VerseWindow::set_desktop_background()
+{
+    hand_over_desktop_background(BackgroundReport::Always);
+}
 
 void VerseWindow::toggle_keep_desktop_background()
 {
@@ -100,10 +103,10 @@ void VerseWindow::hand_over_desktop_background(BackgroundReport report)
     const QImage composed = compose_desktop_background();
     QString logo_error;
     const image_pipeline::Screenshot shot =
-        composed.isNull() ? image_pipeline::Screenshot()
-                          : image_pipeline::compose_screenshot(composed, composed.size(),
-                                                               logo_image_path, logo_position,
-                                                               &logo_error);
+        composed.isNull()
+            ? image_pipeline::Screenshot()
+            : image_pipeline::compose_screenshot(composed, composed.size(), logo_image_path,
+                                                 logo_position, &logo_error);
     if (!logo_error.isEmpty())
         print_error("Error applying logo: ", logo_error);
     if (shot.is_null()) {

@@ -1,8 +1,8 @@
 // Starting things from the menu: the manual, the verse editor and the dialogs.
+#include "app/main_window.h"
 #include "core/autostart.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
-#include "app/main_window.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
 
@@ -59,4 +59,7 @@ void VerseWindow::show_settings_dialog()
         prompts::warning(this, QStringLiteral("Start at Login"), error);
 }
 
-void VerseWindow::show_about() { show_about_dialog(this, application_dir, locations.user_data_dir()); }
+void VerseWindow::show_about()
+{
+    show_about_dialog(this, application_dir, locations.user_data_dir());
+}

@@ -1,7 +1,7 @@
 // The verse display cycle: loading the data, showing a random passage,
 // styling and centring the verse box, and the update timer.
-#include "core/verse_box_fit.h"
 #include "app/main_window.h"
+#include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
 
 #include <QComboBox>
@@ -16,7 +16,8 @@ void VerseWindow::load_data()
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();
-    translation = verse::load_translation(locations.translation_dir(current_version), current_version);
+    translation =
+        verse::load_translation(locations.translation_dir(current_version), current_version);
 }
 
 bool VerseWindow::translation_installed(const QString& name) const
@@ -177,8 +178,8 @@ void VerseWindow::position_verse_label()
         return size;
     };
     // In full screen the fit starts from the chosen size grown with the area.
-    const verse_box_fit::Fit fit = verse_box_fit::fit(
-        box_body, box_tail, qRound(shown_verse_font().pointSizeF()), H, measure);
+    const verse_box_fit::Fit fit =
+        verse_box_fit::fit(box_body, box_tail, qRound(shown_verse_font().pointSizeF()), H, measure);
     QFont font = verse_font;
     font.setPointSize(fit.point_size);
     verse_label->setFont(font);

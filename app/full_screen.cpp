@@ -1,9 +1,9 @@
 // Full screen on the screen the user picks: the control bar hidden (the menu
 // is a right-click away), the pointer hidden while it rests, the verse text
 // grown with the picture area, and the windowed geometry kept for the return.
+#include "app/main_window.h"
 #include "core/verse_scale.h"
 #include "core/window_fit.h"
-#include "app/main_window.h"
 
 #include <QAction>
 #include <QEvent>
@@ -144,10 +144,9 @@ void VerseWindow::screen_removed(QScreen* gone)
         // Back to a window on the primary screen, wherever it used to be.
         QScreen* primary = QGuiApplication::primaryScreen();
         if (primary && primary != gone) {
-            windowed_geometry = window_fit::fit(windowed_geometry.x(), windowed_geometry.y(),
-                                                windowed_geometry.width(),
-                                                windowed_geometry.height(), minimumSize(),
-                                                {primary->availableGeometry()});
+            windowed_geometry = window_fit::fit(
+                windowed_geometry.x(), windowed_geometry.y(), windowed_geometry.width(),
+                windowed_geometry.height(), minimumSize(), {primary->availableGeometry()});
             windowed_screen = primary;
         }
         leave_full_screen();
@@ -174,7 +173,6 @@ bool VerseWindow::full_screen_event(QObject* obj, QEvent* event)
         unsetCursor();
         pointer_timer->start();
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 
 const QStringList FONT_OPTIONS = {
     QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
@@ -27,8 +27,9 @@ const QStringList FONT_OPTIONS = {
 const char* const APP_BG_COLOR = "#2d3640";
 const char* const BUTTON_BG_COLOR = "#1e242b";
 const char* const BUTTON_TEXT_COLOR = "white";
-const QString BUTTON_STYLE = QStringLiteral("background-color: %1; color: %2; padding: 5px;")
-                                 .arg(QLatin1String(BUTTON_BG_COLOR), QLatin1String(BUTTON_TEXT_COLOR));
+const QString BUTTON_STYLE =
+    QStringLiteral("background-color: %1; color: %2; padding: 5px;")
+        .arg(QLatin1String(BUTTON_BG_COLOR), QLatin1String(BUTTON_TEXT_COLOR));
 const QString MENU_BUTTON_STYLE = BUTTON_STYLE;
 const QString MENU_BUTTON_HOVER_STYLE =
     QStringLiteral("background-color: #fbbc04; color: black; padding: 5px;");
@@ -56,8 +57,7 @@ QString default_text(const settings_keys::Key& key)
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     : QMainWindow(parent),
       application_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
-      program_dir(QCoreApplication::applicationDirPath()),
-      locations(application_dir),
+      program_dir(QCoreApplication::applicationDirPath()), locations(application_dir),
       settings_store(locations.settings_path())
 {
     image_pipeline::init();
@@ -119,9 +119,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->installEventFilter(this);
     // Square, and as tall as the other controls of the bar.
     int side = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
-                                                      update_interval_dropdown, font_dropdown,
-                                                      version_dropdown}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{save_button, generate_button, update_interval_dropdown,
+                                         font_dropdown, version_dropdown}) {
         w->ensurePolished();
         side = std::max(side, w->sizeHint().height());
     }
@@ -195,9 +195,9 @@ void VerseWindow::build_control_bar()
 
     QFont control_font(QStringLiteral("Roboto Condensed"), 11);
     control_font.setBold(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{save_button, generate_button,
-                                                      update_interval_dropdown, font_dropdown,
-                                                      version_dropdown}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{save_button, generate_button, update_interval_dropdown,
+                                         font_dropdown, version_dropdown}) {
         w->setFont(control_font);
         w->setStyleSheet(BUTTON_STYLE);
         bar->addWidget(w);

@@ -32,8 +32,8 @@
 #include "core/settings_record.h"
 #include "core/verse_history.h"
 #include "core/verse_pick.h"
-#include "verse/verse_api.h"
 #include "core/wallpaper_rotation.h"
+#include "verse/verse_api.h"
 
 #include <QFont>
 #include <QMainWindow>

@@ -7,9 +7,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -104,8 +104,7 @@ void VerseWindow::build_menu()
     connect(generate_action, &QAction::triggered, this, &VerseWindow::update_verse);
     connect(previous_verse_action, &QAction::triggered, this, &VerseWindow::show_previous_verse);
     connect(next_verse_action, &QAction::triggered, this, &VerseWindow::show_next_verse);
-    connect(set_background_action, &QAction::triggered, this,
-            &VerseWindow::set_desktop_background);
+    connect(set_background_action, &QAction::triggered, this, &VerseWindow::set_desktop_background);
     connect(keep_background_action, &QAction::triggered, this,
             &VerseWindow::toggle_keep_desktop_background);
     connect(copy_action, &QAction::triggered, this, &VerseWindow::copy_text);
@@ -139,8 +138,8 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 
 void VerseWindow::setup_system_tray()
 {
-    tray_icon = new QSystemTrayIcon(QIcon(QDir(application_dir).filePath(QStringLiteral("nalemi_x48.ico"))),
-                                    this);
+    tray_icon = new QSystemTrayIcon(
+        QIcon(QDir(application_dir).filePath(QStringLiteral("nalemi_x48.ico"))), this);
     tray_icon->setObjectName(QStringLiteral("tray_icon"));
     tray_icon->setToolTip(QStringLiteral("Nalemi"));
     // The tray menu lives as long as the icon.

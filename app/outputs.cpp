@@ -1,10 +1,10 @@
 // What the user takes out of the window: screenshots, spreadsheets and
 // clipboard copies.
+#include "app/main_window.h"
 #include "core/image_pipeline.h"
 #include "core/screen_capture.h"
-#include "app/main_window.h"
-#include "dialogs/prompts.h"
 #include "core/spreadsheet.h"
+#include "dialogs/prompts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -103,7 +103,8 @@ void VerseWindow::export_to_excel(bool only_current)
     progress.setAutoReset(false);
     progress.setValue(0);
     const auto advance = [&](int phase_start, int phase_span, size_t done, size_t total) {
-        const int value = phase_start + int(qMin(done, total) * phase_span / qMax<size_t>(total, 1));
+        const int value =
+            phase_start + int(qMin(done, total) * phase_span / qMax<size_t>(total, 1));
         // Once shown, the dialog handles its events (the Cancel button) here.
         if (value != progress.value())
             progress.setValue(value);

@@ -34,8 +34,7 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
         std::fprintf(stderr, "Cannot tell whether Nalemi is running: %s.\n",
                      qPrintable(instance.error()));
         break;
-    case SingleInstance::Role::First:
-        break;
+    case SingleInstance::Role::First: break;
     }
 
     theme::apply_dark_theme(app);
@@ -50,4 +49,4 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
     return app.exec();
 }
 
-} // namespace program_run
+}  // namespace program_run

@@ -15,4 +15,4 @@ namespace program_run {
 // the tray), before the event loop runs. Returns the exit code.
 int run(QApplication& app, const std::function<void(QWidget&)>& shown = {});
 
-} // namespace program_run
+}  // namespace program_run

@@ -15,9 +15,8 @@ const QByteArray SHOWN_ANSWER = "shown\n";
 
 SingleInstance::SingleInstance(const QString& name, const QString& runtime_dir, QObject* parent)
     : QObject(parent),
-      dir_(runtime_dir.isEmpty()
-               ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-               : runtime_dir),
+      dir_(runtime_dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                 : runtime_dir),
       name_(name)
 {
 }

@@ -1,8 +1,8 @@
 // Background pictures: the next one, and the current one rendered at the
 // picture area's size in device pixels, through the cache (the pick and the
 // cache themselves are in wallpaper_rotation).
-#include "core/image_pipeline.h"
 #include "app/main_window.h"
+#include "core/image_pipeline.h"
 
 #include <QDir>
 #include <QLabel>
@@ -38,8 +38,7 @@ void VerseWindow::show_current_wallpaper(bool again)
     // Never rendered larger than the screen can show (all of it in full
     // screen); the label stretches the picture over whatever is left.
     if (const QScreen* s = screen()) {
-        const QSize bound =
-            (full_screen ? s->geometry() : s->availableGeometry()).size() * ratio;
+        const QSize bound = (full_screen ? s->geometry() : s->availableGeometry()).size() * ratio;
         if (!bound.isEmpty())
             pixels = pixels.boundedTo(bound);
     }

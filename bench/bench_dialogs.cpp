@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QResizeEvent>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <sys/resource.h>

@@ -22,7 +22,8 @@ std::vector<spreadsheet::Row> lookup_all(const verse::Translation& t, const vers
         verse::PassageResult r = verse::lookup_entry(t, verse_ref);
         if (!r.valid) {
             r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
-            r.reference_display = verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
+            r.reference_display =
+                verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
         }
         rows.emplace_back(r.passage_text, r.reference_display);
     }
@@ -38,7 +39,8 @@ const Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture x;
-        x.translation = verse::load_translation_file(bench::data_dir(), QStringLiteral("translation_flat.json"));
+        x.translation = verse::load_translation_file(bench::data_dir(),
+                                                     QStringLiteral("translation_flat.json"));
         x.messages = verse::load_verse_list(bench::data_dir());
         return x;
     }();
@@ -48,7 +50,8 @@ const Fixture& fixture()
 bool check_fixture(benchmark::State& state, const Fixture& f)
 {
     if (!f.translation.loaded() || !f.messages.loaded() || f.messages.size() != 1000) {
-        state.SkipWithError(bench::missing_inputs("translation_flat.json or a 1,000-entry messages.json").c_str());
+        state.SkipWithError(
+            bench::missing_inputs("translation_flat.json or a 1,000-entry messages.json").c_str());
         return false;
     }
     return true;

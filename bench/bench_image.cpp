@@ -42,7 +42,8 @@ void rerender(benchmark::State& state, const QString& path, int w, int h)
     image_pipeline::PictureKeep keep;
     QString error;
     if (keep.render(path, 1920, 1080, &error).isNull() || !keep.holds(path)) {
-        state.SkipWithError((error.isEmpty() ? QStringLiteral("not kept") : error).toUtf8().constData());
+        state.SkipWithError(
+            (error.isEmpty() ? QStringLiteral("not kept") : error).toUtf8().constData());
         return;
     }
     for (auto _ : state) {
@@ -56,7 +57,10 @@ void rerender(benchmark::State& state, const QString& path, int w, int h)
     state.counters["kept_bytes"] = double(keep.kept_bytes());
 }
 
-void rerender_test_picture(benchmark::State& state) { rerender(state, data_file("bg_photo_6000x4000.jpeg"), 1920, 1032); }
+void rerender_test_picture(benchmark::State& state)
+{
+    rerender(state, data_file("bg_photo_6000x4000.jpeg"), 1920, 1032);
+}
 void rerender_bundled_picture(benchmark::State& state)
 {
     rerender(state, QStringLiteral(NALEMI_BUNDLE_DIR "/bg_sunset.jpeg"), 1920, 1032);
@@ -69,12 +73,15 @@ void screenshot(benchmark::State& state, bool png, image_pipeline::PngOptions pn
         state.SkipWithError(bench::missing_inputs("capture_800x600.png").c_str());
         return;
     }
-    const QString out = png ? QStringLiteral("/tmp/bench_nalemi_4k.png") : QStringLiteral("/tmp/bench_nalemi_4k.jpg");
+    const QString out = png ? QStringLiteral("/tmp/bench_nalemi_4k.png")
+                            : QStringLiteral("/tmp/bench_nalemi_4k.jpg");
     for (auto _ : state) {
         QString logo_error, error;
-        auto shot = image_pipeline::compose_screenshot(capture, image_pipeline::parse_resolution("3840x2160 (4K UHD)"),
-                                                       data_file("logo_400x400.png"), "Bottom Right", &logo_error);
-        if (shot.is_null() || !logo_error.isEmpty() || !image_pipeline::save_screenshot(shot, out, png, &error, png_options)) {
+        auto shot = image_pipeline::compose_screenshot(
+            capture, image_pipeline::parse_resolution("3840x2160 (4K UHD)"),
+            data_file("logo_400x400.png"), "Bottom Right", &logo_error);
+        if (shot.is_null() || !logo_error.isEmpty() ||
+            !image_pipeline::save_screenshot(shot, out, png, &error, png_options)) {
             state.SkipWithError("screenshot failed");
             break;
         }
@@ -86,7 +93,8 @@ void screenshot(benchmark::State& state, bool png, image_pipeline::PngOptions pn
 void cache_hit_pixmap(benchmark::State& state)
 {
     QString error;
-    const QImage image = image_pipeline::render_wallpaper(data_file("bg_photo_1920x1080.jpeg"), 1920, 1080, &error);
+    const QImage image =
+        image_pipeline::render_wallpaper(data_file("bg_photo_1920x1080.jpeg"), 1920, 1080, &error);
     if (image.isNull()) {
         state.SkipWithError(bench::missing_inputs("bg_photo_1920x1080.jpeg").c_str());
         return;
@@ -102,7 +110,8 @@ void report_psnr(int w, int h)
 {
     using vips::VImage;
     QString error;
-    const QImage fast = image_pipeline::render_wallpaper(data_file("bg_photo_6000x4000.jpeg"), w, h, &error);
+    const QImage fast =
+        image_pipeline::render_wallpaper(data_file("bg_photo_6000x4000.jpeg"), w, h, &error);
     if (fast.isNull())
         return;
     VImage full = VImage::jpegload(data_file("bg_photo_6000x4000.jpeg").toUtf8().constData());
@@ -133,23 +142,36 @@ BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080, "bg_photo_6000x4000.jpeg", 192
 BENCHMARK_CAPTURE(wallpaper, wallpaper_784x592, "bg_photo_6000x4000.jpeg", 784, 592)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080_from_4000x3000, "bg_photo_4000x3000.jpeg", 1920, 1080)
+BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080_from_4000x3000, "bg_photo_4000x3000.jpeg", 1920,
+                  1080)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(rerender_bundled_picture)->Name("rerender_bundled_1920x1080_at_1920x1032")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(rerender_test_picture)->Name("rerender_6000x4000_at_1920x1032")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(screenshot, screenshot_4k_png, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rerender_bundled_picture)
+    ->Name("rerender_bundled_1920x1080_at_1920x1032")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(rerender_test_picture)
+    ->Name("rerender_6000x4000_at_1920x1032")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_png, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // The same work as a level-6 encoder with adaptive filters (the usual
 // default elsewhere), for a like-for-like comparison; not what ships.
-BENCHMARK_CAPTURE(screenshot, screenshot_4k_png_level6_adaptive, true, image_pipeline::PngOptions{6, true})
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_png_level6_adaptive, true,
+                  image_pipeline::PngOptions{6, true})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(screenshot, screenshot_4k_jpeg, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(screenshot, screenshot_4k_jpeg, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(cache_hit_pixmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bool psnr = false;

@@ -23,7 +23,8 @@ void stamp(benchmark::State& state, const char* logo, int w, int h)
     capture.fill(QColor(60, 80, 100));
     for (auto _ : state) {
         QString logo_error;
-        const auto shot = image_pipeline::compose_screenshot(capture, QSize(w, h), path, "Bottom Right", &logo_error);
+        const auto shot = image_pipeline::compose_screenshot(capture, QSize(w, h), path,
+                                                             "Bottom Right", &logo_error);
         if (shot.is_null() || !logo_error.isEmpty()) {
             state.SkipWithError(logo_error.toUtf8().constData());
             break;
@@ -34,10 +35,18 @@ void stamp(benchmark::State& state, const char* logo, int w, int h)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(stamp, png_xga, "logo_9000.png", 1024, 768)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(stamp, jpeg_xga, "logo_9000.jpeg", 1024, 768)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(stamp, png_4k, "logo_9000.png", 3840, 2160)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(stamp, jpeg_4k, "logo_9000.jpeg", 3840, 2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(stamp, png_xga, "logo_9000.png", 1024, 768)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(stamp, jpeg_xga, "logo_9000.jpeg", 1024, 768)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(stamp, png_4k, "logo_9000.png", 3840, 2160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(stamp, jpeg_4k, "logo_9000.jpeg", 3840, 2160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

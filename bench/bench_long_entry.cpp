@@ -22,8 +22,9 @@ const verse::Translation& translation()
                 for (int v = 1; v <= 16; ++v) {
                     json += first ? "" : ",";
                     first = false;
-                    json += R"({"book_name": "Book)" + std::to_string(b) + R"(", "chapter": )" + std::to_string(c) +
-                            R"(, "verse": )" + std::to_string(v) + R"(, "text": "Some verse text of ordinary length."})";
+                    json += R"({"book_name": "Book)" + std::to_string(b) + R"(", "chapter": )" +
+                            std::to_string(c) + R"(, "verse": )" + std::to_string(v) +
+                            R"(, "text": "Some verse text of ordinary length."})";
                 }
         json += "]}";
         return verse::Translation::parse(json.data(), json.size());
@@ -35,7 +36,8 @@ void long_entry(benchmark::State& state, const char* head, const char* unit)
 {
     QString entry = QString::fromLatin1(head);
     const QString more = QString::fromLatin1(unit);
-    while (entry.size() < ENTRY_SIZE) entry += more;
+    while (entry.size() < ENTRY_SIZE)
+        entry += more;
     for (auto _ : state) {
         const verse::PassageResult r = verse::lookup_entry(translation(), entry);
         benchmark::DoNotOptimize(r.passage_text.size());

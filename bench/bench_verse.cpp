@@ -23,10 +23,13 @@ void load(benchmark::State& state, const char* file)
 
 void lookup(benchmark::State& state, const char* messages_file)
 {
-    const verse::Translation net = verse::load_translation_file(data_dir(), "translation_flat.json");
-    const verse::VerseList messages = verse::load_verse_list(data_dir(), QString::fromLatin1(messages_file));
+    const verse::Translation net =
+        verse::load_translation_file(data_dir(), "translation_flat.json");
+    const verse::VerseList messages =
+        verse::load_verse_list(data_dir(), QString::fromLatin1(messages_file));
     if (!net.loaded() || !messages.loaded()) {
-        state.SkipWithError(bench::missing_inputs(net.loaded() ? messages_file : "translation_flat.json").c_str());
+        state.SkipWithError(
+            bench::missing_inputs(net.loaded() ? messages_file : "translation_flat.json").c_str());
         return;
     }
     const size_t n = messages.size();

@@ -34,7 +34,10 @@ private:
 // Notes the first paint of a widget, for a caller that goes on afterwards.
 class FirstPaintWatch : public QObject {
 public:
-    explicit FirstPaintWatch(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    explicit FirstPaintWatch(QWidget* widget) : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
     bool seen() const { return painted; }
     bool eventFilter(QObject* watched, QEvent* event) override
     {

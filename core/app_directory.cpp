@@ -31,7 +31,8 @@ bool writable_directory(const QString& dir)
 
 QString user_dir(QStandardPaths::StandardLocation generic)
 {
-    return QDir(QStandardPaths::writableLocation(generic)).filePath(QString::fromLatin1(DESKTOP_ID));
+    return QDir(QStandardPaths::writableLocation(generic))
+        .filePath(QString::fromLatin1(DESKTOP_ID));
 }
 
 bool copy_into(const QString& from, const QString& to, QString* error)
@@ -64,7 +65,7 @@ QString current() { return resolve(QCoreApplication::applicationDirPath()); }
 Locations::Locations(const QString& app_dir)
     : app_dir_(app_dir),
       mode_(QFileInfo(app_dir).isDir() && !writable_directory(app_dir) ? Mode::PerUser
-                                                                        : Mode::Portable)
+                                                                       : Mode::Portable)
 {
     if (mode_ == Mode::Portable) {
         config_dir_ = app_dir_;
@@ -110,7 +111,10 @@ QString Locations::dir_holding(const QString& name) const
     return app_dir_;
 }
 
-QString Locations::data_file(const QString& name) const { return QDir(dir_holding(name)).filePath(name); }
+QString Locations::data_file(const QString& name) const
+{
+    return QDir(dir_holding(name)).filePath(name);
+}
 
 QString Locations::translation_dir(const QString& display_name) const
 {

@@ -110,8 +110,8 @@ QString exec_argument(const QString& argument)
 
 QByteArray entry_text(const QString& program_path)
 {
-    const QString exec = exec_argument(program_path) + QLatin1Char(' ') +
-                         QString::fromLatin1(HIDDEN_OPTION);
+    const QString exec =
+        exec_argument(program_path) + QLatin1Char(' ') + QString::fromLatin1(HIDDEN_OPTION);
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Nalemi\n"
@@ -134,8 +134,8 @@ bool enable(const QString& program_path, QString* error)
     if (!save_file::save_to_file(path, entry_text(program_path), &reason)) {
         for (const QString& folder : made)
             QDir().rmdir(folder);
-        *error = QStringLiteral("Could not write %1: %2.")
-                     .arg(QDir::toNativeSeparators(path), reason);
+        *error =
+            QStringLiteral("Could not write %1: %2.").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

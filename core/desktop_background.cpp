@@ -150,13 +150,12 @@ void DesktopBackground::set(const QString& picture, const QString& parent_window
                   QLatin1Char('/') + token);
 
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1String(PORTAL_SERVICE), QLatin1String(PORTAL_PATH),
-        QLatin1String(PORTAL_WALLPAPER), QStringLiteral("SetWallpaperURI"));
+        QLatin1String(PORTAL_SERVICE), QLatin1String(PORTAL_PATH), QLatin1String(PORTAL_WALLPAPER),
+        QStringLiteral("SetWallpaperURI"));
     const QVariantMap options{{QStringLiteral("handle_token"), token},
                               {QStringLiteral("show-preview"), false},
                               {QStringLiteral("set-on"), QStringLiteral("background")}};
-    call << parent_window << QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
-         << options;
+    call << parent_window << QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) << options;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portal_timeout_ms), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, this_request](QDBusPendingCallWatcher* w) { on_portal_reply(w, this_request); });
@@ -204,9 +203,9 @@ void DesktopBackground::watch_request(const QString& path)
 {
     unwatch_request();
     request_path = path;
-    QDBusConnection::sessionBus().connect(
-        QLatin1String(PORTAL_SERVICE), request_path, QLatin1String(PORTAL_REQUEST),
-        QStringLiteral("Response"), this, SLOT(on_portal_response(QDBusMessage)));
+    QDBusConnection::sessionBus().connect(QLatin1String(PORTAL_SERVICE), request_path,
+                                          QLatin1String(PORTAL_REQUEST), QStringLiteral("Response"),
+                                          this, SLOT(on_portal_response(QDBusMessage)));
 }
 
 void DesktopBackground::unwatch_request()

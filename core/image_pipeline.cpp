@@ -1,8 +1,8 @@
 // libvips must come before any Qt header: Qt's macros break its headers.
 #include <vips/vips8>
 
-#include "core/image_pipeline.h"
 #include "core/centring.h"
+#include "core/image_pipeline.h"
 #include "core/pixels.h"
 #include "core/save_file.h"
 
@@ -49,8 +49,6 @@ void set_error(QString* error, const QString& text)
     if (error)
         *error = text;
 }
-
-
 
 VImage reduce_axes(VImage image, int w, int h)
 {
@@ -189,8 +187,8 @@ public:
 
     VImage result() const
     {
-        return VImage::new_from_memory(const_cast<float*>(out.data()), out.size() * sizeof(float), out_w, out_h,
-                                       4, VIPS_FORMAT_FLOAT);
+        return VImage::new_from_memory(const_cast<float*>(out.data()), out.size() * sizeof(float),
+                                       out_w, out_h, 4, VIPS_FORMAT_FLOAT);
     }
 
 private:
@@ -225,9 +223,11 @@ Pixels reduce_logo(const VImage& logo, int w, int h)
         // Strips come in order, one at a time, while the next is decoded.
         if (vips_sink_disc(logo.get_image(), add_strip, &average))
             throw VError();
-        p = Pixels::from_vips(reduce_axes(average.result(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
+        p = Pixels::from_vips(
+            reduce_axes(average.result(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
     } else {
-        p = Pixels::from_vips(reduce_axes(logo.premultiply(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
+        p = Pixels::from_vips(
+            reduce_axes(logo.premultiply(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
     }
     if (p.width != w || p.height != h)
         throw VError("logo resize gave the wrong size");
@@ -259,7 +259,8 @@ Pixels load_logo(const QString& path, QSize shot)
         return Pixels::from_vips(to_srgb8(logo, true));
     // Fitting only ever shrinks. A JPEG decodes straight to a fraction of its size.
     if (std::strcmp(logo.get_string("vips-loader"), "jpegload_source") == 0) {
-        const int shrink = jpeg_shrink(logo.width(), logo.height(), fitted.width(), fitted.height());
+        const int shrink =
+            jpeg_shrink(logo.width(), logo.height(), fitted.width(), fitted.height());
         if (shrink > 1)
             logo = VImage::new_from_source(source, "", options()->set("shrink", shrink));
     }
@@ -282,27 +283,22 @@ Screenshot::~Screenshot() = default;
 Screenshot::Screenshot(Screenshot&&) noexcept = default;
 Screenshot& Screenshot::operator=(Screenshot&&) noexcept = default;
 
-bool Screenshot::is_null() const
-{
-    return !d || !d->pixels.data;
-}
+bool Screenshot::is_null() const { return !d || !d->pixels.data; }
 
 QSize Screenshot::size() const
 {
     return is_null() ? QSize() : QSize(d->pixels.width, d->pixels.height);
 }
 
-int Screenshot::bands() const
-{
-    return is_null() ? 0 : d->rgba ? 4 : 3;
-}
+int Screenshot::bands() const { return is_null() ? 0 : d->rgba ? 4 : 3; }
 
 QImage Screenshot::to_qimage() const
 {
     if (is_null())
         return {};
     const Pixels& p = d->pixels;
-    const QImage view(p.data.get(), p.width, p.height, qsizetype(p.stride()), QImage::Format_RGB888);
+    const QImage view(p.data.get(), p.width, p.height, qsizetype(p.stride()),
+                      QImage::Format_RGB888);
     return d->rgba ? view.convertToFormat(QImage::Format_RGBA8888) : view.copy();
 }
 
@@ -321,8 +317,8 @@ void init()
     std::call_once(once, [] {
         // Criticals still show: they mean this code misused the library.
         g_log_set_handler("VIPS",
-                          GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
-                                         G_LOG_LEVEL_DEBUG),
+                          GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                         G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
                           drop_library_message, nullptr);
         // libvips loads its optional modules (heif, jxl, magick, openslide,
         // poppler: a third of its start-up, none of them used here) from
@@ -352,7 +348,9 @@ namespace {
 
 auto jpeg_options()
 {
-    return VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    return VImage::option()
+        ->set("access", VIPS_ACCESS_SEQUENTIAL)
+        ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
 }
 
 bool valid_size(int width, int height, QString* error)
@@ -365,7 +363,8 @@ bool valid_size(int width, int height, QString* error)
 
 // The file shrunk on load for width x height; the header alone is read
 // first, so an oversized picture is refused before any pixel is decoded.
-VImage open_wallpaper(const QByteArray& name, int width, int height, int* shrink, QSize* full = nullptr)
+VImage open_wallpaper(const QByteArray& name, int width, int height, int* shrink,
+                      QSize* full = nullptr)
 {
     // jpegload reads the header only; autorotate stays off.
     VImage image = VImage::jpegload(name.constData(), jpeg_options());
@@ -456,10 +455,7 @@ void PictureKeep::clear()
     d->max_bytes = max_bytes;
 }
 
-bool PictureKeep::holds(const QString& path) const
-{
-    return d->bytes > 0 && d->path == path;
-}
+bool PictureKeep::holds(const QString& path) const { return d->bytes > 0 && d->path == path; }
 
 size_t PictureKeep::kept_bytes() const { return d->bytes; }
 

@@ -73,7 +73,7 @@ public:
 
     bool is_null() const;
     QSize size() const;
-    int bands() const;  // 3 (RGB) or 4 (RGBA)
+    int bands() const;         // 3 (RGB) or 4 (RGBA)
     QImage to_qimage() const;  // for tests and previews
 
     struct Impl;

@@ -35,9 +35,9 @@ double lanczos3(double x)
 }
 
 struct Taps {
-    int window = 0;             // weights per output sample
-    std::vector<int> first;     // first input index per output sample
-    std::vector<int> count;     // used weights per output sample
+    int window = 0;          // weights per output sample
+    std::vector<int> first;  // first input index per output sample
+    std::vector<int> count;  // used weights per output sample
     std::vector<int16_t> weight;
 };
 
@@ -94,7 +94,8 @@ void parallel_for(int n, Fn fn)
     std::vector<std::thread> helpers;
     const int chunk = (n + threads - 1) / threads;
     for (int i = 1; i < threads; ++i)
-        helpers.emplace_back([=, &fn] { fn(std::min(n, i * chunk), std::min(n, (i + 1) * chunk)); });
+        helpers.emplace_back(
+            [=, &fn] { fn(std::min(n, i * chunk), std::min(n, (i + 1) * chunk)); });
     fn(0, std::min(n, chunk));
     for (auto& h : helpers)
         h.join();
@@ -102,7 +103,8 @@ void parallel_for(int n, Fn fn)
 
 // The one hot loop: each output row is a weighted sum of whole input rows,
 // which vectorises well. Widths are handled by transposing around it.
-void resample_rows_portable(const uint8_t* src, size_t row, const Taps& t, int begin, int end, uint8_t* dst)
+void resample_rows_portable(const uint8_t* src, size_t row, const Taps& t, int begin, int end,
+                            uint8_t* dst)
 {
     std::vector<int32_t> acc(row);
     for (int y = begin; y < end; ++y) {
@@ -137,19 +139,23 @@ resample_rows_avx2(const uint8_t* src, size_t row, const Taps& t, int begin, int
             __m256i hi = lo;
             for (int k = 0; k < n; k += 2) {
                 const uint8_t* s = base + size_t(k) * row + i;
-                const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+                const __m256i a =
+                    _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
                 const bool pair = k + 1 < n;
-                const __m256i b = pair ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + row)))
+                const __m256i b = pair ? _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                             reinterpret_cast<const __m128i*>(s + row)))
                                        : _mm256_setzero_si256();
                 // Both weights as raw 16-bit halves: shifting a negative
                 // int16 left would be undefined.
                 const uint32_t w_hi = pair ? uint16_t(w[k + 1]) : 0u;
-                const __m256i wp = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(w[k])) | (w_hi << 16)));
+                const __m256i wp =
+                    _mm256_set1_epi32(int32_t(uint32_t(uint16_t(w[k])) | (w_hi << 16)));
                 lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wp));
                 hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wp));
             }
             // The unpacks and packs both work per 128-bit lane, so the order comes back.
-            const __m256i p16 = _mm256_packs_epi32(_mm256_srai_epi32(lo, WEIGHT_BITS), _mm256_srai_epi32(hi, WEIGHT_BITS));
+            const __m256i p16 = _mm256_packs_epi32(_mm256_srai_epi32(lo, WEIGHT_BITS),
+                                                   _mm256_srai_epi32(hi, WEIGHT_BITS));
             const __m256i p8 = _mm256_permute4x64_epi64(_mm256_packus_epi16(p16, p16), 0x08);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(p8));
         }

@@ -18,10 +18,7 @@ constexpr int MAX_LINK_HOPS = 40;  // as the kernel allows before ELOOP
 // Room for ".", ".xxxxxxxx.tmp" and the name within a 255-byte file name.
 constexpr qsizetype MAX_TEMP_STEM = 200;
 
-QString reason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 bool fail(QString* error, const QString& text)
 {
@@ -38,10 +35,7 @@ QByteArray dir_of(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-QByteArray name_of(const QByteArray& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
+QByteArray name_of(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // The path a save really replaces: symbolic links followed to their end,
 // so that the link itself survives the rename.

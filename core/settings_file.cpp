@@ -1,7 +1,7 @@
 #include "core/settings_file.h"
+#include "core/save_file.h"
 #include "verse/json_depth.h"
 #include "verse/json_numbers.h"
-#include "core/save_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -275,19 +275,23 @@ ReadResult parse(const QByteArray& bytes)
     // (as an infinity beyond a double's range), the text is parsed once more.
     std::optional<json_numbers::Respelled> respelled;
     if (attempt.result.Code() == rapidjson::kParseErrorNumberTooBig) {
-        respelled = json_numbers::respell_big_numbers(bytes.constData(), static_cast<size_t>(bytes.size()));
+        respelled =
+            json_numbers::respell_big_numbers(bytes.constData(), static_cast<size_t>(bytes.size()));
         if (respelled)
             attempt = parse_value(respelled->text.data(), respelled->text.size());
     }
     if (!attempt.result) {
         // Offsets name the file's own bytes.
-        const size_t offset =
-            respelled ? respelled->original_offset(attempt.result.Offset()) : attempt.result.Offset();
+        const size_t offset = respelled ? respelled->original_offset(attempt.result.Offset())
+                                        : attempt.result.Offset();
         if (attempt.too_deep)
-            return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)").arg(verse::MAX_JSON_DEPTH).arg(offset));
-        return failure(QStringLiteral("%1 (offset %2)")
-                           .arg(QString::fromUtf8(rapidjson::GetParseError_En(attempt.result.Code())))
-                           .arg(offset));
+            return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)")
+                               .arg(verse::MAX_JSON_DEPTH)
+                               .arg(offset));
+        return failure(
+            QStringLiteral("%1 (offset %2)")
+                .arg(QString::fromUtf8(rapidjson::GetParseError_En(attempt.result.Code())))
+                .arg(offset));
     }
     Value root = std::move(attempt.root);
     if (!root.is_object())
@@ -420,10 +424,7 @@ void put_real(QByteArray& out, double d)
     }
 }
 
-void indent(QByteArray& out, int level)
-{
-    out += QByteArray(level * 2, ' ');
-}
+void indent(QByteArray& out, int level) { out += QByteArray(level * 2, ' '); }
 
 void put_value(QByteArray& out, const Value& v, int level)
 {

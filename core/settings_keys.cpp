@@ -22,9 +22,9 @@ const Key* find(const QString& name)
 std::vector<std::pair<QString, int>> update_intervals()
 {
     return {
-        {QStringLiteral("30 Seconds"), 30000}, {QStringLiteral("1 minute"), 60000},
-        {QStringLiteral("5 minutes"), 300000}, {QStringLiteral("30 minutes"), 1800000},
-        {QStringLiteral("1 hour"), 3600000},   {QStringLiteral("6 hours"), 21600000},
+        {QStringLiteral("30 Seconds"), 30000},  {QStringLiteral("1 minute"), 60000},
+        {QStringLiteral("5 minutes"), 300000},  {QStringLiteral("30 minutes"), 1800000},
+        {QStringLiteral("1 hour"), 3600000},    {QStringLiteral("6 hours"), 21600000},
         {QStringLiteral("12 hours"), 43200000}, {QStringLiteral("1 day"), 86400000},
     };
 }

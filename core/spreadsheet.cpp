@@ -29,10 +29,7 @@ bool cell_can_hold(char16_t u)
     return !(u >= 0x7F && u <= 0x9F) && u != 0xFFFE && u != 0xFFFF;
 }
 
-bool is_high_surrogate(QChar c)
-{
-    return c.unicode() >= 0xD800 && c.unicode() <= 0xDBFF;
-}
+bool is_high_surrogate(QChar c) { return c.unicode() >= 0xD800 && c.unicode() <= 0xDBFF; }
 
 // The writer ignores failed writes, both to its own temporary files and to
 // the archive (a full disk, a size limit), and may still report success with
@@ -72,8 +69,8 @@ bool write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QStrin
     const QString clean = clean_cell_text(text);
     const QByteArray utf8 = clean.toUtf8();
     const bool formula_like = looks_like_formula(clean);
-    const lxw_error rc = worksheet_write_string(sheet, row, col, utf8.constData(),
-                                                formula_like ? quoted : nullptr);
+    const lxw_error rc =
+        worksheet_write_string(sheet, row, col, utf8.constData(), formula_like ? quoted : nullptr);
     if (rc != LXW_NO_ERROR) {
         *error = QString::fromUtf8(lxw_strerror(rc));
         return false;
@@ -85,7 +82,8 @@ bool write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QStrin
 // What went wrong inside the writer: the system's reason when it left one.
 QString writer_failure(lxw_error rc, int saved_errno)
 {
-    const bool system_error = rc == LXW_ERROR_CREATING_XLSX_FILE || rc == LXW_ERROR_CREATING_TMPFILE ||
+    const bool system_error = rc == LXW_ERROR_CREATING_XLSX_FILE ||
+                              rc == LXW_ERROR_CREATING_TMPFILE ||
                               rc == LXW_ERROR_ZIP_FILE_OPERATION || rc == LXW_ERROR_ZIP_CLOSE ||
                               rc == LXW_ERROR_ZIP_FILE_ADD;
     if (system_error && saved_errno != 0)
@@ -98,7 +96,7 @@ QString writer_failure(lxw_error rc, int saved_errno)
 // cells get a format no other cell uses, and its style is then swapped for
 // the one a quote-prefix format is written as.
 const QByteArray STAND_IN_STYLE = R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" )"
-                                 R"(applyProtection="1"><protection hidden="1"/></xf>)";
+                                  R"(applyProtection="1"><protection hidden="1"/></xf>)";
 const QByteArray QUOTED_STYLE =
     R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" quotePrefix="1"/>)";
 
@@ -153,7 +151,8 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
         mark_quoted(quoted);
 
     size_t quoted_cells = 0;
-    ok = ok && write_cell(sheet, 0, 0, QStringLiteral("Passage Text"), quoted, &quoted_cells, reason) &&
+    ok = ok &&
+         write_cell(sheet, 0, 0, QStringLiteral("Passage Text"), quoted, &quoted_cells, reason) &&
          write_cell(sheet, 0, 1, QStringLiteral("Reference"), quoted, &quoted_cells, reason);
     const size_t total = rows.size() * (1 + CLOSE_WEIGHT);
     bool cancelled = false;
@@ -187,8 +186,8 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     QByteArray bytes;
     std::vector<xlsx_archive::Entry> entries;
     if (!read_back(temp_path, &bytes, &entries)) {
-        const bool disk = close_errno == ENOSPC || close_errno == EFBIG ||
-                          close_errno == EDQUOT || close_errno == EIO;
+        const bool disk = close_errno == ENOSPC || close_errno == EFBIG || close_errno == EDQUOT ||
+                          close_errno == EIO;
         *reason = disk ? QString::fromLocal8Bit(std::strerror(close_errno))
                        : QStringLiteral("The file was not written completely (is the disk full?).");
         return false;

@@ -16,7 +16,8 @@ int64_t overlap(int64_t from, int64_t length, int64_t area_from, int64_t area_le
 
 // One axis: the length within [minimum, area], then the start moved so that
 // the whole length lies in the area (its start when the length is larger).
-void fit_axis(int64_t& from, int64_t& length, int64_t minimum, int64_t area_from, int64_t area_length)
+void fit_axis(int64_t& from, int64_t& length, int64_t minimum, int64_t area_from,
+              int64_t area_length)
 {
     length = std::max(std::min(length, area_length), minimum);
     from = std::max(std::min(from, area_from + area_length - length), area_from);
@@ -24,7 +25,8 @@ void fit_axis(int64_t& from, int64_t& length, int64_t minimum, int64_t area_from
 
 }  // namespace
 
-QRect fit(int x_in, int y_in, int width_in, int height_in, QSize minimum, const std::vector<QRect>& available)
+QRect fit(int x_in, int y_in, int width_in, int height_in, QSize minimum,
+          const std::vector<QRect>& available)
 {
     // In 64 bits, where no sum or product of 32-bit values overflows.
     int64_t x = x_in, y = y_in, width = width_in, height = height_in;

@@ -14,15 +14,9 @@ constexpr uint32_t END_RECORD = 0x06054b50;
 constexpr size_t END_RECORD_SIZE = 22;
 constexpr uint16_t DATA_DESCRIPTOR_FLAG = 0x0008;
 
-uint32_t le16(const uchar* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
+uint32_t le16(const uchar* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
-uint32_t le32(const uchar* p)
-{
-    return le16(p) | le16(p + 2) << 16;
-}
+uint32_t le32(const uchar* p) { return le16(p) | le16(p + 2) << 16; }
 
 void put16(QByteArray& out, uint32_t v)
 {
@@ -60,7 +54,8 @@ bool inflate_raw(const uchar* data, size_t size, QByteArray* out)
 QByteArray deflate_raw(const QByteArray& in)
 {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return QByteArray();
     QByteArray out(qsizetype(deflateBound(&zs, uLong(in.size()))), Qt::Uninitialized);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
@@ -105,7 +100,8 @@ std::optional<std::vector<Entry>> read_whole(const QByteArray& archive)
     if (end < 0 || size - static_cast<size_t>(end) < END_RECORD_SIZE)
         return std::nullopt;
     const uchar* rec = base + end;
-    if (le32(rec) != END_RECORD || static_cast<size_t>(end) + END_RECORD_SIZE + le16(rec + 20) != size)
+    if (le32(rec) != END_RECORD ||
+        static_cast<size_t>(end) + END_RECORD_SIZE + le16(rec + 20) != size)
         return std::nullopt;
     const size_t count = le16(rec + 10);
     const size_t dir_size = le32(rec + 12);
@@ -146,7 +142,8 @@ std::optional<std::vector<Entry>> read_whole(const QByteArray& archive)
         const QByteArray unpacked = content(archive, entry);
         if (unpacked.size() != qsizetype(entry.size) || crc_of(unpacked) != entry.crc)
             return std::nullopt;
-        if ((entry.name.endsWith(".xml") || entry.name.endsWith(".rels")) && !xml_part_is_whole(unpacked))
+        if ((entry.name.endsWith(".xml") || entry.name.endsWith(".rels")) &&
+            !xml_part_is_whole(unpacked))
             return std::nullopt;
         entries.push_back(std::move(entry));
     }
@@ -159,7 +156,8 @@ QByteArray content(const QByteArray& archive, const Entry& entry)
 {
     const auto* data = reinterpret_cast<const uchar*>(archive.constData()) + entry.data;
     if (entry.method == 0)
-        return entry.packed == qsizetype(entry.size) ? archive.mid(entry.data, entry.packed) : QByteArray();
+        return entry.packed == qsizetype(entry.size) ? archive.mid(entry.data, entry.packed)
+                                                     : QByteArray();
     QByteArray out(qsizetype(entry.size), Qt::Uninitialized);
     if (entry.method != 8 || !inflate_raw(data, size_t(entry.packed), &out))
         return QByteArray();

@@ -18,7 +18,7 @@ struct Entry {
     uint16_t time = 0;
     uint16_t date = 0;
     uint32_t crc = 0;
-    uint32_t size = 0;  // unpacked
+    uint32_t size = 0;   // unpacked
     qsizetype data = 0;  // where the packed bytes start
     qsizetype packed = 0;
 };

@@ -28,9 +28,8 @@
 const char* const DEVELOPER_WEB_PAGE = "https://hopwell.example/";
 
 namespace {
-const char* const VERSION_TEXT =
-    "Version: Early Access Beta NLMI_eab_0.12\n"
-    "An early release: features and looks may still change.";
+const char* const VERSION_TEXT = "Version: Early Access Beta NLMI_eab_0.12\n"
+                                 "An early release: features and looks may still change.";
 
 const char* const DESCRIPTION_TEXT =
     "Nalemi shows one Bible passage at a time over a background picture and "
@@ -40,9 +39,8 @@ const char* const DESCRIPTION_TEXT =
     "whole list to a spreadsheet, and save screenshots at the size you need, "
     "with your own logo if you like.";
 
-const char* const TAGLINE_TEXT =
-    "Simple software for daily reading.\n"
-    "Made with care, kept free of clutter.\n\n";
+const char* const TAGLINE_TEXT = "Simple software for daily reading.\n"
+                                 "Made with care, kept free of clutter.\n\n";
 
 const char* const FIRST_CONTRIBUTOR = "Mara Ellingsworth\n";
 const char* const SECOND_CONTRIBUTOR = "Tobias Renwick\n";
@@ -172,7 +170,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     const QFont role_font("Roboto", 11, QFont::Bold);
     const QFont name_font("Roboto", 10);
     for (const auto& [text, font, style] :
-         {std::tuple<QString, QFont, const char*>{"Software Innovator:", role_font, BRIGHT_GREEN_STYLE},
+         {std::tuple<QString, QFont, const char*>{"Software Innovator:", role_font,
+                                                  BRIGHT_GREEN_STYLE},
           {FIRST_CONTRIBUTOR, name_font, SOFT_GREEN_STYLE},
           {"QA Engineer:", role_font, BRIGHT_GREEN_STYLE},
           {SECOND_CONTRIBUTOR, name_font, SOFT_GREEN_STYLE}}) {
@@ -182,7 +181,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     }
     layout->addLayout(roles);
 
-    developer_label = make_label("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
+    developer_label =
+        make_label("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
     developer_label->setObjectName("developer_label");
     make_link(developer_label);
     developer_label->setAccessibleDescription("Opens the developer's web page");
@@ -194,9 +194,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
         auto* row = new QHBoxLayout;
         row->setSpacing(spacing);
         for (const auto& [text, document] : row_links) {
-            QLabel* link =
-                make_label(text, QFont("Roboto", 11, QFont::Bold),
-                           "color: #FFFFFF; background-color: transparent;");
+            QLabel* link = make_label(text, QFont("Roboto", 11, QFont::Bold),
+                                      "color: #FFFFFF; background-color: transparent;");
             make_link(link);
             link->setAccessibleDescription("Opens " + document);
             link_documents.insert(link, document);
@@ -252,8 +251,8 @@ void AboutDialog::fit_to_screen(QWidget* parent)
                    close_button->sizeHint().height());
     if (screen) {
         const QRect free = screen->availableGeometry();
-        const int frame = parent ? parent->frameGeometry().height() - parent->geometry().height()
-                                 : 0;
+        const int frame =
+            parent ? parent->frameGeometry().height() - parent->geometry().height() : 0;
         const QSize room(free.width(), free.height() - qMax(0, frame));
         setMinimumSize(minimumSize().boundedTo(room));
         size = size.boundedTo(room);
@@ -282,7 +281,7 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress || activates_link(event)) {
         if (watched == developer_label) {
             open_link(event->type() == QEvent::MouseButtonPress ? static_cast<QMouseEvent*>(event)
-                                                                 : nullptr);
+                                                                : nullptr);
             return true;
         }
         const auto link = link_documents.constFind(static_cast<QLabel*>(watched));

@@ -37,10 +37,8 @@ bool moves_focus(const QKeyEvent* key)
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Right: return true;
+    default: return false;
     }
 }
 
@@ -109,15 +107,10 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     if (watched == target_) {
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize:
-            place();
-            break;
+        case QEvent::Resize: place(); break;
         case QEvent::Hide:
-        case QEvent::ParentChange:
-            leave();
-            break;
-        default:
-            break;
+        case QEvent::ParentChange: leave(); break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -173,8 +166,7 @@ bool FocusWatcher::eventFilter(QObject* watched, QEvent* event)
         if (ring)
             current()->leave();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QPaintEvent>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSet>
@@ -14,7 +14,8 @@
 #include <cmath>
 
 namespace {
-const QString LATIN = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+const QString LATIN =
+    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
 const QString KATAKANA_AND_SYMBOLS = QStringLiteral(
     "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン"
     "!@#$%^&*()_+{}[]|:;<>,.?/~`");
@@ -94,7 +95,8 @@ void MatrixRainWidget::prepare_glyphs()
             continue;  // a blank glyph
         QImage mask(ink.size(), QImage::Format_Alpha8);
         for (int y = 0; y < ink.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(ink.top() + y)) + ink.left();
+            const auto* line =
+                reinterpret_cast<const QRgb*>(canvas.constScanLine(ink.top() + y)) + ink.left();
             uchar* out = mask.scanLine(y);
             for (int x = 0; x < ink.width(); ++x)
                 out[x] = uchar(qAlpha(line[x]));
@@ -169,7 +171,8 @@ QRect MatrixRainWidget::drop_area(const Drop& drop, int column) const
     int first = std::max(0, static_cast<int>(std::ceil(-drop.position)));
     while (first < drawn && (drop.position + first) * font_size < 0)
         ++first;
-    int last = std::min(drawn - 1, static_cast<int>(std::floor(double(h) / font_size - drop.position)) + 1);
+    int last = std::min(drawn - 1,
+                        static_cast<int>(std::floor(double(h) / font_size - drop.position)) + 1);
     while (last >= first && (drop.position + last) * font_size > h)
         --last;
     if (h <= 0 || first > last || glyph_bounds.isEmpty())
@@ -240,7 +243,8 @@ inline quint32 byte_mul(quint32 x, quint32 a)
 
 // One character's coverage over the layer, clipped to area: source-over of
 // the colour at CHAR_ALPHA times the coverage.
-void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area, QRgb colour)
+void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area,
+                QRgb colour)
 {
     const QRect target = QRect(at, mask.size()) & area;
     if (target.isEmpty())
@@ -259,7 +263,8 @@ void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const
 }
 }  // namespace
 
-void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area) const
+void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
+                                  const QRect& area) const
 {
     // area is in the image's pixels; origin is where the widget's (0, 0) is.
     const QRect local = area.translated(-origin);
@@ -300,7 +305,8 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, con
     // cache lines where drops are dense. Characters of one column never
     // overlap, so the order of blending changes the result only by rounding
     // where neighbours' glyphs overhang.
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.order < b.order; });
     for (const Item& item : items)
         blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.colour);
 }
@@ -313,10 +319,13 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
     // no transform beyond the widget's offset.
     QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const QTransform& transform = painter.deviceTransform();
-    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    if (image && transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+    auto* image =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (image && transform.type() <= QTransform::TxTranslate &&
+        transform.dx() == std::floor(transform.dx()) &&
         transform.dy() == std::floor(transform.dy()) &&
-        (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)) {
+        (image->format() == QImage::Format_ARGB32_Premultiplied ||
+         image->format() == QImage::Format_RGB32)) {
         const QPoint origin(int(transform.dx()), int(transform.dy()));
         uchar* bits = image->bits();
         const qsizetype bpl = image->bytesPerLine();
@@ -335,7 +344,8 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
         if (area.isEmpty())
             continue;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(), 0u);
+            std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(),
+                        0u);
         draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area);
         painter.drawImage(area.topLeft(), layer, area);
     }

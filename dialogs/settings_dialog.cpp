@@ -1,8 +1,8 @@
 #include "dialogs/settings_dialog.h"
 #include "core/centring.h"
 
-#include "dialogs/prompts.h"
 #include "core/settings_keys.h"
+#include "dialogs/prompts.h"
 #include "dialogs/translation_entries.h"
 #include "dialogs/wheel_guard.h"
 
@@ -35,12 +35,10 @@ const char* const NO_LOGO_TEXT = "No logo selected";
 const QStringList ON_OFF = {"On", "Off"};
 const QStringList OPACITY_ITEMS = {"60%", "70%", "80%", "90%"};
 const QStringList FORMAT_ITEMS = {"jpg", "png"};
-const QStringList RESOLUTION_ITEMS = {"800x600 (SVGA)",      "1024x768 (XGA)",
-                                      "1280x720 (HD)",       "1920x1080 (Full HD)",
-                                      "2560x1440 (2K)",      "3840x2160 (4K)"};
+const QStringList RESOLUTION_ITEMS = {"800x600 (SVGA)",      "1024x768 (XGA)", "1280x720 (HD)",
+                                      "1920x1080 (Full HD)", "2560x1440 (2K)", "3840x2160 (4K)"};
 const QStringList POSITION_ITEMS = {"Top Left", "Top Right", "Bottom Left", "Bottom Right",
                                     "Center"};
-
 
 // Counted in code points so a character outside the BMP is never cut in half.
 QString shortened_path(const QString& path)
@@ -236,8 +234,8 @@ void SettingsDialog::build_interface()
     auto* logo_row = new QHBoxLayout;
     logo_row->setSpacing(10);
     // A stored path is shown whole; only a freshly browsed one is shortened.
-    logo_path_label = new QLabel(logo_image_path.isEmpty() ? QString(NO_LOGO_TEXT)
-                                                           : logo_image_path);
+    logo_path_label =
+        new QLabel(logo_image_path.isEmpty() ? QString(NO_LOGO_TEXT) : logo_image_path);
     logo_path_label->setFont(condensed(9, false));
     logo_path_label->setStyleSheet(
         "color: #aaa; background-color: #1e242b; padding: 5px; border-radius: 3px;");
@@ -282,7 +280,8 @@ void SettingsDialog::build_interface()
     reset_button = make_button(
         "Reset", "background-color: #ea4335; color: white; padding: 8px 15px; border-radius: 4px;");
     cancel_button = make_button(
-        "Cancel", "background-color: #1e242b; color: white; padding: 8px 20px; border-radius: 4px;");
+        "Cancel",
+        "background-color: #1e242b; color: white; padding: 8px 20px; border-radius: 4px;");
     save_button = make_button(
         "Save", "background-color: #4285f4; color: white; padding: 8px 20px; border-radius: 4px;");
     connect(reset_button, &QPushButton::clicked, this, &SettingsDialog::reset_to_defaults);
@@ -343,8 +342,8 @@ void SettingsDialog::build_interface()
 
 void SettingsDialog::browse_logo()
 {
-    const QString path = prompts::open_file_name(this, "Select Logo/Watermark Image",
-                                                 "PNG Images (*.png);;All Images (*.png *.jpg *.jpeg)");
+    const QString path = prompts::open_file_name(
+        this, "Select Logo/Watermark Image", "PNG Images (*.png);;All Images (*.png *.jpg *.jpeg)");
     if (path.isEmpty())
         return;
     logo_path_label->setText(shortened_path(path));

@@ -100,8 +100,8 @@ protected:
 
 private:
     void build_interface();
-    QComboBox* add_field(QVBoxLayout* layout, const QString& caption,
-                         const QStringList& items, const QString& selection);
+    QComboBox* add_field(QVBoxLayout* layout, const QString& caption, const QStringList& items,
+                         const QString& selection);
 
     WheelGuard* wheel_guard = nullptr;
 };

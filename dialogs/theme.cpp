@@ -100,8 +100,8 @@ QPalette dark_palette()
     both(QPalette::Mid, c(MID));
     both(QPalette::Dark, c(DARK));
     both(QPalette::Shadow, c(SHADOW));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::HighlightedText})
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
         p.setColor(QPalette::Disabled, role, c(DISABLED_TEXT_COLOR));
     p.setColor(QPalette::Disabled, QPalette::Highlight, c(MIDLIGHT));
     return p;

@@ -25,9 +25,9 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event)
     if (auto* area = qobject_cast<QAbstractScrollArea*>(parent)) {
         QWidget* viewport = area->viewport();
         const QPointF at = viewport->mapFromGlobal(wheel->globalPosition());
-        QWheelEvent forwarded(at, wheel->globalPosition(), wheel->pixelDelta(),
-                              wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
-                              wheel->phase(), wheel->inverted(), wheel->source());
+        QWheelEvent forwarded(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                              wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                              wheel->inverted(), wheel->source());
         QCoreApplication::sendEvent(viewport, &forwarded);
         event->accept();
         return true;

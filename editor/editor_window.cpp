@@ -1,8 +1,8 @@
 #include "editor/editor_window.h"
 
+#include "core/settings_keys.h"
 #include "editor/editor_style.h"
 #include "editor/preview_panel.h"
-#include "core/settings_keys.h"
 #include "editor/verse_list_model.h"
 #include "editor/verse_list_view.h"
 #include "verse/verse_api.h"
@@ -83,7 +83,8 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
 
-    const QList<QKeySequence> add_keys{QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)};
+    const QList<QKeySequence> add_keys{QKeySequence(Qt::Key_Insert),
+                                       QKeySequence(Qt::CTRL | Qt::Key_N)};
     const QList<QKeySequence> edit_keys{QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return),
                                         QKeySequence(Qt::Key_Enter)};
     const QList<QKeySequence> remove_keys{QKeySequence(QKeySequence::Delete)};
@@ -97,22 +98,28 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    add_button = make_button(QStringLiteral("add_button"), QStringLiteral("Add"), AFFIRMATIVE_BUTTON_STYLE,
-                             QStringLiteral("Add a verse after the selected one (%1)").arg(shortcut_hint(add_keys)));
-    edit_button = make_button(QStringLiteral("edit_button"), QStringLiteral("Edit"), BUTTON_STYLE,
-                              QStringLiteral("Edit the selected verse (%1)").arg(shortcut_hint(edit_keys)));
-    remove_button = make_button(QStringLiteral("remove_button"), QStringLiteral("Remove"), DESTRUCTIVE_BUTTON_STYLE,
-                                QStringLiteral("Remove the selected verses (%1)").arg(shortcut_hint(remove_keys)));
-    up_button = make_button(QStringLiteral("up_button"), QStringLiteral("Move Up"), BUTTON_STYLE,
-                            QStringLiteral("Move up (%1); or drag in the list").arg(shortcut_hint(up_keys)));
-    down_button = make_button(QStringLiteral("down_button"), QStringLiteral("Move Down"), BUTTON_STYLE,
-                              QStringLiteral("Move down (%1); or drag in the list").arg(shortcut_hint(down_keys)));
+    add_button = make_button(
+        QStringLiteral("add_button"), QStringLiteral("Add"), AFFIRMATIVE_BUTTON_STYLE,
+        QStringLiteral("Add a verse after the selected one (%1)").arg(shortcut_hint(add_keys)));
+    edit_button =
+        make_button(QStringLiteral("edit_button"), QStringLiteral("Edit"), BUTTON_STYLE,
+                    QStringLiteral("Edit the selected verse (%1)").arg(shortcut_hint(edit_keys)));
+    remove_button = make_button(
+        QStringLiteral("remove_button"), QStringLiteral("Remove"), DESTRUCTIVE_BUTTON_STYLE,
+        QStringLiteral("Remove the selected verses (%1)").arg(shortcut_hint(remove_keys)));
+    up_button = make_button(
+        QStringLiteral("up_button"), QStringLiteral("Move Up"), BUTTON_STYLE,
+        QStringLiteral("Move up (%1); or drag in the list").arg(shortcut_hint(up_keys)));
+    down_button = make_button(
+        QStringLiteral("down_button"), QStringLiteral("Move Down"), BUTTON_STYLE,
+        QStringLiteral("Move down (%1); or drag in the list").arg(shortcut_hint(down_keys)));
     undo_button = make_button(QStringLiteral("undo_button"), QStringLiteral("Undo"), BUTTON_STYLE,
                               QStringLiteral("Undo (%1)").arg(shortcut_hint(undo_keys)));
     redo_button = make_button(QStringLiteral("redo_button"), QStringLiteral("Redo"), BUTTON_STYLE,
                               QStringLiteral("Redo (%1)").arg(shortcut_hint(redo_keys)));
-    save_button = make_button(QStringLiteral("save_button"), QStringLiteral("Save"), AFFIRMATIVE_BUTTON_STYLE,
-                              QStringLiteral("Save messages.json (%1)").arg(shortcut_hint(save_keys)));
+    save_button =
+        make_button(QStringLiteral("save_button"), QStringLiteral("Save"), AFFIRMATIVE_BUTTON_STYLE,
+                    QStringLiteral("Save messages.json (%1)").arg(shortcut_hint(save_keys)));
     for (QPushButton* b : {add_button, edit_button, remove_button, up_button, down_button})
         buttons->addWidget(b);
     buttons->addSpacing(10);
@@ -130,14 +137,16 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     // steal Delete, Enter or Ctrl+arrows from the in-place editor.
     QAction* add_action = make_action(QStringLiteral("Add"), add_keys, this, Qt::WindowShortcut);
     QAction* edit_action = make_action(QStringLiteral("Edit"), edit_keys, view, Qt::WidgetShortcut);
-    QAction* remove_action = make_action(QStringLiteral("Remove"), remove_keys, view, Qt::WidgetShortcut);
+    QAction* remove_action =
+        make_action(QStringLiteral("Remove"), remove_keys, view, Qt::WidgetShortcut);
     QAction* up_action = make_action(QStringLiteral("Move Up"), up_keys, view, Qt::WidgetShortcut);
-    QAction* down_action = make_action(QStringLiteral("Move Down"), down_keys, view, Qt::WidgetShortcut);
+    QAction* down_action =
+        make_action(QStringLiteral("Move Down"), down_keys, view, Qt::WidgetShortcut);
     QAction* undo_action = make_action(QStringLiteral("Undo"), undo_keys, this, Qt::WindowShortcut);
     QAction* redo_action = make_action(QStringLiteral("Redo"), redo_keys, this, Qt::WindowShortcut);
     QAction* save_action = make_action(QStringLiteral("Save"), save_keys, this, Qt::WindowShortcut);
-    QAction* quit_action = make_action(QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, this,
-                                       Qt::WindowShortcut);
+    QAction* quit_action = make_action(QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                       this, Qt::WindowShortcut);
     connect(quit_action, &QAction::triggered, this, &QWidget::close);
 
     QUndoStack* undo = model->undo_stack();
@@ -170,16 +179,19 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     connect(undo, &QUndoStack::indexChanged, this, &EditorWindow::update_buttons);
 
     // A verse added and left blank is taken back out, so Esc after Add undoes the Add.
-    connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this] {
-                const int row = model->pending_new_row();
-                if (row >= 0 && model->verse_at(row).trimmed().isEmpty())
-                    model->abandon_new_entry();
-            },
-            Qt::QueuedConnection);
+    connect(
+        view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this] {
+            const int row = model->pending_new_row();
+            if (row >= 0 && model->verse_at(row).trimmed().isEmpty())
+                model->abandon_new_entry();
+        },
+        Qt::QueuedConnection);
 
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &EditorWindow::update_preview);
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &EditorWindow::update_buttons);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &EditorWindow::update_preview);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EditorWindow::update_buttons);
     auto refresh = [this] {
         update_preview();
         update_buttons();
@@ -189,7 +201,8 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     connect(model, &QAbstractItemModel::modelReset, this, refresh);
     connect(model, &QAbstractItemModel::rowsInserted, this, refresh);
     connect(model, &QAbstractItemModel::rowsRemoved, this, refresh);
-    connect(preview_panel, &PreviewPanel::version_changed, this, &EditorWindow::load_translation_for);
+    connect(preview_panel, &PreviewPanel::version_changed, this,
+            &EditorWindow::load_translation_for);
 
     preview_panel->select_version(default_version());
     if (!model->translation())
@@ -215,8 +228,9 @@ QString EditorWindow::messages_path() const { return locations.messages_path(); 
 QString EditorWindow::default_version() const
 {
     // Preview in the translation the main window shows, when it says.
-    const std::optional<QString> name = verse::read_text_member(
-        locations.config_dir(), QStringLiteral("settings.json"), settings_keys::DEFAULT_BIBLE_VERSION.key());
+    const std::optional<QString> name =
+        verse::read_text_member(locations.config_dir(), QStringLiteral("settings.json"),
+                                settings_keys::DEFAULT_BIBLE_VERSION.key());
     if (name && verse::bible_versions_list().contains(*name))
         return *name;
     // The main window's first-start choice.
@@ -233,23 +247,27 @@ bool EditorWindow::open_list()
     const VerseListModel::LoadOutcome outcome = model->load(path);
     switch (outcome.status) {
     case VerseListModel::LoadStatus::Loaded:
-        statusBar()->showMessage(QStringLiteral("Loaded %1.").arg(QDir::toNativeSeparators(path)), 5000);
+        statusBar()->showMessage(QStringLiteral("Loaded %1.").arg(QDir::toNativeSeparators(path)),
+                                 5000);
         break;
     case VerseListModel::LoadStatus::Missing:
-        statusBar()->showMessage(QStringLiteral("messages.json does not exist yet; saving creates it."));
+        statusBar()->showMessage(
+            QStringLiteral("messages.json does not exist yet; saving creates it."));
         break;
     case VerseListModel::LoadStatus::Unreadable:
         ask(QMessageBox::Warning,
-            QStringLiteral("messages.json could not be opened: %1.\nThe editor closes and leaves the file as it is.")
+            QStringLiteral("messages.json could not be opened: %1.\nThe editor closes and leaves "
+                           "the file as it is.")
                 .arg(outcome.error),
             QMessageBox::Ok);
         return false;
     case VerseListModel::LoadStatus::Unparsable: {
         const QMessageBox::StandardButton answer =
             ask(QMessageBox::Warning,
-                QStringLiteral("messages.json is not a readable verse list: %1.\n\n"
-                               "Start a new, empty list? A backup copy of the current file is kept first, "
-                               "and the file itself is only replaced when you save.")
+                QStringLiteral(
+                    "messages.json is not a readable verse list: %1.\n\n"
+                    "Start a new, empty list? A backup copy of the current file is kept first, "
+                    "and the file itself is only replaced when you save.")
                     .arg(outcome.error),
                 QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -258,13 +276,15 @@ bool EditorWindow::open_list()
         const QString backup = keep_backup(path, &error);
         if (backup.isEmpty()) {
             ask(QMessageBox::Warning,
-                QStringLiteral("No backup copy could be made (%1), so messages.json is left as it is.").arg(error),
+                QStringLiteral(
+                    "No backup copy could be made (%1), so messages.json is left as it is.")
+                    .arg(error),
                 QMessageBox::Ok);
             return false;
         }
         model->start_new_list(path);
-        statusBar()->showMessage(
-            QStringLiteral("Started a new list; the old file is kept as %1.").arg(QFileInfo(backup).fileName()));
+        statusBar()->showMessage(QStringLiteral("Started a new list; the old file is kept as %1.")
+                                     .arg(QFileInfo(backup).fileName()));
         break;
     }
     }
@@ -289,10 +309,12 @@ bool EditorWindow::save()
         return false;
     QString error;
     if (!model->save(&error)) {
-        ask(QMessageBox::Warning, QStringLiteral("Could not save messages.json: %1.").arg(error), QMessageBox::Ok);
+        ask(QMessageBox::Warning, QStringLiteral("Could not save messages.json: %1.").arg(error),
+            QMessageBox::Ok);
         return false;
     }
-    statusBar()->showMessage(QStringLiteral("Saved %1 verses to messages.json.").arg(model->rowCount()), 5000);
+    statusBar()->showMessage(
+        QStringLiteral("Saved %1 verses to messages.json.").arg(model->rowCount()), 5000);
     return true;
 }
 
@@ -307,7 +329,8 @@ bool EditorWindow::settle_change_on_disk()
                            "Reload shows the file's list instead and drops the changes made here.\n"
                            "Cancel saves nothing."),
             QMessageBox::Save | QMessageBox::Reset | QMessageBox::Cancel,
-            {{QMessageBox::Save, QStringLiteral("Overwrite")}, {QMessageBox::Reset, QStringLiteral("Reload")}},
+            {{QMessageBox::Save, QStringLiteral("Overwrite")},
+             {QMessageBox::Reset, QStringLiteral("Reload")}},
             QMessageBox::Cancel);
     if (answer == QMessageBox::Save)
         return true;
@@ -323,15 +346,18 @@ void EditorWindow::reload_list()
     QString error;
     if (!model->reload(&error)) {
         ask(QMessageBox::Warning,
-            QStringLiteral("messages.json could not be reloaded: %1.\nThe list here is kept as it is, "
-                           "and nothing was saved.")
+            QStringLiteral(
+                "messages.json could not be reloaded: %1.\nThe list here is kept as it is, "
+                "and nothing was saved.")
                 .arg(error),
             QMessageBox::Ok);
         return;
     }
     show_list_start();
     statusBar()->showMessage(
-        QStringLiteral("Reloaded %1 verses from messages.json; nothing was saved.").arg(model->rowCount()), 5000);
+        QStringLiteral("Reloaded %1 verses from messages.json; nothing was saved.")
+            .arg(model->rowCount()),
+        5000);
 }
 
 void EditorWindow::add_entry()
@@ -379,14 +405,12 @@ void EditorWindow::move_selected(int delta)
     view->scrollTo(view->currentIndex());
 }
 
-void EditorWindow::select_translation(const QString& name)
-{
-    preview_panel->select_version(name);
-}
+void EditorWindow::select_translation(const QString& name) { preview_panel->select_version(name); }
 
 void EditorWindow::load_translation_for(const QString& name)
 {
-    auto translation = std::make_shared<verse::Translation>(verse::load_translation(locations.translation_dir(name), name));
+    auto translation = std::make_shared<verse::Translation>(
+        verse::load_translation(locations.translation_dir(name), name));
     const bool loaded = translation->loaded();
     model->set_translation(std::move(translation));
     preview_panel->set_translation_note(
@@ -404,7 +428,8 @@ void EditorWindow::update_preview()
         preview_panel->show_nothing();
         return;
     }
-    const verse::PassageResult result = verse::lookup_entry(*translation, model->verse_at(current.row()));
+    const verse::PassageResult result =
+        verse::lookup_entry(*translation, model->verse_at(current.row()));
     preview_panel->show_entry(result, model->status_at(current.row()));
 }
 
@@ -437,10 +462,7 @@ void EditorWindow::update_buttons()
     count_label->setText(count);
 }
 
-void EditorWindow::commit_edit()
-{
-    view->commit_open_editor();
-}
+void EditorWindow::commit_edit() { view->commit_open_editor(); }
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
@@ -450,7 +472,8 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         return;
     }
     const QMessageBox::StandardButton answer =
-        ask(QMessageBox::Question, QStringLiteral("The verse list has unsaved changes. Save them before closing?"),
+        ask(QMessageBox::Question,
+            QStringLiteral("The verse list has unsaved changes. Save them before closing?"),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Save) {
         if (save())
@@ -464,10 +487,10 @@ void EditorWindow::closeEvent(QCloseEvent* event)
     }
 }
 
-QMessageBox::StandardButton EditorWindow::ask(QMessageBox::Icon icon, const QString& text,
-                                              QMessageBox::StandardButtons buttons,
-                                              const QList<QPair<QMessageBox::StandardButton, QString>>& labels,
-                                              QMessageBox::StandardButton default_button)
+QMessageBox::StandardButton
+EditorWindow::ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                  const QList<QPair<QMessageBox::StandardButton, QString>>& labels,
+                  QMessageBox::StandardButton default_button)
 {
     if (prompt_hook)
         return prompt_hook(icon, BOX_TITLE, text, buttons);
@@ -511,8 +534,8 @@ QPushButton* EditorWindow::make_button(const QString& name, const QString& text,
     return button;
 }
 
-QAction* EditorWindow::make_action(const QString& text, const QList<QKeySequence>& keys, QWidget* owner,
-                                   Qt::ShortcutContext context)
+QAction* EditorWindow::make_action(const QString& text, const QList<QKeySequence>& keys,
+                                   QWidget* owner, Qt::ShortcutContext context)
 {
     auto* action = new QAction(text, owner);
     action->setShortcuts(keys);

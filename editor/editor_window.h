@@ -21,7 +21,8 @@ class EditorWindow : public QMainWindow {
 public:
     // Answers a question or acknowledges a warning; returns the button chosen.
     using PromptHook = std::function<QMessageBox::StandardButton(
-        QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)>;
+        QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons)>;
 
     // app_dir: the application directory; the list it edits is the one the
     // window reads (app_directory::Locations), the user's own beside a read-only install.
@@ -52,10 +53,10 @@ protected:
 
 private:
     // labels rename standard buttons in the real box; hooks see the standard ones.
-    QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
-                                    QMessageBox::StandardButtons buttons,
-                                    const QList<QPair<QMessageBox::StandardButton, QString>>& labels = {},
-                                    QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+    QMessageBox::StandardButton
+    ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+        const QList<QPair<QMessageBox::StandardButton, QString>>& labels = {},
+        QMessageBox::StandardButton default_button = QMessageBox::NoButton);
     bool settle_change_on_disk();
     void reload_list();
     void show_list_start();

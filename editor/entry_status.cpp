@@ -36,12 +36,9 @@ EntryStatus entry_status(const verse::Translation& translation, const QString& e
         return names_a_chapter(ref_text) ? EntryStatus::NoVerses : EntryStatus::NoChapter;
 
     switch (verse::find_passage(translation, book, ranges)) {
-    case verse::PassageFound::Found:
-        return EntryStatus::Ok;
-    case verse::PassageFound::NoneFound:
-        return EntryStatus::PassageNotFound;
-    case verse::PassageFound::NoVerses:
-        break;
+    case verse::PassageFound::Found: return EntryStatus::Ok;
+    case verse::PassageFound::NoneFound: return EntryStatus::PassageNotFound;
+    case verse::PassageFound::NoVerses: break;
     }
     // A range such as 3:18-16 is accepted by the lookup but selects nothing.
     return EntryStatus::NoVerses;
@@ -50,14 +47,10 @@ EntryStatus entry_status(const verse::Translation& translation, const QString& e
 QString status_reason(EntryStatus status)
 {
     switch (status) {
-    case EntryStatus::Ok:
-        return QString();
-    case EntryStatus::NoChapter:
-        return QStringLiteral("no chapter");
-    case EntryStatus::NoVerses:
-        return QStringLiteral("no verses");
-    case EntryStatus::PassageNotFound:
-        return QStringLiteral("passage not found");
+    case EntryStatus::Ok: return QString();
+    case EntryStatus::NoChapter: return QStringLiteral("no chapter");
+    case EntryStatus::NoVerses: return QStringLiteral("no verses");
+    case EntryStatus::PassageNotFound: return QStringLiteral("passage not found");
     }
     return QString();
 }
@@ -65,10 +58,10 @@ QString status_reason(EntryStatus status)
 QString status_explanation(EntryStatus status)
 {
     switch (status) {
-    case EntryStatus::Ok:
-        return QString();
+    case EntryStatus::Ok: return QString();
     case EntryStatus::NoChapter:
-        return QStringLiteral("No chapter: write the reference as book chapter:verse, e.g. John 3:16.");
+        return QStringLiteral(
+            "No chapter: write the reference as book chapter:verse, e.g. John 3:16.");
     case EntryStatus::NoVerses:
         return QStringLiteral("No verses: the reference names no book or no verse to look up.");
     case EntryStatus::PassageNotFound:

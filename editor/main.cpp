@@ -1,8 +1,8 @@
 #include "core/app_directory.h"
 #include "editor/editor_window.h"
 
-#include "editor/editor_style.h"
 #include "dialogs/theme.h"
+#include "editor/editor_style.h"
 
 #include <QApplication>
 #include <QFont>

@@ -81,7 +81,7 @@ void PreviewPanel::select_version(const QString& name)
 void PreviewPanel::show_entry(const verse::PassageResult& result, EntryStatus status)
 {
     reference_label->setText(result.reference_display.isEmpty() ? QStringLiteral("(no reference)")
-                                                                  : result.reference_display);
+                                                                : result.reference_display);
     passage_view->setPlainText(result.valid ? result.passage_text : QString());
     if (status == EntryStatus::Ok) {
         status_label->setStyleSheet(QStringLiteral("color: #8fd19e;"));

@@ -1,7 +1,7 @@
 #include "editor/verse_list_file.h"
+#include "core/save_file.h"
 #include "verse/json_depth.h"
 #include "verse/json_numbers.h"
-#include "core/save_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,8 +23,9 @@ const char VERSE_KEY[] = "verse";
 
 // The main window's reader accepts the same; numbers are kept as their
 // source text so that saving writes every number back character for character.
-constexpr unsigned PARSE_FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag
-                                 | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned PARSE_FLAGS =
+    rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
+    rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
 // The main window's reader refuses deeper files, and writing recurses.
 
 // A number's source text is stored as a string behind this byte, which
@@ -56,7 +57,8 @@ public:
     {
         std::string marked(1, RAW_NUMBER_MARK);
         if (const json_numbers::Respelled::Change* change = respelled_here())
-            marked.append(original + change->original_from, change->original_to - change->original_from);
+            marked.append(original + change->original_from,
+                          change->original_to - change->original_from);
         else
             marked.append(s, n);
         return doc.String(marked.data(), static_cast<rapidjson::SizeType>(marked.size()), true);
@@ -64,9 +66,17 @@ public:
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
     bool StartObject() { return enter() && doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n) { --depth; return doc.EndObject(n); }
+    bool EndObject(rapidjson::SizeType n)
+    {
+        --depth;
+        return doc.EndObject(n);
+    }
     bool StartArray() { return enter() && doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n) { --depth; return doc.EndArray(n); }
+    bool EndArray(rapidjson::SizeType n)
+    {
+        --depth;
+        return doc.EndArray(n);
+    }
     bool too_deep = false;
 
 private:
@@ -84,7 +94,8 @@ private:
         const auto& changes = respelled->changes;
         while (next_change < changes.size() && changes[next_change].to < at)
             ++next_change;
-        return next_change < changes.size() && changes[next_change].to == at ? &changes[next_change] : nullptr;
+        return next_change < changes.size() && changes[next_change].to == at ? &changes[next_change]
+                                                                             : nullptr;
     }
     rapidjson::Document& doc;
     const rapidjson::MemoryStream& in;
@@ -112,7 +123,8 @@ QString position_of(const QByteArray& bytes, size_t offset)
         if (bytes.at(static_cast<qsizetype>(i)) == '\n') {
             ++line;
             column = 1;
-        } else if ((static_cast<unsigned char>(bytes.at(static_cast<qsizetype>(i))) & 0xC0) != 0x80) {
+        } else if ((static_cast<unsigned char>(bytes.at(static_cast<qsizetype>(i))) & 0xC0) !=
+                   0x80) {
             ++column;
         }
     }
@@ -130,8 +142,8 @@ void write_scalar(QByteArray& out, const rapidjson::Value& value)
         return;
     }
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                      rapidjson::kWriteNanAndInfFlag>
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>
         writer(buffer);
     value.Accept(writer);
     out.append(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
@@ -278,15 +290,18 @@ VerseListParse parse_verse_list(const QByteArray& bytes)
         respelled = json_numbers::respell_big_numbers(text, length);
         if (respelled) {
             doc = rapidjson::Document();
-            parse = parse_list(doc, respelled->text.data(), respelled->text.size(), &*respelled, text);
+            parse =
+                parse_list(doc, respelled->text.data(), respelled->text.size(), &*respelled, text);
         }
     }
     const auto position = [&](size_t offset) {
-        return position_of(bytes, (respelled ? respelled->original_offset(offset) : offset) + start);
+        return position_of(bytes,
+                           (respelled ? respelled->original_offset(offset) : offset) + start);
     };
     if (parse.result.IsError()) {
-        QString what = parse.too_deep ? QStringLiteral("Nested too deeply")
-                                      : QString::fromUtf8(rapidjson::GetParseError_En(parse.result.Code()));
+        QString what = parse.too_deep
+                           ? QStringLiteral("Nested too deeply")
+                           : QString::fromUtf8(rapidjson::GetParseError_En(parse.result.Code()));
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
         result.error = QStringLiteral("%1 (%2)").arg(what, position(parse.result.Offset()));
@@ -319,7 +334,10 @@ QByteArray write_verse_list(const std::vector<VerseEntry>& entries)
         out.append(i == 0 ? "\n" : ",\n");
         out.append(INDENT);
         static const rapidjson::Value null_value;
-        write_value(out, entries[i].json ? static_cast<const rapidjson::Value&>(*entries[i].json) : null_value, 1);
+        write_value(out,
+                    entries[i].json ? static_cast<const rapidjson::Value&>(*entries[i].json)
+                                    : null_value,
+                    1);
     }
     out.append(entries.empty() ? "]\n" : "\n]\n");
     return out;

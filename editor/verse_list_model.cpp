@@ -105,7 +105,8 @@ public:
 
 class EditEntryCommand : public QUndoCommand {
 public:
-    EditEntryCommand(VerseListModel* list_model, int at_row, VerseEntry old_entry, VerseEntry new_entry)
+    EditEntryCommand(VerseListModel* list_model, int at_row, VerseEntry old_entry,
+                     VerseEntry new_entry)
         : QUndoCommand(QStringLiteral("Edit Verse")), model(list_model), row(at_row),
           before(std::move(old_entry)), after(std::move(new_entry))
     {
@@ -159,8 +160,8 @@ public:
 class MoveEntriesCommand : public QUndoCommand {
 public:
     MoveEntriesCommand(VerseListModel* list_model, std::vector<int> new_order)
-        : QUndoCommand(QStringLiteral("Move Verse")), model(list_model), order(std::move(new_order)),
-          inverse(inverse_of(order))
+        : QUndoCommand(QStringLiteral("Move Verse")), model(list_model),
+          order(std::move(new_order)), inverse(inverse_of(order))
     {
     }
     void redo() override { model->permute_raw(order); }
@@ -321,7 +322,8 @@ bool VerseListModel::set_verse(int row, const QString& verse)
 bool VerseListModel::remove_rows_list(std::vector<int> rows)
 {
     rows = sorted_unique(std::move(rows));
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= rowCount(); }),
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](int r) { return r < 0 || r >= rowCount(); }),
                rows.end());
     if (rows.empty())
         return false;
@@ -391,8 +393,9 @@ void VerseListModel::abandon_new_entry()
     if (pending_new_row() < 0)
         return;
     // Undone for good: redo must not bring the blank entry back.
-    const_cast<AddEntryCommand*>(static_cast<const AddEntryCommand*>(undo.command(undo.index() - 1)))->abandoned =
-        true;
+    const_cast<AddEntryCommand*>(
+        static_cast<const AddEntryCommand*>(undo.command(undo.index() - 1)))
+        ->abandoned = true;
     undo.undo();
 }
 
@@ -471,10 +474,8 @@ QVariant VerseListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return r.entry.has_verse_text() ? r.entry.verse() : QStringLiteral("(no reference)");
-    case Qt::EditRole:
-        return r.entry.verse();
-    case Qt::ToolTipRole:
-        return flagged ? QVariant(status_explanation(r.status)) : QVariant();
+    case Qt::EditRole: return r.entry.verse();
+    case Qt::ToolTipRole: return flagged ? QVariant(status_explanation(r.status)) : QVariant();
     case Qt::DecorationRole:
         if (!flagged)
             return QVariant();
@@ -485,10 +486,8 @@ QVariant VerseListModel::data(const QModelIndex& index, int role) const
         if (!r.entry.has_verse_text())
             return PLACEHOLDER_COLOR;
         return flagged ? QVariant(FLAG_COLOR) : QVariant();
-    case StatusRole:
-        return static_cast<int>(r.status);
-    default:
-        return QVariant();
+    case StatusRole: return static_cast<int>(r.status);
+    default: return QVariant();
     }
 }
 
@@ -503,8 +502,8 @@ Qt::ItemFlags VerseListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
-           | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
 }
 
 Qt::DropActions VerseListModel::supportedDropActions() const { return Qt::MoveAction; }

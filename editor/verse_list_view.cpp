@@ -104,7 +104,8 @@ void VerseListView::dragMoveEvent(QDragMoveEvent* event)
 void VerseListView::dropEvent(QDropEvent* event)
 {
     const int row = drop_row_at(event->position().toPoint());
-    if (model() && model()->dropMimeData(event->mimeData(), Qt::MoveAction, row, 0, QModelIndex())) {
+    if (model() &&
+        model()->dropMimeData(event->mimeData(), Qt::MoveAction, row, 0, QModelIndex())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {

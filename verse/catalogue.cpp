@@ -67,21 +67,25 @@ const std::vector<Version>& version_catalogue()
 QStringList bible_versions_list()
 {
     QStringList names;
-    for (const Version& v : version_catalogue()) names.append(QString::fromLatin1(v.display_name));
+    for (const Version& v : version_catalogue())
+        names.append(QString::fromLatin1(v.display_name));
     return names;
 }
 
 QString version_file_base(const QString& display_name)
 {
     for (const Version& v : version_catalogue())
-        if (display_name == QLatin1String(v.display_name)) return QString::fromLatin1(v.file_base);
+        if (display_name == QLatin1String(v.display_name))
+            return QString::fromLatin1(v.file_base);
     // Full lower-casing, as for book names.
     const int32_t n = int32_t(display_name.size());
     QString lower(qsizetype(n) * 3 + 1, Qt::Uninitialized);
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t len = u_strToLower(reinterpret_cast<UChar*>(lower.data()), int32_t(lower.size()),
-                                     reinterpret_cast<const UChar*>(display_name.utf16()), n, "", &err);
-    if (U_FAILURE(err)) return display_name.toLower();
+    const int32_t len =
+        u_strToLower(reinterpret_cast<UChar*>(lower.data()), int32_t(lower.size()),
+                     reinterpret_cast<const UChar*>(display_name.utf16()), n, "", &err);
+    if (U_FAILURE(err))
+        return display_name.toLower();
     lower.truncate(len);
     return lower;
 }

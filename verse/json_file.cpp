@@ -36,7 +36,8 @@ namespace {
 // full-precision path turns 0e40 into -2.4e229. Encoding is checked by
 // Utf8Check before the reader sees the bytes, which is several times faster
 // than kParseValidateEncodingFlag and rejects the same inputs.
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag |
+                                 rapidjson::kParseFullPrecisionFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
 constexpr size_t CHUNK_CAPACITY = 64 * 1024;
 
@@ -46,7 +47,10 @@ class Window;
 
 class DepthLimitedHandler {
 public:
-    explicit DepthLimitedHandler(rapidjson::Document& doc, Window* window = nullptr) : doc_(doc), window_(window) {}
+    explicit DepthLimitedHandler(rapidjson::Document& doc, Window* window = nullptr)
+        : doc_(doc), window_(window)
+    {
+    }
     bool Null() { return doc_.Null(); }
     bool Bool(bool b) { return doc_.Bool(b); }
     bool Int(int i) { return doc_.Int(i); }
@@ -60,7 +64,8 @@ public:
     {
         const std::string text(s, n);
         const bool minus = !text.empty() && text[0] == '-';
-        if (text == "NaN") return doc_.Double(std::numeric_limits<double>::quiet_NaN());
+        if (text == "NaN")
+            return doc_.Double(std::numeric_limits<double>::quiet_NaN());
         if (text.substr(minus ? 1 : 0) == "Infinity")
             return doc_.Double(minus ? -std::numeric_limits<double>::infinity()
                                      : std::numeric_limits<double>::infinity());
@@ -69,11 +74,13 @@ public:
             if (minus) {
                 int64_t v = 0;
                 auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-                if (ec == std::errc() && end == text.data() + text.size()) return doc_.Int64(v);
+                if (ec == std::errc() && end == text.data() + text.size())
+                    return doc_.Int64(v);
             } else {
                 uint64_t v = 0;
                 auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-                if (ec == std::errc() && end == text.data() + text.size()) return doc_.Uint64(v);
+                if (ec == std::errc() && end == text.data() + text.size())
+                    return doc_.Uint64(v);
             }
         }
         // Correctly rounded, whatever the process locale says about decimal points.
@@ -95,9 +102,9 @@ private:
 };
 
 // Streaming UTF-8 check (no overlongs, no surrogates, nothing above
-// U+10FFFF), which also refuses the control bytes 0x1A-0x1F. Checking the bytes up front lets the reader copy strings without
-// validating each character: outside strings any byte above 0x7F is a syntax
-// error anyway, so the outcome is that of the reader's own validation.
+// U+10FFFF), which also refuses the control bytes 0x1A-0x1F. Checking the bytes up front lets the
+// reader copy strings without validating each character: outside strings any byte above 0x7F is a
+// syntax error anyway, so the outcome is that of the reader's own validation.
 class Utf8Check {
 public:
     bool feed(const unsigned char* p, size_t n)
@@ -109,13 +116,17 @@ public:
                 while (i + 8 <= n) {
                     uint64_t w;
                     std::memcpy(&w, p + i, 8);
-                    const uint64_t below_space = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
-                    if ((w & 0x8080808080808080ull) || below_space) break;
+                    const uint64_t below_space =
+                        (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
+                    if ((w & 0x8080808080808080ull) || below_space)
+                        break;
                     i += 8;
                 }
-                if (i >= n) break;
+                if (i >= n)
+                    break;
             }
-            if (!step(p[i++])) return ok_ = false;
+            if (!step(p[i++]))
+                return ok_ = false;
         }
         return ok_;
     }
@@ -125,7 +136,8 @@ private:
     bool step(unsigned char b)
     {
         if (need_ > 0) {
-            if (b < lo_ || b > hi_) return false;
+            if (b < lo_ || b > hi_)
+                return false;
             --need_;
             lo_ = 0x80;
             hi_ = 0xBF;
@@ -133,17 +145,26 @@ private:
         }
         // 0x1A-0x1F are invalid anywhere in JSON, and RapidJSON 1.1.0's SSE2
         // string scan lets them through (it compares against 0x19).
-        if (b < 0x80) return b < 0x1A || b > 0x1F;
+        if (b < 0x80)
+            return b < 0x1A || b > 0x1F;
         lo_ = 0x80;
         hi_ = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need_ = 1;
-        else if (b == 0xE0) need_ = 2, lo_ = 0xA0;
-        else if (b == 0xED) need_ = 2, hi_ = 0x9F;
-        else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
-        else if (b == 0xF0) need_ = 3, lo_ = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
-        else if (b == 0xF4) need_ = 3, hi_ = 0x8F;
-        else return false;
+        if (b >= 0xC2 && b <= 0xDF)
+            need_ = 1;
+        else if (b == 0xE0)
+            need_ = 2, lo_ = 0xA0;
+        else if (b == 0xED)
+            need_ = 2, hi_ = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF)
+            need_ = 2;
+        else if (b == 0xF0)
+            need_ = 3, lo_ = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3)
+            need_ = 3;
+        else if (b == 0xF4)
+            need_ = 3, hi_ = 0x8F;
+        else
+            return false;
         return true;
     }
     int need_ = 0;
@@ -161,9 +182,11 @@ public:
     Ch Peek() const { return *cur_; }  // the NUL after the chunk ends the text
     Ch Take()
     {
-        if (cur_ == end_) return '\0';
+        if (cur_ == end_)
+            return '\0';
         Ch c = *cur_++;
-        if (cur_ == end_) fill();
+        if (cur_ == end_)
+            fill();
         return c;
     }
     size_t Tell() const { return before_ + size_t(cur_ - buf_); }
@@ -182,11 +205,13 @@ private:
         before_ += size_t(end_ - buf_);
         cur_ = end_ = buf_;
         *end_ = '\0';
-        if (eof_) return;
+        if (eof_)
+            return;
         size_t n = std::fread(buf_, 1, CHUNK, fp_);
         if (n < CHUNK) {
             eof_ = true;
-            if (std::ferror(fp_)) failed_ = true;
+            if (std::ferror(fp_))
+                failed_ = true;
         }
         if (!check_.feed(reinterpret_cast<const unsigned char*>(buf_), n)) {
             n = 0;
@@ -225,13 +250,15 @@ public:
     // Part of a byte-order mark has already failed the UTF-8 check.
     void skip_bom()
     {
-        if (filled_ >= 3 && std::memcmp(buf_.get(), "\xEF\xBB\xBF", 3) == 0) is_.src_ += 3;
+        if (filled_ >= 3 && std::memcmp(buf_.get(), "\xEF\xBB\xBF", 3) == 0)
+            is_.src_ += 3;
     }
 
     void move_on()
     {
         const size_t consumed = size_t(is_.src_ - buf_.get());
-        if (eof_ || consumed < WINDOW / 2) return;
+        if (eof_ || consumed < WINDOW / 2)
+            return;
         filled_ -= consumed;
         std::memmove(buf_.get(), is_.src_, filled_);
         fill();
@@ -242,8 +269,10 @@ private:
     {
         if (!eof_) {
             const size_t n = std::fread(buf_.get() + filled_, 1, WINDOW - filled_, fp_);
-            if (filled_ + n < WINDOW) eof_ = true;
-            if (std::ferror(fp_)) failed_ = true;
+            if (filled_ + n < WINDOW)
+                eof_ = true;
+            if (std::ferror(fp_))
+                failed_ = true;
             if (!check_.feed(reinterpret_cast<const unsigned char*>(buf_.get() + filled_), n)) {
                 // Invalid UTF-8 ends the text here, which fails the parse.
                 failed_ = true;
@@ -272,16 +301,20 @@ private:
 bool DepthLimitedHandler::EndObject(rapidjson::SizeType n)
 {
     --depth_;
-    if (!doc_.EndObject(n)) return false;
-    if (window_) window_->move_on();
+    if (!doc_.EndObject(n))
+        return false;
+    if (window_)
+        window_->move_on();
     return true;
 }
 
 bool DepthLimitedHandler::EndArray(rapidjson::SizeType n)
 {
     --depth_;
-    if (!doc_.EndArray(n)) return false;
-    if (window_) window_->move_on();
+    if (!doc_.EndArray(n))
+        return false;
+    if (window_)
+        window_->move_on();
     return true;
 }
 
@@ -295,7 +328,8 @@ bool same_name(const rapidjson::Value& a, const rapidjson::Value& b)
 void merge_duplicate_members(rapidjson::Value& object)
 {
     const rapidjson::SizeType n = object.MemberCount();
-    if (n < 2) return;
+    if (n < 2)
+        return;
     auto* m = &*object.MemberBegin();
 
     // Small objects (every object of a translation) are checked pairwise.
@@ -303,8 +337,12 @@ void merge_duplicate_members(rapidjson::Value& object)
     if (n <= 16) {
         for (rapidjson::SizeType i = 1; i < n && !any; ++i)
             for (rapidjson::SizeType j = 0; j < i; ++j)
-                if (same_name(m[i].name, m[j].name)) { any = true; break; }
-        if (!any) return;
+                if (same_name(m[i].name, m[j].name)) {
+                    any = true;
+                    break;
+                }
+        if (!any)
+            return;
     }
 
     std::unordered_map<std::string_view, rapidjson::SizeType> first;
@@ -322,10 +360,12 @@ void merge_duplicate_members(rapidjson::Value& object)
             m[kept].value.Swap(m[r].value);
         }
         // The key must view the name at its final place.
-        first.emplace(std::string_view(m[kept].name.GetString(), m[kept].name.GetStringLength()), kept);
+        first.emplace(std::string_view(m[kept].name.GetString(), m[kept].name.GetStringLength()),
+                      kept);
         ++kept;
     }
-    if (kept < n) object.EraseMember(object.MemberBegin() + kept, object.MemberEnd());
+    if (kept < n)
+        object.EraseMember(object.MemberBegin() + kept, object.MemberEnd());
 }
 
 void merge_duplicates_everywhere(rapidjson::Value& root)
@@ -337,10 +377,12 @@ void merge_duplicates_everywhere(rapidjson::Value& root)
         if (v->IsObject()) {
             merge_duplicate_members(*v);
             for (auto& mem : v->GetObject())
-                if (mem.value.IsObject() || mem.value.IsArray()) todo.push_back(&mem.value);
+                if (mem.value.IsObject() || mem.value.IsArray())
+                    todo.push_back(&mem.value);
         } else if (v->IsArray()) {
             for (auto& e : v->GetArray())
-                if (e.IsObject() || e.IsArray()) todo.push_back(&e);
+                if (e.IsObject() || e.IsArray())
+                    todo.push_back(&e);
         }
     }
 }
@@ -393,7 +435,8 @@ struct JsonFile::Impl {
     void parse_memory(const char* data, size_t length, Default def)
     {
         Utf8Check check;
-        if (!check.feed(reinterpret_cast<const unsigned char*>(data), length) || !check.complete()) return;
+        if (!check.feed(reinterpret_cast<const unsigned char*>(data), length) || !check.complete())
+            return;
         rapidjson::MemoryStream in(data, length);
         parse(in, def, [&] { return in.Tell() == length; });
     }
@@ -424,13 +467,15 @@ bool JsonFile::loaded() const { return d && d->loaded; }
 JsonFile JsonFile::parse(const char* data, size_t length, Default def)
 {
     JsonFile file(def);
-    if (!data) return file;
+    if (!data)
+        return file;
     if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
         data += 3;
         length -= 3;
     }
     file.d->parse_memory(data, length, def);
-    if (file.d->number_too_big) file.d->parse_respelled(data, length, def);
+    if (file.d->number_too_big)
+        file.d->parse_respelled(data, length, def);
     return file;
 }
 
@@ -439,7 +484,8 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
     JsonFile file(def);
     const QByteArray path = QFile::encodeName(QDir(base_dir).filePath(filename));
     FILE* fp = std::fopen(path.constData(), "rb");
-    if (!fp) return file;
+    if (!fp)
+        return file;
     bool starved = false;
     {
         Window window(fp);
@@ -457,14 +503,16 @@ JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFi
             in->Take();
             ++n;
         }
-        if (n == 0 || n == 3) file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
+        if (n == 0 || n == 3)
+            file.d->parse(*in, def, [&] { return in->at_end() && !in->failed(); });
     }
     if (!file.loaded() && file.d->number_too_big && std::fseek(fp, 0, SEEK_SET) == 0) {
         // Rarer still: the whole file in memory, once, to respell its numbers.
         std::string bytes;
         char chunk[64 * 1024];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.append(chunk, n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0)
+            bytes.append(chunk, n);
         if (!std::ferror(fp)) {
             const size_t bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
             file.d->parse_respelled(bytes.data() + bom, bytes.size() - bom, def);

@@ -20,37 +20,45 @@ struct Literal {
     size_t int_begin = 0, int_end = 0;    // integer digits
     size_t frac_begin = 0, frac_end = 0;  // fraction digits
     bool exp_negative = false;
-    size_t exp_begin = 0, exp_end = 0;    // exponent digits
+    size_t exp_begin = 0, exp_end = 0;  // exponent digits
 };
 
 bool read_literal(const char* s, size_t begin, size_t end, Literal& l)
 {
     size_t i = begin;
     l.negative = i < end && s[i] == '-';
-    if (l.negative) ++i;
+    if (l.negative)
+        ++i;
     l.int_begin = i;
     if (i < end && s[i] == '0') {
         ++i;
     } else {
-        while (i < end && is_digit(s[i])) ++i;
+        while (i < end && is_digit(s[i]))
+            ++i;
     }
     l.int_end = i;
-    if (l.int_end == l.int_begin) return false;
+    if (l.int_end == l.int_begin)
+        return false;
     l.frac_begin = l.frac_end = i;
     if (i < end && s[i] == '.') {
         l.frac_begin = ++i;
-        while (i < end && is_digit(s[i])) ++i;
+        while (i < end && is_digit(s[i]))
+            ++i;
         l.frac_end = i;
-        if (l.frac_end == l.frac_begin) return false;
+        if (l.frac_end == l.frac_begin)
+            return false;
     }
     l.exp_begin = l.exp_end = i;
     if (i < end && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < end && (s[i] == '+' || s[i] == '-')) l.exp_negative = s[i++] == '-';
+        if (i < end && (s[i] == '+' || s[i] == '-'))
+            l.exp_negative = s[i++] == '-';
         l.exp_begin = i;
-        while (i < end && is_digit(s[i])) ++i;
+        while (i < end && is_digit(s[i]))
+            ++i;
         l.exp_end = i;
-        if (l.exp_end == l.exp_begin) return false;
+        if (l.exp_end == l.exp_begin)
+            return false;
     }
     return i == end;
 }
@@ -59,7 +67,8 @@ bool read_literal(const char* s, size_t begin, size_t end, Literal& l)
 int64_t exponent_of(const char* s, const Literal& l)
 {
     int64_t e = 0;
-    for (size_t i = l.exp_begin; i < l.exp_end; ++i) e = std::min<int64_t>(e * 10 + (s[i] - '0'), 1000000000000);
+    for (size_t i = l.exp_begin; i < l.exp_end; ++i)
+        e = std::min<int64_t>(e * 10 + (s[i] - '0'), 1000000000000);
     return l.exp_negative ? -e : e;
 }
 
@@ -81,28 +90,37 @@ double value_of(const char* s, const Literal& l)
         for (size_t i = from; i < to; ++i) {
             const char c = s[i];
             if (!seen && c == '0') {
-                if (!integer_part) --point;
+                if (!integer_part)
+                    --point;
                 continue;
             }
             seen = true;
-            if (integer_part) ++point;
-            if (digits.size() < 800) digits += c;
-            else if (c != '0') rest_nonzero = true;
+            if (integer_part)
+                ++point;
+            if (digits.size() < 800)
+                digits += c;
+            else if (c != '0')
+                rest_nonzero = true;
         }
     };
     take(l.int_begin, l.int_end, true);
     take(l.frac_begin, l.frac_end, false);
-    if (!seen) return l.negative ? -0.0 : 0.0;
-    if (rest_nonzero) digits += '1';
-    const int64_t exponent = std::clamp<int64_t>(point + exponent_of(s, l), -1000000000, 1000000000);
-    const std::string text = std::string(l.negative ? "-0." : "0.") + digits + "e" + std::to_string(exponent);
+    if (!seen)
+        return l.negative ? -0.0 : 0.0;
+    if (rest_nonzero)
+        digits += '1';
+    const int64_t exponent =
+        std::clamp<int64_t>(point + exponent_of(s, l), -1000000000, 1000000000);
+    const std::string text =
+        std::string(l.negative ? "-0." : "0.") + digits + "e" + std::to_string(exponent);
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return strtod_l(text.c_str(), nullptr, c_locale);
 }
 
 std::string spelling_of(double d)
 {
-    if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+    if (std::isinf(d))
+        return d < 0 ? "-Infinity" : "Infinity";
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
     return std::string(buf, res.ptr);  // with an exponent, so it stays a real
@@ -115,9 +133,11 @@ size_t Respelled::original_offset(size_t offset) const
     // The last change that starts at or before offset.
     auto it = std::upper_bound(changes.begin(), changes.end(), offset,
                                [](size_t o, const Change& c) { return o < c.from; });
-    if (it == changes.begin()) return offset;
+    if (it == changes.begin())
+        return offset;
     const Change& c = *(it - 1);
-    if (offset < c.to) return c.original_from;
+    if (offset < c.to)
+        return c.original_from;
     return c.original_to + (offset - c.to);
 }
 
@@ -129,7 +149,8 @@ std::optional<Respelled> respell_big_numbers(const char* data, size_t size)
     for (size_t i = 0; i < size;) {
         const char c = data[i];
         if (in_string) {
-            if (c == '"') in_string = false;
+            if (c == '"')
+                in_string = false;
             i += c == '\\' ? 2 : 1;
             continue;
         }
@@ -143,8 +164,8 @@ std::optional<Respelled> respell_big_numbers(const char* data, size_t size)
             continue;
         }
         size_t end = i + 1;
-        while (end < size && (is_digit(data[end]) || data[end] == '.' || data[end] == 'e' || data[end] == 'E' ||
-                              data[end] == '+' || data[end] == '-'))
+        while (end < size && (is_digit(data[end]) || data[end] == '.' || data[end] == 'e' ||
+                              data[end] == 'E' || data[end] == '+' || data[end] == '-'))
             ++end;
         Literal l;
         if (read_literal(data, i, end, l) && may_be_refused(data, l)) {
@@ -156,7 +177,8 @@ std::optional<Respelled> respell_big_numbers(const char* data, size_t size)
         }
         i = end;
     }
-    if (out.changes.empty()) return std::nullopt;
+    if (out.changes.empty())
+        return std::nullopt;
     out.text.append(data + copied, size - copied);
     return out;
 }

@@ -42,7 +42,10 @@ Translation& Translation::operator=(Translation&&) noexcept = default;
 Translation::~Translation() = default;
 
 bool Translation::loaded() const { return detail::Access::of(*this).net_data.loaded(); }
-size_t Translation::indexed_verses() const { return detail::Access::of(*this).verse_index.entries.size(); }
+size_t Translation::indexed_verses() const
+{
+    return detail::Access::of(*this).verse_index.entries.size();
+}
 
 Translation Translation::parse(const char* data, size_t length)
 {
@@ -56,7 +59,8 @@ Translation load_translation_file(const QString& base_dir, const QString& filena
 
 Translation load_translation(const QString& base_dir, const QString& display_name)
 {
-    return load_translation_file(base_dir, version_file_base(display_name) + QStringLiteral(".json"));
+    return load_translation_file(base_dir,
+                                 version_file_base(display_name) + QStringLiteral(".json"));
 }
 
 bool translation_installed(const QString& base_dir, const QString& display_name)
@@ -82,7 +86,8 @@ size_t VerseList::size() const
 QString VerseList::entry_text(size_t i) const
 {
     const rapidjson::Value& messages = detail::Access::of(*this).messages.root();
-    if (!messages.IsArray() || i >= messages.Size()) return QString("");
+    if (!messages.IsArray() || i >= messages.Size())
+        return QString("");
     const rapidjson::Value* v = detail::string_member(messages[rapidjson::SizeType(i)], "verse");
     return v ? detail::to_qstring(v) : QString("");
 }
@@ -94,16 +99,19 @@ VerseList VerseList::parse(const char* data, size_t length)
 
 VerseList load_verse_list(const QString& base_dir, const QString& filename)
 {
-    return detail::Access::make_list(load_json_file(base_dir, filename, JsonFile::Default::EmptyList));
+    return detail::Access::make_list(
+        load_json_file(base_dir, filename, JsonFile::Default::EmptyList));
 }
 
-std::optional<QString> read_text_member(const QString& base_dir, const QString& filename, const QString& name)
+std::optional<QString> read_text_member(const QString& base_dir, const QString& filename,
+                                        const QString& name)
 {
     const JsonFile file = load_json_file(base_dir, filename);
     const QByteArray key = name.toUtf8();
     const rapidjson::Value* v =
         detail::string_member(file.root(), std::string_view(key.constData(), size_t(key.size())));
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     return detail::to_qstring(v);
 }
 

@@ -82,11 +82,13 @@ private:
 };
 
 // base_dir/filename; unreadable, invalid UTF-8 or invalid JSON gives no entries.
-VerseList load_verse_list(const QString& base_dir, const QString& filename = QStringLiteral("messages.json"));
+VerseList load_verse_list(const QString& base_dir,
+                          const QString& filename = QStringLiteral("messages.json"));
 
 // The text member `name` of the object in base_dir/filename, read as the data
 // files are read; nothing when the file, the object or such a member is missing.
-std::optional<QString> read_text_member(const QString& base_dir, const QString& filename, const QString& name);
+std::optional<QString> read_text_member(const QString& base_dir, const QString& filename,
+                                        const QString& name);
 
 QString normalize_book_name(const QString& book_name);
 bool books_match(const QString& book_name1, const QString& book_name2);
@@ -117,8 +119,8 @@ struct PassageResult {
     QString reference_display;
     bool valid = false;
 };
-PassageResult build_passage_text(const Translation& translation, const QString& book_name, const QString& ref_text,
-                                 const QString& original_ref = QString());
+PassageResult build_passage_text(const Translation& translation, const QString& book_name,
+                                 const QString& ref_text, const QString& original_ref = QString());
 
 // Whether the verses of ranges (bounded as build_passage_text bounds them)
 // select anything, and whether any of them is found, without joining texts.

@@ -11,9 +11,11 @@ namespace detail {
 
 const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name)
 {
-    if (!object.IsObject()) return nullptr;
+    if (!object.IsObject())
+        return nullptr;
     for (const auto& m : object.GetObject())
-        if (m.name.GetStringLength() == name.size() && std::memcmp(m.name.GetString(), name.data(), name.size()) == 0)
+        if (m.name.GetStringLength() == name.size() &&
+            std::memcmp(m.name.GetString(), name.data(), name.size()) == 0)
             return &m.value;
     return nullptr;
 }
@@ -26,7 +28,8 @@ const rapidjson::Value* string_member(const rapidjson::Value& object, std::strin
 
 QString to_qstring(const rapidjson::Value* text)
 {
-    if (!text || !text->IsString()) return QString("");
+    if (!text || !text->IsString())
+        return QString("");
     return QString::fromUtf8(text->GetString(), qsizetype(text->GetStringLength()));
 }
 
@@ -43,8 +46,10 @@ template <typename F>
 void for_each_element(const rapidjson::Value& object, std::string_view name, F&& f)
 {
     const rapidjson::Value* v = member(object, name);
-    if (!v || !v->IsArray()) return;
-    for (const auto& e : v->GetArray()) f(e);
+    if (!v || !v->IsArray())
+        return;
+    for (const auto& e : v->GetArray())
+        f(e);
 }
 
 }  // namespace
@@ -72,16 +77,20 @@ public:
 
     uint32_t id(const rapidjson::Value* name)
     {
-        std::string_view raw = name ? std::string_view(name->GetString(), name->GetStringLength()) : std::string_view();
+        std::string_view raw = name ? std::string_view(name->GetString(), name->GetStringLength())
+                                    : std::string_view();
         // Neighbouring entries nearly always share their book.
-        if (have_last_ && raw == last_raw_) return last_id_;
+        if (have_last_ && raw == last_raw_)
+            return last_id_;
         have_last_ = true;
         last_raw_ = raw;
         auto it = raw_.find(raw);
-        if (it != raw_.end()) return last_id_ = it->second;
+        if (it != raw_.end())
+            return last_id_ = it->second;
         std::string norm = normalize_utf8(raw.data(), raw.size());
         auto [pos, added] = impl_.book_ids.try_emplace(norm, uint32_t(impl_.book_names.size()));
-        if (added) impl_.book_names.push_back(std::move(norm));
+        if (added)
+            impl_.book_names.push_back(std::move(norm));
         raw_.emplace(raw, pos->second);
         return last_id_ = pos->second;
     }
@@ -108,7 +117,8 @@ void build_scan_tables(const rapidjson::Value& net_data, VerseIndex& impl)
 {
     const rapidjson::Value* list = nullptr;
     impl.shape = shape_of(net_data, &list);
-    if (impl.shape == Shape::None) return;
+    if (impl.shape == Shape::None)
+        return;
     BookNamer namer(impl);
     impl.element_book.reserve(list->Size());
     for (const auto& e : list->GetArray()) {
@@ -133,13 +143,16 @@ using detail::Shape;
 
 const VerseIndex::Entry* VerseIndex::find(uint32_t book, int chapter, int verse) const
 {
-    if (table.empty()) return nullptr;
+    if (table.empty())
+        return nullptr;
     const size_t mask = table.size() - 1;
     for (size_t i = detail::mix(book, chapter, verse) & mask;; i = (i + 1) & mask) {
         const uint32_t s = table[i];
-        if (s == 0) return nullptr;
+        if (s == 0)
+            return nullptr;
         const Entry& e = entries[s - 1];
-        if (e.book == book && e.chapter == chapter && e.verse == verse) return &e;
+        if (e.book == book && e.chapter == chapter && e.verse == verse)
+            return &e;
     }
 }
 
@@ -148,12 +161,15 @@ void VerseIndex::reserve(size_t count)
     // Sized once, so that neither array is ever copied while growing.
     entries.reserve(count);
     size_t size = 64;
-    while (size < count * 2) size *= 2;
+    while (size < count * 2)
+        size *= 2;
     if (size > table.size()) {
         table.assign(size, 0);
         for (size_t k = 0; k < entries.size(); ++k) {
-            size_t i = detail::mix(entries[k].book, entries[k].chapter, entries[k].verse) & (size - 1);
-            while (table[i] != 0) i = (i + 1) & (size - 1);
+            size_t i =
+                detail::mix(entries[k].book, entries[k].chapter, entries[k].verse) & (size - 1);
+            while (table[i] != 0)
+                i = (i + 1) & (size - 1);
             table[i] = uint32_t(k + 1);
         }
     }
@@ -161,7 +177,8 @@ void VerseIndex::reserve(size_t count)
 
 void VerseIndex::insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text)
 {
-    if ((entries.size() + 1) * 2 > table.size()) reserve(std::max<size_t>(32, entries.size() * 2));
+    if ((entries.size() + 1) * 2 > table.size())
+        reserve(std::max<size_t>(32, entries.size() * 2));
     const size_t mask = table.size() - 1;
     size_t i = detail::mix(book, chapter, verse) & mask;
     for (; table[i] != 0; i = (i + 1) & mask) {
@@ -181,12 +198,14 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
     VerseIndex& impl = index;
     detail::build_scan_tables(net_data, impl);
 
-    auto add_entry = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
-                         const rapidjson::Value* text) {
-        if (!chapter || !verse) return;
+    auto add_entry = [&](uint32_t book, const rapidjson::Value* chapter,
+                         const rapidjson::Value* verse, const rapidjson::Value* text) {
+        if (!chapter || !verse)
+            return;
         const std::optional<int> c = detail::value_to_int(*chapter);
         const std::optional<int> v = detail::value_to_int(*verse);
-        if (!c || !v) return;
+        if (!c || !v)
+            return;
         impl.insert(book, *c, *v, text);
     };
     auto add = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
@@ -200,20 +219,25 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         // Sized by the entries that can be indexed, not by the elements: a
         // long array of bare values must not reserve room for each.
         size_t count = 0;
-        for (uint32_t book : impl.element_book) count += book != VerseIndex::NO_BOOK && !impl.book_names[book].empty();
+        for (uint32_t book : impl.element_book)
+            count += book != VerseIndex::NO_BOOK && !impl.book_names[book].empty();
         impl.reserve(count);
         size_t i = 0;
         for (const auto& e : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty()) continue;
+            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty())
+                continue;
             // One pass over the members, each name taken at its first place.
             const rapidjson::Value *chapter = nullptr, *verse = nullptr, *text = nullptr;
             bool seen_text = false;
             for (const auto& m : e.GetObject()) {
                 const std::string_view name(m.name.GetString(), m.name.GetStringLength());
-                if (name == "chapter" && !chapter) chapter = &m.value;
-                else if (name == "verse" && !verse) verse = &m.value;
-                else if (name == "text" && !seen_text) seen_text = true, text = m.value.IsString() ? &m.value : nullptr;
+                if (name == "chapter" && !chapter)
+                    chapter = &m.value;
+                else if (name == "verse" && !verse)
+                    verse = &m.value;
+                else if (name == "text" && !seen_text)
+                    seen_text = true, text = m.value.IsString() ? &m.value : nullptr;
             }
             add_entry(book, chapter, verse, text);
         }
@@ -221,7 +245,8 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t count = 0, k = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[k++];
-            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty()) continue;
+            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty())
+                continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
                 detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
                     count += detail::member(vs, "verse") != nullptr;
@@ -232,12 +257,15 @@ VerseIndex build_verse_index(const rapidjson::Value& net_data)
         size_t i = 0;
         for (const auto& b : list->GetArray()) {
             const uint32_t book = impl.element_book[i++];
-            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty()) continue;
+            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty())
+                continue;
             detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
-                if (!ch.IsObject()) return;
+                if (!ch.IsObject())
+                    return;
                 const rapidjson::Value* chapter = detail::member(ch, "chapter");
                 detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
-                    if (vs.IsObject()) add(book, chapter, detail::member(vs, "verse"), vs);
+                    if (vs.IsObject())
+                        add(book, chapter, detail::member(vs, "verse"), vs);
                 });
             });
         }
@@ -267,14 +295,17 @@ public:
           name_(detail::normalize_utf16(book_name))
     {
         auto it = index_.book_ids.find(name_);
-        if (it != index_.book_ids.end()) id_ = it->second;
+        if (it != index_.book_ids.end())
+            id_ = it->second;
     }
 
     Found text(const std::optional<int>& chapter, int verse)
     {
-        if (!chapter) return std::nullopt;
+        if (!chapter)
+            return std::nullopt;
         if (id_ != VerseIndex::NO_BOOK)
-            if (const VerseIndex::Entry* e = index_.find(id_, *chapter, verse)) return view(e->text);
+            if (const VerseIndex::Entry* e = index_.find(id_, *chapter, verse))
+                return view(e->text);
         return scan(*chapter, verse);
     }
 
@@ -285,29 +316,37 @@ private:
         // of references to a book the index lacks) reads the data once and
         // answers the rest from a table, instead of one pass per verse.
         if (++scans_ > 1) {
-            if (!memo_built_) build_memo();
+            if (!memo_built_)
+                build_memo();
             auto it = memo_.find(memo_key(chapter, verse));
             return it != memo_.end() ? it->second : std::nullopt;
         }
         Found result;
-        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v, const rapidjson::Value& holder) {
-            if (!detail::value_equals(c, chapter) || !detail::value_equals(v, verse)) return false;
+        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v,
+                               const rapidjson::Value& holder) {
+            if (!detail::value_equals(c, chapter) || !detail::value_equals(v, verse))
+                return false;
             result = hit_text(holder);
             return true;
         });
         return result;
     }
 
-    static uint64_t memo_key(int chapter, int verse) { return uint64_t(uint32_t(chapter)) << 32 | uint32_t(verse); }
+    static uint64_t memo_key(int chapter, int verse)
+    {
+        return uint64_t(uint32_t(chapter)) << 32 | uint32_t(verse);
+    }
 
     // The first candidate in scan order wins, as it would in a scan of its own.
     void build_memo()
     {
         memo_built_ = true;
-        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v, const rapidjson::Value& holder) {
+        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v,
+                               const rapidjson::Value& holder) {
             const std::optional<int> chapter = detail::exact_int(c);
             const std::optional<int> verse = detail::exact_int(v);
-            if (chapter && verse) memo_.try_emplace(memo_key(*chapter, *verse), hit_text(holder));
+            if (chapter && verse)
+                memo_.try_emplace(memo_key(*chapter, *verse), hit_text(holder));
             return false;
         });
     }
@@ -317,7 +356,8 @@ private:
     Found hit_text(const rapidjson::Value& holder) const
     {
         const rapidjson::Value* text = detail::string_member(holder, "text");
-        if (index_.shape == Shape::Nested && !text) return std::nullopt;
+        if (index_.shape == Shape::Nested && !text)
+            return std::nullopt;
         return view(text);
     }
 
@@ -329,7 +369,8 @@ private:
         const VerseIndex& t = index_;
         if (match_.empty()) {
             match_.resize(t.book_names.size());
-            for (size_t i = 0; i < t.book_names.size(); ++i) match_[i] = detail::names_match(name_, t.book_names[i]);
+            for (size_t i = 0; i < t.book_names.size(); ++i)
+                match_[i] = detail::names_match(name_, t.book_names[i]);
         }
         const rapidjson::Value* list = nullptr;
         detail::shape_of(net_data_, &list);
@@ -337,25 +378,33 @@ private:
             size_t i = 0;
             for (const auto& e : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == VerseIndex::NO_BOOK || !match_[book]) continue;
+                if (book == VerseIndex::NO_BOOK || !match_[book])
+                    continue;
                 const rapidjson::Value* c = detail::member(e, "chapter");
                 const rapidjson::Value* v = detail::member(e, "verse");
-                if (c && v && f(*c, *v, e)) return;
+                if (c && v && f(*c, *v, e))
+                    return;
             }
         } else if (t.shape == Shape::Nested) {
             size_t i = 0;
             for (const auto& b : list->GetArray()) {
                 const uint32_t book = t.element_book[i++];
-                if (book == VerseIndex::NO_BOOK || !match_[book]) continue;
+                if (book == VerseIndex::NO_BOOK || !match_[book])
+                    continue;
                 const rapidjson::Value* chapters = detail::member(b, "chapters");
-                if (!chapters || !chapters->IsArray()) continue;
+                if (!chapters || !chapters->IsArray())
+                    continue;
                 for (const auto& ch : chapters->GetArray()) {
-                    const rapidjson::Value* c = ch.IsObject() ? detail::member(ch, "chapter") : nullptr;
+                    const rapidjson::Value* c =
+                        ch.IsObject() ? detail::member(ch, "chapter") : nullptr;
                     const rapidjson::Value* verses = c ? detail::member(ch, "verses") : nullptr;
-                    if (!verses || !verses->IsArray()) continue;
+                    if (!verses || !verses->IsArray())
+                        continue;
                     for (const auto& vs : verses->GetArray()) {
-                        const rapidjson::Value* v = vs.IsObject() ? detail::member(vs, "verse") : nullptr;
-                        if (v && f(*c, *v, vs)) return;
+                        const rapidjson::Value* v =
+                            vs.IsObject() ? detail::member(vs, "verse") : nullptr;
+                        if (v && f(*c, *v, vs))
+                            return;
                     }
                 }
             }
@@ -381,11 +430,13 @@ void for_each_passage_verse(const std::vector<VerseRange>& ranges, F&& f)
     std::optional<int> chapter;
     const QString* chapter_text = nullptr;
     for (const VerseRange& r : ranges) {
-        if (!chapter_text || r.chapter != *chapter_text) chapter = detail::text_to_int(r.chapter);
+        if (!chapter_text || r.chapter != *chapter_text)
+            chapter = detail::text_to_int(r.chapter);
         chapter_text = &r.chapter;
         const int64_t last = std::min<int64_t>(r.end, int64_t(r.start) + MAX_RANGE_VERSES - 1);
         for (int64_t v = r.start; v <= last; ++v) {
-            if (taken++ == MAX_PASSAGE_VERSES || f(chapter, int(v))) return;
+            if (taken++ == MAX_PASSAGE_VERSES || f(chapter, int(v)))
+                return;
         }
     }
 }
@@ -397,16 +448,18 @@ std::optional<QString> get_passage_text(const Translation& translation, const QS
 {
     BookLookup lookup(translation, book_name);
     const Found text = lookup.text(detail::text_to_int(chapter), verse_number);
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     return QString::fromUtf8(text->data(), qsizetype(text->size()));
 }
 
-PassageResult build_passage_text(const Translation& translation, const QString& book_name, const QString& ref_text,
-                                 const QString& original_ref)
+PassageResult build_passage_text(const Translation& translation, const QString& book_name,
+                                 const QString& ref_text, const QString& original_ref)
 {
     QString book = book_name;
     QString ref = ref_text;
-    if (book.isEmpty() && !original_ref.isNull()) std::tie(book, ref) = parse_verse_ref(original_ref);
+    if (book.isEmpty() && !original_ref.isNull())
+        std::tie(book, ref) = parse_verse_ref(original_ref);
 
     const std::vector<VerseRange> ranges = detail::parse_reference_segments(ref, true);
     QString display;
@@ -422,7 +475,8 @@ PassageResult build_passage_text(const Translation& translation, const QString& 
     joined.reserve(256);
     bool first = true;
     for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
-        if (!first) joined += ' ';
+        if (!first)
+            joined += ' ';
         first = false;
         joined += lookup.text(chapter, verse).value_or(NOT_FOUND);
         return false;
@@ -453,9 +507,11 @@ VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_re
 {
     const QString ref = verse_ref.trimmed();
     const QString passage =
-        result.valid ? result.passage_text : QString::fromLatin1(NOT_FOUND.data(), qsizetype(NOT_FOUND.size()));
-    const QString display = result.valid ? result.reference_display
-                                         : (ref.isEmpty() ? QStringLiteral("Unknown reference") : ref);
+        result.valid ? result.passage_text
+                     : QString::fromLatin1(NOT_FOUND.data(), qsizetype(NOT_FOUND.size()));
+    const QString display = result.valid
+                                ? result.reference_display
+                                : (ref.isEmpty() ? QStringLiteral("Unknown reference") : ref);
     return {passage.trimmed(), display.trimmed()};
 }
 
@@ -478,7 +534,10 @@ QString shown(const QString& text, int limit)
 
 }  // namespace
 
-QString VerseBoxText::text() const { return passage_text + QStringLiteral("\n\n- ") + reference_display; }
+QString VerseBoxText::text() const
+{
+    return passage_text + QStringLiteral("\n\n- ") + reference_display;
+}
 
 QString VerseBoxText::shown_text() const { return shown_passage() + shown_reference_lines(); }
 

@@ -90,7 +90,10 @@ struct Translation::Impl {
     VerseIndex verse_index;
 
     Impl() : verse_index(build_verse_index(net_data.root())) {}
-    explicit Impl(JsonFile file) : net_data(std::move(file)), verse_index(build_verse_index(net_data.root())) {}
+    explicit Impl(JsonFile file)
+        : net_data(std::move(file)), verse_index(build_verse_index(net_data.root()))
+    {
+    }
 };
 
 struct VerseList::Impl {

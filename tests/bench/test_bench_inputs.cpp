@@ -44,7 +44,8 @@ QList<Lookup> look_up(const QString& translation, const QJsonArray& entries)
         if (line.isEmpty())
             continue;
         const QJsonObject r = QJsonDocument::fromJson(line).object();
-        results.append({r.value(QLatin1String("passage")).toString(), r.value(QLatin1String("reference")).toString(),
+        results.append({r.value(QLatin1String("passage")).toString(),
+                        r.value(QLatin1String("reference")).toString(),
                         r.value(QLatin1String("valid")).toBool()});
     }
     return results;
@@ -79,16 +80,20 @@ void TestBenchInputs::initTestCase()
 {
     QVERIFY(dir.isValid());
     QProcess make;
-    make.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(MAKE_INPUTS), dir.path(), QStringLiteral("--text-only")});
+    make.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(MAKE_INPUTS), dir.path(), QStringLiteral("--text-only")});
     QVERIFY2(make.waitForFinished(60000), "make_inputs.py did not finish");
-    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, make.readAllStandardError().constData());
-    for (const QJsonValue& v : read_json(path("translation_flat.json")).object().value(QLatin1String("verses")).toArray())
+    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
+             make.readAllStandardError().constData());
+    for (const QJsonValue& v :
+         read_json(path("translation_flat.json")).object().value(QLatin1String("verses")).toArray())
         books.insert(v.toObject().value(QLatin1String("book_name")).toString());
 }
 
 void TestBenchInputs::flat_translation()
 {
-    const QJsonArray verses = read_json(path("translation_flat.json")).object().value(QLatin1String("verses")).toArray();
+    const QJsonArray verses =
+        read_json(path("translation_flat.json")).object().value(QLatin1String("verses")).toArray();
     QCOMPARE(verses.size(), 31102);
     QCOMPARE(books.size(), 66);
     qsizetype total = 0, shortest = 1000, longest = 0;
@@ -101,7 +106,8 @@ void TestBenchInputs::flat_translation()
         shortest = qMin(shortest, length);
         longest = qMax(longest, length);
     }
-    QVERIFY2(shortest >= 4 && longest <= 261, qPrintable(QStringLiteral("%1 to %2").arg(shortest).arg(longest)));
+    QVERIFY2(shortest >= 4 && longest <= 261,
+             qPrintable(QStringLiteral("%1 to %2").arg(shortest).arg(longest)));
     const double mean = double(total) / double(verses.size());
     QVERIFY2(mean > 80 && mean < 92, qPrintable(QString::number(mean)));
 }

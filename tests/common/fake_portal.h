@@ -45,7 +45,10 @@ public:
                                            : QJsonObject();
     }
     // The picture call n was given, as it was then.
-    QString picture(int n) const { return records.filePath(QStringLiteral("picture-%1.png").arg(n)); }
+    QString picture(int n) const
+    {
+        return records.filePath(QStringLiteral("picture-%1.png").arg(n));
+    }
 
 private:
     static bool registered()

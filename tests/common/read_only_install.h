@@ -61,8 +61,7 @@ private:
 // test never reads or writes the real user's files.
 class UserDirs {
 public:
-    UserDirs()
-        : old_config_(qgetenv("XDG_CONFIG_HOME")), old_data_(qgetenv("XDG_DATA_HOME"))
+    UserDirs() : old_config_(qgetenv("XDG_CONFIG_HOME")), old_data_(qgetenv("XDG_DATA_HOME"))
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(data_home()));

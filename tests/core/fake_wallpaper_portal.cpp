@@ -52,8 +52,8 @@ public slots:
                              options.value("handle_token").toString();
         // After the reply, as a portal does.
         QTimer::singleShot(0, this, [path, this] {
-            QDBusMessage response = QDBusMessage::createSignal(
-                path, "org.freedesktop.portal.Request", "Response");
+            QDBusMessage response =
+                QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
             response << code << QVariantMap();
             QDBusConnection::sessionBus().send(response);
         });
@@ -76,15 +76,13 @@ int main(int argc, char* argv[])
     const QString answer = QString::fromLocal8Bit(argv[2]);
     QDBusConnection bus = QDBusConnection::sessionBus();
     Wallpaper wallpaper(QString::fromLocal8Bit(argv[1]), answer.toUInt());
-    if (answer != "absent" &&
-        !bus.registerObject("/org/freedesktop/portal/desktop", &wallpaper,
-                            QDBusConnection::ExportAllSlots)) {
+    if (answer != "absent" && !bus.registerObject("/org/freedesktop/portal/desktop", &wallpaper,
+                                                  QDBusConnection::ExportAllSlots)) {
         std::fprintf(stderr, "fake_wallpaper_portal: cannot register the object\n");
         return 1;
     }
     if (!bus.registerService("org.freedesktop.portal.Desktop")) {
-        std::fprintf(stderr, "fake_wallpaper_portal: %s\n",
-                     qPrintable(bus.lastError().message()));
+        std::fprintf(stderr, "fake_wallpaper_portal: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
     return app.exec();

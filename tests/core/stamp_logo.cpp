@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     capture.fill(QColor(100, 100, 100));
     QString logo_error;
     const image_pipeline::Screenshot shot = image_pipeline::compose_screenshot(
-        capture, QSize(1024, 768), QString::fromLocal8Bit(argv[1]), QStringLiteral("Top Left"), &logo_error);
+        capture, QSize(1024, 768), QString::fromLocal8Bit(argv[1]), QStringLiteral("Top Left"),
+        &logo_error);
     if (shot.is_null() || !logo_error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(logo_error));
         return 1;

@@ -70,15 +70,15 @@ void TestAppDirectory::resolve_data()
                             << "bundle";
     QTest::newRow("installed") << "usr/bin" << QStringList{"usr/share/nalemi/messages.json"}
                                << QStringList{} << "usr/share/nalemi";
-    QTest::newRow("bundle beside an install") << "usr/bin"
-        << QStringList{"usr/bin/messages.json", "usr/share/nalemi/messages.json"} << QStringList{}
-        << "usr/bin";
-    QTest::newRow("share without a verse list") << "usr/bin" << QStringList{"usr/share/nalemi/kjv.json"}
-                                                << QStringList{} << "usr/bin";
-    QTest::newRow("verse list that is a directory") << "usr/bin" << QStringList{}
-        << QStringList{"usr/share/nalemi/messages.json"} << "usr/bin";
-    QTest::newRow("other program's share") << "usr/bin" << QStringList{"usr/share/other/messages.json"}
-                                           << QStringList{} << "usr/bin";
+    QTest::newRow("bundle beside an install")
+        << "usr/bin" << QStringList{"usr/bin/messages.json", "usr/share/nalemi/messages.json"}
+        << QStringList{} << "usr/bin";
+    QTest::newRow("share without a verse list")
+        << "usr/bin" << QStringList{"usr/share/nalemi/kjv.json"} << QStringList{} << "usr/bin";
+    QTest::newRow("verse list that is a directory")
+        << "usr/bin" << QStringList{} << QStringList{"usr/share/nalemi/messages.json"} << "usr/bin";
+    QTest::newRow("other program's share")
+        << "usr/bin" << QStringList{"usr/share/other/messages.json"} << QStringList{} << "usr/bin";
     QTest::newRow("nothing anywhere") << "bin" << QStringList{} << QStringList{} << "bin";
 }
 
@@ -93,7 +93,8 @@ void TestAppDirectory::resolve()
     QVERIFY(root.isValid());
     const QDir base(root.path());
     QVERIFY(base.mkpath(prog));
-    for (const QString& d : dirs) QVERIFY(base.mkpath(d));
+    for (const QString& d : dirs)
+        QVERIFY(base.mkpath(d));
     for (const QString& f : files) {
         QVERIFY(base.mkpath(QFileInfo(base.filePath(f)).path()));
         QFile file(base.filePath(f));
@@ -231,8 +232,8 @@ void TestAppDirectory::data_files_are_found_the_users_first_data()
     QTest::addColumn<QString>("found_in");  // "install", "user", or "none"
     QTest::newRow("installed only") << QStringList{"web.json"} << QStringList{} << "install";
     QTest::newRow("the user's only") << QStringList{} << QStringList{"web.json"} << "user";
-    QTest::newRow("both: the user's wins") << QStringList{"web.json"} << QStringList{"web.json"}
-                                           << "user";
+    QTest::newRow("both: the user's wins")
+        << QStringList{"web.json"} << QStringList{"web.json"} << "user";
     QTest::newRow("neither") << QStringList{} << QStringList{} << "none";
     QTest::newRow("a directory of that name is no file")
         << QStringList{"web.json"} << QStringList{"web.json/"} << "install";

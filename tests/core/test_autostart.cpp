@@ -108,8 +108,8 @@ private slots:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", config_home);
-        const QString base = under_home.isEmpty() ? QString("/elsewhere/cfg")
-                                                  : home->path() + under_home;
+        const QString base =
+            under_home.isEmpty() ? QString("/elsewhere/cfg") : home->path() + under_home;
         QCOMPARE(autostart::entry_path(), base + "/autostart/example.hopwell.Nalemi.desktop");
     }
 
@@ -149,8 +149,8 @@ private slots:
         QProcess validate;
         validate.start("desktop-file-validate", {expected_entry()});
         QVERIFY(validate.waitForFinished(30000));
-        const QString said = QString::fromUtf8(validate.readAllStandardOutput() +
-                                               validate.readAllStandardError());
+        const QString said =
+            QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
         QVERIFY2(validate.exitCode() == 0 && !said.contains("error:"), qPrintable(said));
         QVERIFY2(!said.contains("warning:"), qPrintable(said));
     }
@@ -203,8 +203,8 @@ private slots:
         blocker.close();
         QString error;
         QVERIFY(!autostart::enable("/usr/bin/nalemi", &error));
-        QCOMPARE(error, "Could not create the folder " + config() + "/autostart: " +
-                            QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
+        QCOMPARE(error, "Could not create the folder " + config() +
+                            "/autostart: " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
         QVERIFY(QFileInfo(config()).isFile());
         QVERIFY(!autostart::is_enabled());
     }
@@ -246,7 +246,8 @@ private slots:
         const bool removed = autostart::disable(&error);
         QProcess::execute("chattr", {"-i", folder});
         QVERIFY(!removed);
-        QVERIFY2(error.startsWith("Could not remove " + expected_entry() + ": "), qPrintable(error));
+        QVERIFY2(error.startsWith("Could not remove " + expected_entry() + ": "),
+                 qPrintable(error));
         QVERIFY(error.size() > QString("Could not remove " + expected_entry() + ": .").size());
         QVERIFY(autostart::is_enabled());
     }

@@ -60,44 +60,56 @@ private slots:
 
     void routes_data()
     {
-        QTest::addColumn<QString>("portal");      // none, or the stand-in's answer
-        QTest::addColumn<QString>("desktop");     // XDG_CURRENT_DESKTOP
-        QTest::addColumn<int>("backdrops");       // Xfce pictures there are to change
-        QTest::addColumn<bool>("tools");          // gsettings and xfconf-query on PATH
+        QTest::addColumn<QString>("portal");   // none, or the stand-in's answer
+        QTest::addColumn<QString>("desktop");  // XDG_CURRENT_DESKTOP
+        QTest::addColumn<int>("backdrops");    // Xfce pictures there are to change
+        QTest::addColumn<bool>("tools");       // gsettings and xfconf-query on PATH
         QTest::addColumn<DesktopBackground::Outcome>("outcome");
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("error");       // a part of the reason
+        QTest::addColumn<QString>("error");  // a part of the reason
         QTest::addColumn<bool>("gnome_set");
         QTest::addColumn<bool>("xfce_set");
 
         using O = DesktopBackground::Outcome;
-        QTest::newRow("portal sets it")
-            << "0" << "GNOME" << 0 << true << O::Set << "portal" << "" << false << false;
+        QTest::newRow("portal sets it") << "0"
+                                        << "GNOME" << 0 << true << O::Set << "portal"
+                                        << "" << false << false;
         QTest::newRow("portal cancelled: nothing else tried")
-            << "1" << "GNOME" << 0 << true << O::Cancelled << "portal" << "" << false << false;
-        QTest::newRow("portal fails, GNOME keys")
-            << "2" << "GNOME" << 0 << true << O::Set << "gsettings" << "" << true << false;
+            << "1"
+            << "GNOME" << 0 << true << O::Cancelled << "portal"
+            << "" << false << false;
+        QTest::newRow("portal fails, GNOME keys") << "2"
+                                                  << "GNOME" << 0 << true << O::Set << "gsettings"
+                                                  << "" << true << false;
         QTest::newRow("portal without Wallpaper, GNOME keys")
-            << "absent" << "ubuntu:GNOME" << 0 << true << O::Set << "gsettings" << "" << true
-            << false;
-        QTest::newRow("no portal, GNOME keys")
-            << "none" << "GNOME" << 0 << true << O::Set << "gsettings" << "" << true << false;
+            << "absent"
+            << "ubuntu:GNOME" << 0 << true << O::Set << "gsettings"
+            << "" << true << false;
+        QTest::newRow("no portal, GNOME keys") << "none"
+                                               << "GNOME" << 0 << true << O::Set << "gsettings"
+                                               << "" << true << false;
         QTest::newRow("no portal, Xfce backdrops")
-            << "none" << "XFCE" << 2 << true << O::Set << "xfconf-query" << "" << false << true;
+            << "none"
+            << "XFCE" << 2 << true << O::Set << "xfconf-query"
+            << "" << false << true;
         QTest::newRow("no portal, Xfce without backdrops")
-            << "none" << "XFCE" << 0 << true << O::Failed << ""
+            << "none"
+            << "XFCE" << 0 << true << O::Failed << ""
             << "xfconf-query lists no backdrop" << false << false;
         QTest::newRow("no portal, other desktop")
-            << "none" << "KDE" << 0 << true << O::Failed << ""
+            << "none"
+            << "KDE" << 0 << true << O::Failed << ""
             << "the desktop KDE is neither GNOME nor Xfce" << false << false;
-        QTest::newRow("no portal, unnamed desktop")
-            << "none" << "" << 0 << true << O::Failed << ""
-            << "the desktop is not named" << false << false;
+        QTest::newRow("no portal, unnamed desktop") << "none"
+                                                    << "" << 0 << true << O::Failed << ""
+                                                    << "the desktop is not named" << false << false;
         QTest::newRow("no portal, no gsettings")
-            << "none" << "GNOME" << 0 << false << O::Failed << ""
+            << "none"
+            << "GNOME" << 0 << false << O::Failed << ""
             << "gsettings could not be started" << false << false;
         QTest::newRow("portal fails, no xfconf-query")
-            << "2" << "XFCE" << 1 << false << O::Failed << ""
+            << "2"
+            << "XFCE" << 1 << false << O::Failed << ""
             << "the portal could not set it; xfconf-query could not be started" << false << false;
     }
 
@@ -120,10 +132,10 @@ private slots:
         QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(file));
         const QString before = gsettings_get("picture-uri");
         for (int i = 0; i < backdrops; ++i)
-            QCOMPARE(QProcess::execute("xfconf-query", {"-c", "xfce4-desktop", "-p",
-                                                        BACKDROP.arg(i), "-n", "-t", "string",
-                                                        "-s", "/old.png"}),
-                     0);
+            QCOMPARE(
+                QProcess::execute("xfconf-query", {"-c", "xfce4-desktop", "-p", BACKDROP.arg(i),
+                                                   "-n", "-t", "string", "-s", "/old.png"}),
+                0);
 
         std::unique_ptr<FakePortal> fake;
         if (portal != "none") {

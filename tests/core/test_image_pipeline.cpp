@@ -46,8 +46,9 @@ VImage textured(int w, int h)
 {
     std::vector<VImage> bands;
     for (int b = 0; b < 3; ++b)
-        bands.push_back(VImage::gaussnoise(w, h, VImage::option()->set("sigma", 60.0)->set("mean", 128.0))
-                            .gaussblur(0.7));
+        bands.push_back(
+            VImage::gaussnoise(w, h, VImage::option()->set("sigma", 60.0)->set("mean", 128.0))
+                .gaussblur(0.7));
     VImage x = VImage::xyz(w, h).extract_band(0);
     VImage noise = VImage::bandjoin(bands);
     return (noise * 0.7 + x * (80.0 / w))
@@ -142,7 +143,8 @@ private:
 
 bool near(QRgb a, QRgb b, int tolerance = 6)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
@@ -253,7 +255,10 @@ private slots:
         QCOMPARE(cmyk.format(), QImage::Format_RGB888);
         const QRgb c = cmyk.pixel(30, 20);
         QVERIFY2(qRed(c) < 80 && qBlue(c) > 180 && qGreen(c) > 100,
-                 qPrintable(QStringLiteral("cyan came out as %1,%2,%3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c))));
+                 qPrintable(QStringLiteral("cyan came out as %1,%2,%3")
+                                .arg(qRed(c))
+                                .arg(qGreen(c))
+                                .arg(qBlue(c))));
     }
 
     void wallpaper_matches_full_resolution_lanczos_data()
@@ -366,15 +371,18 @@ private slots:
                 ramp.setPixel(x, y, qRgb(v, v, 255 - v));
             }
         const QSize target = horizontal ? QSize(n * scale, 8) : QSize(8, n * scale);
-        const ip::Screenshot shot = ip::compose_screenshot(ramp, target, QString(), QString(), nullptr);
+        const ip::Screenshot shot =
+            ip::compose_screenshot(ramp, target, QString(), QString(), nullptr);
         const QImage out = shot.to_qimage();
         QCOMPARE(out.size(), target);
         for (int o = 4 * scale; o < (n - 4) * scale; ++o) {
             const double centre = (o + 0.5) / scale - 0.5;
             const double expected = 40 + 2 * centre;
             const QRgb px = horizontal ? out.pixel(o, 4) : out.pixel(4, o);
-            QVERIFY2(std::abs(qRed(px) - expected) <= 1.0,
-                     qPrintable(QStringLiteral("at %1: %2, expected %3").arg(o).arg(qRed(px)).arg(expected)));
+            QVERIFY2(
+                std::abs(qRed(px) - expected) <= 1.0,
+                qPrintable(
+                    QStringLiteral("at %1: %2, expected %3").arg(o).arg(qRed(px)).arg(expected)));
             QVERIFY(std::abs(qBlue(px) - (255 - expected)) <= 1.0);
         }
     }
@@ -415,19 +423,33 @@ private slots:
         QTest::addColumn<QSize>("fitted");
         QTest::addColumn<QPoint>("at");
         const QSize xga(1024, 768);
-        QTest::newRow("square by height, Bottom Right") << QSize(400, 400) << xga << "Bottom Right" << QSize(115, 115) << QPoint(879, 623);
-        QTest::newRow("square by height, Center") << QSize(400, 400) << xga << "Center" << QSize(115, 115) << QPoint(454, 326);
-        QTest::newRow("wide by width") << QSize(600, 200) << xga << "Bottom Right" << QSize(153, 51) << QPoint(841, 687);
-        QTest::newRow("small kept, Top Left") << QSize(100, 80) << xga << "Top Left" << QSize(100, 80) << QPoint(30, 30);
-        QTest::newRow("small kept, Bottom Right") << QSize(100, 80) << xga << "Bottom Right" << QSize(100, 80) << QPoint(894, 658);
-        QTest::newRow("small kept, Top Right") << QSize(100, 80) << xga << "Top Right" << QSize(100, 80) << QPoint(894, 30);
-        QTest::newRow("small kept, Bottom Left") << QSize(100, 80) << xga << "Bottom Left" << QSize(100, 80) << QPoint(30, 658);
-        QTest::newRow("unknown position is Bottom Right") << QSize(100, 80) << xga << "Middle" << QSize(100, 80) << QPoint(894, 658);
-        QTest::newRow("thin to zero height") << QSize(900, 5) << xga << "Bottom Right" << QSize(153, 0) << QPoint(841, 738);
-        QTest::newRow("fitted side follows orientation") << QSize(160, 150) << xga << "Top Left" << QSize(153, 143) << QPoint(30, 30);
-        QTest::newRow("tall by height") << QSize(100, 400) << QSize(3840, 2160) << "Bottom Right" << QSize(81, 324) << QPoint(3729, 1806);
-        QTest::newRow("Center rounds down") << QSize(101, 81) << QSize(1024, 768) << "Center" << QSize(101, 81) << QPoint(461, 343);
-        QTest::newRow("Center of a logo wider than the shot") << QSize(161, 150) << QSize(1024, 101) << "Center" << QSize(153, 142) << QPoint(435, -21);
+        QTest::newRow("square by height, Bottom Right")
+            << QSize(400, 400) << xga << "Bottom Right" << QSize(115, 115) << QPoint(879, 623);
+        QTest::newRow("square by height, Center")
+            << QSize(400, 400) << xga << "Center" << QSize(115, 115) << QPoint(454, 326);
+        QTest::newRow("wide by width")
+            << QSize(600, 200) << xga << "Bottom Right" << QSize(153, 51) << QPoint(841, 687);
+        QTest::newRow("small kept, Top Left")
+            << QSize(100, 80) << xga << "Top Left" << QSize(100, 80) << QPoint(30, 30);
+        QTest::newRow("small kept, Bottom Right")
+            << QSize(100, 80) << xga << "Bottom Right" << QSize(100, 80) << QPoint(894, 658);
+        QTest::newRow("small kept, Top Right")
+            << QSize(100, 80) << xga << "Top Right" << QSize(100, 80) << QPoint(894, 30);
+        QTest::newRow("small kept, Bottom Left")
+            << QSize(100, 80) << xga << "Bottom Left" << QSize(100, 80) << QPoint(30, 658);
+        QTest::newRow("unknown position is Bottom Right")
+            << QSize(100, 80) << xga << "Middle" << QSize(100, 80) << QPoint(894, 658);
+        QTest::newRow("thin to zero height")
+            << QSize(900, 5) << xga << "Bottom Right" << QSize(153, 0) << QPoint(841, 738);
+        QTest::newRow("fitted side follows orientation")
+            << QSize(160, 150) << xga << "Top Left" << QSize(153, 143) << QPoint(30, 30);
+        QTest::newRow("tall by height") << QSize(100, 400) << QSize(3840, 2160) << "Bottom Right"
+                                        << QSize(81, 324) << QPoint(3729, 1806);
+        QTest::newRow("Center rounds down")
+            << QSize(101, 81) << QSize(1024, 768) << "Center" << QSize(101, 81) << QPoint(461, 343);
+        QTest::newRow("Center of a logo wider than the shot")
+            << QSize(161, 150) << QSize(1024, 101) << "Center" << QSize(153, 142)
+            << QPoint(435, -21);
     }
     void logo_fit_and_place()
     {
@@ -460,8 +482,8 @@ private slots:
         QFETCH(QSize, expected);
         const QImage capture = flat_capture(900, 600, QColor(10, 200, 30));
         QString logo_error;
-        const ip::Screenshot shot =
-            ip::compose_screenshot(capture, ip::parse_resolution(resolution), QString(), "Bottom Right", &logo_error);
+        const ip::Screenshot shot = ip::compose_screenshot(
+            capture, ip::parse_resolution(resolution), QString(), "Bottom Right", &logo_error);
         QVERIFY(!shot.is_null());
         QCOMPARE(shot.size(), expected);
         QCOMPARE(shot.bands(), 3);
@@ -475,7 +497,8 @@ private slots:
 
     void compose_null_capture()
     {
-        const ip::Screenshot shot = ip::compose_screenshot(QImage(), QSize(100, 100), QString(), QString(), nullptr);
+        const ip::Screenshot shot =
+            ip::compose_screenshot(QImage(), QSize(100, 100), QString(), QString(), nullptr);
         QVERIFY(shot.is_null());
         QString error;
         QVERIFY(!ip::save_screenshot(shot, file("null.png"), true, &error));
@@ -488,7 +511,8 @@ private slots:
         // 100x80 on 1024x768 fits; half-transparent red.
         const QString logo = write_logo(tmp.path(), 100, 80, QColor(255, 0, 0, 128));
         QString logo_error;
-        const ip::Screenshot shot = ip::compose_screenshot(capture, QSize(1024, 768), logo, "Top Left", &logo_error);
+        const ip::Screenshot shot =
+            ip::compose_screenshot(capture, QSize(1024, 768), logo, "Top Left", &logo_error);
         QVERIFY2(logo_error.isEmpty(), qPrintable(logo_error));
         QCOMPARE(shot.bands(), 4);
         const QImage out = shot.to_qimage();
@@ -507,7 +531,8 @@ private slots:
         const QImage capture = flat_capture(512, 50, QColor(0, 0, 0));
         const QString logo = write_logo(tmp.path(), 160, 150, QColor(0, 255, 0), "wide.png");
         QString logo_error;
-        const ip::Screenshot shot = ip::compose_screenshot(capture, QSize(1024, 100), logo, "Bottom Right", &logo_error);
+        const ip::Screenshot shot =
+            ip::compose_screenshot(capture, QSize(1024, 100), logo, "Bottom Right", &logo_error);
         QVERIFY2(logo_error.isEmpty(), qPrintable(logo_error));
         QCOMPARE(shot.size(), QSize(1024, 100));
         const QImage out = shot.to_qimage();
@@ -556,8 +581,8 @@ private slots:
         }
         QString logo_error;
         StderrCapture err;
-        const ip::Screenshot shot =
-            ip::compose_screenshot(flat_capture(200, 150, Qt::white), QSize(1024, 768), path, "Center", &logo_error);
+        const ip::Screenshot shot = ip::compose_screenshot(
+            flat_capture(200, 150, Qt::white), QSize(1024, 768), path, "Center", &logo_error);
         QCOMPARE(err.finish(), QString());
         QVERIFY(!shot.is_null());
         QCOMPARE(shot.bands(), 3);
@@ -591,21 +616,28 @@ private slots:
             // pixels; loud noise where it is transparent.
             VImage xy = VImage::xyz(w, h);
             VImage dx = xy.extract_band(0) - w / 2, dy = xy.extract_band(1) - h / 2;
-            VImage disc = ((h * 0.45 - (dx * dx + dy * dy).pow(0.5)) * 4 + 128).cast(VIPS_FORMAT_UCHAR);
+            VImage disc =
+                ((h * 0.45 - (dx * dx + dy * dy).pow(0.5)) * 4 + 128).cast(VIPS_FORMAT_UCHAR);
             VImage cells = (xy.extract_band(0) / 2).floor() + (xy.extract_band(1) / 2).floor();
-            VImage alpha = (cells.remainder_const({2}) == 0).ifthenelse(disc, std::vector<double>{0});
-            VImage noise = VImage::gaussnoise(w, h, VImage::option()->set("sigma", 120.0)->set("mean", 128.0));
-            VImage colour = (alpha > 0).ifthenelse(textured(w, h), VImage::bandjoin({noise, noise, noise}).cast(VIPS_FORMAT_UCHAR));
+            VImage alpha =
+                (cells.remainder_const({2}) == 0).ifthenelse(disc, std::vector<double>{0});
+            VImage noise =
+                VImage::gaussnoise(w, h, VImage::option()->set("sigma", 120.0)->set("mean", 128.0));
+            VImage colour = (alpha > 0).ifthenelse(
+                textured(w, h), VImage::bandjoin({noise, noise, noise}).cast(VIPS_FORMAT_UCHAR));
             colour.bandjoin(alpha)
                 .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-                .pngsave(QFile::encodeName(path).constData(), VImage::option()->set("compression", 1));
+                .pngsave(QFile::encodeName(path).constData(),
+                         VImage::option()->set("compression", 1));
         } else {
-            textured(w, h).jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 95));
+            textured(w, h).jpegsave(QFile::encodeName(path).constData(),
+                                    VImage::option()->set("Q", 95));
         }
 
         QString logo_error;
         const ip::Screenshot shot =
-            ip::compose_screenshot(flat_capture(1024, 768, QColor(100, 100, 100)), QSize(1024, 768), path, "Top Left", &logo_error);
+            ip::compose_screenshot(flat_capture(1024, 768, QColor(100, 100, 100)), QSize(1024, 768),
+                                   path, "Top Left", &logo_error);
         QVERIFY2(logo_error.isEmpty(), qPrintable(logo_error));
         const QImage out = shot.to_qimage();
 
@@ -627,7 +659,8 @@ private slots:
                 const unsigned char* r = ref + (size_t(y) * fitted.width() + x) * 4;
                 const QRgb got = out.pixel(30 + x, 30 + y);
                 const int a = r[3];
-                const int want[3] = {(r[0] * a + 100 * (255 - a) + 127) / 255, (r[1] * a + 100 * (255 - a) + 127) / 255,
+                const int want[3] = {(r[0] * a + 100 * (255 - a) + 127) / 255,
+                                     (r[1] * a + 100 * (255 - a) + 127) / 255,
                                      (r[2] * a + 100 * (255 - a) + 127) / 255};
                 const int have[3] = {qRed(got), qGreen(got), qBlue(got)};
                 for (int c = 0; c < 3; ++c)
@@ -694,10 +727,12 @@ private slots:
         QFETCH(bool, with_logo);
         QFETCH(int, bands);
         QFETCH(QByteArray, magic);
-        const QString logo = with_logo ? write_logo(tmp.path(), 80, 60, QColor(255, 255, 0, 200)) : QString();
+        const QString logo =
+            with_logo ? write_logo(tmp.path(), 80, 60, QColor(255, 255, 0, 200)) : QString();
         QString logo_error;
         const ip::Screenshot shot =
-            ip::compose_screenshot(flat_capture(300, 200, QColor(20, 40, 60)), QSize(640, 480), logo, "Top Left", &logo_error);
+            ip::compose_screenshot(flat_capture(300, 200, QColor(20, 40, 60)), QSize(640, 480),
+                                   logo, "Top Left", &logo_error);
         // The extension plays no part: the flag picks the encoding.
         const QString path = file(png ? "shot.jpg" : "shot.png");
         QString error;
@@ -723,7 +758,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
         old.close();
-        const ip::Screenshot shot = ip::compose_screenshot(flat_capture(50, 50, Qt::red), QSize(64, 64), {}, {}, nullptr);
+        const ip::Screenshot shot =
+            ip::compose_screenshot(flat_capture(50, 50, Qt::red), QSize(64, 64), {}, {}, nullptr);
         QString error;
         QVERIFY2(ip::save_screenshot(shot, path, true, &error), qPrintable(error));
         QCOMPARE(QImage(path).size(), QSize(64, 64));
@@ -747,13 +783,17 @@ private slots:
             path = dir.filePath("taken");
             QVERIFY(QDir(dir.path()).mkdir("taken"));
         }
-        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        const ip::Screenshot shot = ip::compose_screenshot(flat_capture(50, 50, Qt::red), QSize(64, 64), {}, {}, nullptr);
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const ip::Screenshot shot =
+            ip::compose_screenshot(flat_capture(50, 50, Qt::red), QSize(64, 64), {}, {}, nullptr);
         for (bool png : {true, false}) {
             QString error;
             QVERIFY(!ip::save_screenshot(shot, path, png, &error));
             QVERIFY(!error.isEmpty());
-            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                before);
         }
         QVERIFY(!QFileInfo(path).isFile());
     }

@@ -23,7 +23,8 @@ void write_photo(const QString& path, int w, int h, double mean)
 {
     std::vector<VImage> bands;
     for (int b = 0; b < 3; ++b)
-        bands.push_back(VImage::gaussnoise(w, h, VImage::option()->set("sigma", 50.0)->set("mean", mean)));
+        bands.push_back(
+            VImage::gaussnoise(w, h, VImage::option()->set("sigma", 50.0)->set("mean", mean)));
     const VImage ramp = VImage::xyz(w, h).extract_band(0) * (60.0 / w);
     (VImage::bandjoin(bands) * 0.7 + ramp)
         .cast(VIPS_FORMAT_UCHAR)
@@ -107,7 +108,8 @@ private slots:
         QVERIFY(!expected.isNull());
 
         ip::PictureKeep keep;
-        QVERIFY2(!keep.render(path, first.width(), first.height(), &error).isNull(), qPrintable(error));
+        QVERIFY2(!keep.render(path, first.width(), first.height(), &error).isNull(),
+                 qPrintable(error));
         QVERIFY(keep.holds(path));
         QVERIFY(spoil_in_place(path));
         const QImage again = keep.render(path, second.width(), second.height(), &error);
@@ -118,7 +120,8 @@ private slots:
             QCOMPARE(again, expected);
         } else {
             // From a finer decode: close to the fresh render.
-            QVERIFY2(psnr(again, expected) >= 35.0, qPrintable(QString::number(psnr(again, expected))));
+            QVERIFY2(psnr(again, expected) >= 35.0,
+                     qPrintable(QString::number(psnr(again, expected))));
         }
     }
 
@@ -149,7 +152,8 @@ private slots:
         write_photo(path, 400, 300, 200);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                              QFileDevice::FileModificationTime));
         f.close();
         const QImage light = keep.render(path, 200, 150, &error);
         QCOMPARE(light, fresh_render(path, QSize(200, 150)));

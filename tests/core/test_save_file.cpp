@@ -37,10 +37,7 @@ mode_t mode_of(const QString& path)
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-QString reason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Writes through the helper itself (false) or through a producer that
 // writes the temporary file by name, as the spreadsheet writer does (true).
@@ -50,7 +47,9 @@ bool save(bool producer, const QString& path, const QByteArray& bytes, QString* 
         return save_file::save_to_file(path, bytes, error);
     return save_file::save_with(
         path,
-        [&](const QString& temp, QString* why) { return save_file::write_temporary(temp, bytes, why); },
+        [&](const QString& temp, QString* why) {
+            return save_file::write_temporary(temp, bytes, why);
+        },
         error);
 }
 
@@ -158,15 +157,19 @@ private slots:
         QTest::addColumn<QStringList>("links");  // name -> target pairs, made in order
         QTest::addColumn<QString>("saved");      // the name the save is given
         QTest::addColumn<QString>("real");       // the file that gets the content
-        QTest::newRow("relative link") << QStringList{"a/list.json", "../b/real.json"}
-                                       << "a/list.json" << "b/real.json";
-        QTest::newRow("absolute link") << QStringList{"a/list.json", "@/b/real.json"}
-                                       << "a/list.json" << "b/real.json";
+        QTest::newRow("relative link")
+            << QStringList{"a/list.json", "../b/real.json"} << "a/list.json"
+            << "b/real.json";
+        QTest::newRow("absolute link")
+            << QStringList{"a/list.json", "@/b/real.json"} << "a/list.json"
+            << "b/real.json";
         QTest::newRow("link to a link")
             << QStringList{"a/list.json", "middle.json", "a/middle.json", "../b/real.json"}
-            << "a/list.json" << "b/real.json";
-        QTest::newRow("dangling link") << QStringList{"a/list.json", "../b/new.json"}
-                                       << "a/list.json" << "b/new.json";
+            << "a/list.json"
+            << "b/real.json";
+        QTest::newRow("dangling link")
+            << QStringList{"a/list.json", "../b/new.json"} << "a/list.json"
+            << "b/new.json";
     }
     void links_stay_links()
     {
@@ -211,7 +214,8 @@ private slots:
         QTest::newRow("a missing directory") << "missing/file.json" << reason(ENOENT);
         QTest::newRow("a link loop") << "loop" << reason(ELOOP);
         QTest::newRow("no file name") << "taken/" << reason(EISDIR);
-        QTest::newRow("not a regular file") << "fifo" << "@/fifo is not a regular file";
+        QTest::newRow("not a regular file") << "fifo"
+                                            << "@/fifo is not a regular file";
     }
     void refused_targets()
     {
@@ -284,8 +288,10 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("reports a reason") << "fail" << "the writer gave up";
-        QTest::newRow("gives no reason") << "fail silently" << "the file could not be written";
+        QTest::newRow("reports a reason") << "fail"
+                                          << "the writer gave up";
+        QTest::newRow("gives no reason") << "fail silently"
+                                         << "the file could not be written";
         QTest::newRow("removes the file") << "remove" << reason(ENOENT);
     }
     void producer_failures()

@@ -54,8 +54,8 @@ private slots:
         QTest::addColumn<QStringList>("folders");  // made in the home folder
         QTest::addColumn<QString>("user_dirs");    // the desktop's user-dirs.dirs, if any
         QTest::addColumn<QString>("start");        // in the home folder; empty is home itself
-        QTest::newRow("screenshot") << Kind::Screenshot << QStringList{"Pictures", "Documents"}
-                                    << QString() << "Pictures";
+        QTest::newRow("screenshot")
+            << Kind::Screenshot << QStringList{"Pictures", "Documents"} << QString() << "Pictures";
         QTest::newRow("spreadsheet") << Kind::Spreadsheet << QStringList{"Pictures", "Documents"}
                                      << QString() << "Documents";
         QTest::newRow("the desktop's own names")
@@ -65,8 +65,8 @@ private slots:
         QTest::newRow("no Documents folder")
             << Kind::Spreadsheet << QStringList{"Pictures"} << QString() << QString();
         QTest::newRow("a named folder that is not there")
-            << Kind::Screenshot << QStringList{"Pictures"}
-            << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n" << QString();
+            << Kind::Screenshot << QStringList{"Pictures"} << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+            << QString();
     }
 
     void first_start()

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <sys/resource.h>
 
@@ -43,28 +43,27 @@ Value first_start_record()
     return s;
 }
 
-const char FIRST_START[] =
-    "{\n"
-    "  \"default_bible_version\": \"UKJV\",\n"
-    "  \"default_font\": \"Trebuchet MS\",\n"
-    "  \"default_update_interval\": \"1 minute\",\n"
-    "  \"auto_update_enabled\": true,\n"
-    "  \"overlay_opacity\": 70,\n"
-    "  \"minimize_to_tray_on_close\": false,\n"
-    "  \"default_image_format\": \"png\",\n"
-    "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
-    "  \"logo_image_path\": \"\",\n"
-    "  \"logo_position\": \"Bottom Right\",\n"
-    "  \"window_transparent\": false,\n"
-    "  \"window_geometry\": {\n"
-    "    \"x\": 10,\n"
-    "    \"y\": 20,\n"
-    "    \"width\": 800,\n"
-    "    \"height\": 650\n"
-    "  },\n"
-    "  \"last_wallpaper\": null,\n"
-    "  \"control_bar_visible\": true\n"
-    "}";
+const char FIRST_START[] = "{\n"
+                           "  \"default_bible_version\": \"UKJV\",\n"
+                           "  \"default_font\": \"Trebuchet MS\",\n"
+                           "  \"default_update_interval\": \"1 minute\",\n"
+                           "  \"auto_update_enabled\": true,\n"
+                           "  \"overlay_opacity\": 70,\n"
+                           "  \"minimize_to_tray_on_close\": false,\n"
+                           "  \"default_image_format\": \"png\",\n"
+                           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
+                           "  \"logo_image_path\": \"\",\n"
+                           "  \"logo_position\": \"Bottom Right\",\n"
+                           "  \"window_transparent\": false,\n"
+                           "  \"window_geometry\": {\n"
+                           "    \"x\": 10,\n"
+                           "    \"y\": 20,\n"
+                           "    \"width\": 800,\n"
+                           "    \"height\": 650\n"
+                           "  },\n"
+                           "  \"last_wallpaper\": null,\n"
+                           "  \"control_bar_visible\": true\n"
+                           "}";
 
 Value one(const Value& v)
 {
@@ -73,10 +72,7 @@ Value one(const Value& v)
     return o;
 }
 
-QByteArray one_text(const QByteArray& value_text)
-{
-    return "{\n  \"k\": " + value_text + "\n}";
-}
+QByteArray one_text(const QByteArray& value_text) { return "{\n  \"k\": " + value_text + "\n}"; }
 
 QByteArray read_bytes(const QString& path)
 {
@@ -170,8 +166,8 @@ void TestSettingsFile::value_text_data()
 
     QTest::newRow("json escapes") << Value::string("a\"b\\c\nd\re\tf\bg\fh")
                                   << QByteArray("\"a\\\"b\\\\c\\nd\\re\\tf\\bg\\fh\"");
-    QTest::newRow("other control characters")
-        << Value::string(QString::fromUtf8("\x01\x1f\x7f")) << QByteArray("\"\\u0001\\u001f\\u007f\"");
+    QTest::newRow("other control characters") << Value::string(QString::fromUtf8("\x01\x1f\x7f"))
+                                              << QByteArray("\"\\u0001\\u001f\\u007f\"");
     QTest::newRow("slash stays") << Value::string("a/b") << QByteArray("\"a/b\"");
     QTest::newRow("latin and euro lower-case hex")
         << Value::string(QString::fromUtf8("Caf\u00e9 \u20ac\u00ff"))
@@ -200,11 +196,12 @@ void TestSettingsFile::layout_data()
 {
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("array of scalars") << QByteArray("{\n  \"a\": [\n    1,\n    \"x\",\n    null\n  ]\n}");
-    QTest::newRow("objects in array")
-        << QByteArray("{\n  \"a\": [\n    {\n      \"b\": {}\n    },\n    []\n  ],\n  \"c\": 1.0\n}");
-    QTest::newRow("three levels")
-        << QByteArray("{\n  \"a\": {\n    \"b\": {\n      \"c\": [\n        true\n      ]\n    }\n  }\n}");
+    QTest::newRow("array of scalars")
+        << QByteArray("{\n  \"a\": [\n    1,\n    \"x\",\n    null\n  ]\n}");
+    QTest::newRow("objects in array") << QByteArray(
+        "{\n  \"a\": [\n    {\n      \"b\": {}\n    },\n    []\n  ],\n  \"c\": 1.0\n}");
+    QTest::newRow("three levels") << QByteArray(
+        "{\n  \"a\": {\n    \"b\": {\n      \"c\": [\n        true\n      ]\n    }\n  }\n}");
     QTest::newRow("empty top level") << QByteArray("{}");
     QTest::newRow("non-ascii key") << QByteArray("{\n  \"\\u00e9t\\u00e9\": false\n}");
 }
@@ -225,31 +222,36 @@ void TestSettingsFile::numbers_keep_their_kind_data()
 
     QTest::newRow("small int") << QByteArray("70") << int(Value::Type::Int) << QByteArray("70");
     QTest::newRow("negative int") << QByteArray("-3") << int(Value::Type::Int) << QByteArray("-3");
-    QTest::newRow("above 32 bits") << QByteArray("4294967296") << int(Value::Type::Int)
-                                   << QByteArray("4294967296");
+    QTest::newRow("above 32 bits")
+        << QByteArray("4294967296") << int(Value::Type::Int) << QByteArray("4294967296");
     QTest::newRow("int64 max") << QByteArray("9223372036854775807") << int(Value::Type::Int)
                                << QByteArray("9223372036854775807");
     QTest::newRow("above int64") << QByteArray("9223372036854775808") << int(Value::Type::UInt)
                                  << QByteArray("9223372036854775808");
-    QTest::newRow("real 80.0") << QByteArray("80.0") << int(Value::Type::Double) << QByteArray("80.0");
-    QTest::newRow("real with exponent") << QByteArray("1E2") << int(Value::Type::Double)
-                                        << QByteArray("100.0");
-    QTest::newRow("real full precision") << QByteArray("0.30000000000000004")
-                                         << int(Value::Type::Double)
-                                         << QByteArray("0.30000000000000004");
+    QTest::newRow("real 80.0") << QByteArray("80.0") << int(Value::Type::Double)
+                               << QByteArray("80.0");
+    QTest::newRow("real with exponent")
+        << QByteArray("1E2") << int(Value::Type::Double) << QByteArray("100.0");
+    QTest::newRow("real full precision")
+        << QByteArray("0.30000000000000004") << int(Value::Type::Double)
+        << QByteArray("0.30000000000000004");
     QTest::newRow("NaN") << QByteArray("NaN") << int(Value::Type::Double) << QByteArray("NaN");
     QTest::newRow("-Infinity") << QByteArray("-Infinity") << int(Value::Type::Double)
                                << QByteArray("-Infinity");
     // Valid literals the parser refuses as too big read as infinities.
-    QTest::newRow("1e309") << QByteArray("1e309") << int(Value::Type::Double) << QByteArray("Infinity");
-    QTest::newRow("-1e309") << QByteArray("-1e309") << int(Value::Type::Double) << QByteArray("-Infinity");
-    QTest::newRow("1e400") << QByteArray("1e400") << int(Value::Type::Double) << QByteArray("Infinity");
-    QTest::newRow("400 integer digits") << "4" + QByteArray(399, '0') << int(Value::Type::Double)
-                                        << QByteArray("Infinity");
-    QTest::newRow("zero with a huge exponent") << QByteArray("-0e400") << int(Value::Type::Double)
-                                               << QByteArray("-0.0");
-    QTest::newRow("finite with a big exponent") << QByteArray("[1e400, 0.05e309]") << int(Value::Type::Array)
-                                                << QByteArray("[\n    Infinity,\n    5e+307\n  ]");
+    QTest::newRow("1e309") << QByteArray("1e309") << int(Value::Type::Double)
+                           << QByteArray("Infinity");
+    QTest::newRow("-1e309") << QByteArray("-1e309") << int(Value::Type::Double)
+                            << QByteArray("-Infinity");
+    QTest::newRow("1e400") << QByteArray("1e400") << int(Value::Type::Double)
+                           << QByteArray("Infinity");
+    QTest::newRow("400 integer digits")
+        << "4" + QByteArray(399, '0') << int(Value::Type::Double) << QByteArray("Infinity");
+    QTest::newRow("zero with a huge exponent")
+        << QByteArray("-0e400") << int(Value::Type::Double) << QByteArray("-0.0");
+    QTest::newRow("finite with a big exponent")
+        << QByteArray("[1e400, 0.05e309]") << int(Value::Type::Array)
+        << QByteArray("[\n    Infinity,\n    5e+307\n  ]");
 }
 
 void TestSettingsFile::numbers_keep_their_kind()
@@ -271,24 +273,23 @@ void TestSettingsFile::non_ascii_round_trip()
     const QByteArray written = settings_file::serialize(s);
     for (char c : written)
         QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the file must be ASCII");
-    QCOMPARE(written,
-             QByteArray("{\n  \"logo_image_path\": \"/home/j\\u00f6rg/\\u30ed\\u30b4 "
-                        "\\ud83d\\udd4a.png\"\n}"));
+    QCOMPARE(written, QByteArray("{\n  \"logo_image_path\": \"/home/j\\u00f6rg/\\u30ed\\u30b4 "
+                                 "\\ud83d\\udd4a.png\"\n}"));
 
     const ReadResult r = settings_file::parse(written);
     QCOMPARE(r.status, ReadResult::Status::Ok);
     QCOMPARE(r.value.find("logo_image_path")->as_string(), path);
 
     // Raw UTF-8 in a hand-edited file reads the same.
-    const ReadResult raw =
-        settings_file::parse("{\"logo_image_path\": \"" + path.toUtf8() + "\"}");
+    const ReadResult raw = settings_file::parse("{\"logo_image_path\": \"" + path.toUtf8() + "\"}");
     QCOMPARE(raw.status, ReadResult::Status::Ok);
     QCOMPARE(raw.value.find("logo_image_path")->as_string(), path);
 }
 
 void TestSettingsFile::member_order_and_duplicates()
 {
-    const ReadResult r = settings_file::parse("{\"z\": 1, \"a\": 2, \"m\": 3, \"a\": \"last\", \"z\": null}");
+    const ReadResult r =
+        settings_file::parse("{\"z\": 1, \"a\": 2, \"m\": 3, \"a\": \"last\", \"z\": null}");
     QCOMPARE(r.status, ReadResult::Status::Ok);
     QCOMPARE(settings_file::serialize(r.value),
              QByteArray("{\n  \"z\": null,\n  \"a\": \"last\",\n  \"m\": 3\n}"));
@@ -319,7 +320,8 @@ void TestSettingsFile::rejected_data()
     QTest::newRow("two values") << QByteArray("{} {}") << "offset";
     QTest::newRow("NUL after object") << QByteArray("{}\0{", 3) << "NUL";
     QTest::newRow("single quotes") << QByteArray("{'a': 1}") << "offset";
-    QTest::newRow("lone high surrogate escape") << QByteArray("{\"a\": \"\\ud800\"}") << "surrogate";
+    QTest::newRow("lone high surrogate escape")
+        << QByteArray("{\"a\": \"\\ud800\"}") << "surrogate";
     QTest::newRow("top-level array") << QByteArray("[1, 2]") << "not an object";
     QTest::newRow("top-level string") << QByteArray("\"text\"") << "not an object";
     QTest::newRow("top-level null") << QByteArray("null") << "not an object";

@@ -75,23 +75,31 @@ void TestSpreadsheet::clean_cell_text_data()
     QTest::addColumn<QString>("cleaned");
 
     const QString emoji = QString::fromUtf8("\U0001F54A");
-    QTest::newRow("plain") << "In the beginning" << "In the beginning";
-    QTest::newRow("tab and line break kept") << "a\tb\nc" << "a\tb\nc";
-    QTest::newRow("C0 controls dropped") << QString::fromUtf8("a\x01\x08\x0b\x0c\x1c\x1f" "b") << "ab";
-    QTest::newRow("NUL dropped") << QString("a") + QChar(0) + "b" << "ab";
+    QTest::newRow("plain") << "In the beginning"
+                           << "In the beginning";
+    QTest::newRow("tab and line break kept") << "a\tb\nc"
+                                             << "a\tb\nc";
+    QTest::newRow("C0 controls dropped") << QString::fromUtf8("a\x01\x08\x0b\x0c\x1c\x1f"
+                                                              "b")
+                                         << "ab";
+    QTest::newRow("NUL dropped") << QString("a") + QChar(0) + "b"
+                                 << "ab";
     QTest::newRow("DEL and C1 dropped") << QString::fromUtf8("a\x7f\u0085\u009fb") << "ab";
     QTest::newRow("XML-illegal noncharacters dropped")
-        << QString("a") + QChar(0xFFFE) + QChar(0xFFFF) + "b" + QChar(0xFDD0) << QString("ab") + QChar(0xFDD0);
-    QTest::newRow("CR LF is one break") << "line\r\nnext" << "line\nnext";
-    QTest::newRow("lone CR is a break") << "line\rnext" << "line\nnext";
+        << QString("a") + QChar(0xFFFE) + QChar(0xFFFF) + "b" + QChar(0xFDD0)
+        << QString("ab") + QChar(0xFDD0);
+    QTest::newRow("CR LF is one break") << "line\r\nnext"
+                                        << "line\nnext";
+    QTest::newRow("lone CR is a break") << "line\rnext"
+                                        << "line\nnext";
     QTest::newRow("non-ASCII kept") << QString::fromUtf8("\u1f18\u03bd \u05d1 ") + emoji
                                     << QString::fromUtf8("\u1f18\u03bd \u05d1 ") + emoji;
     QTest::newRow("exactly the limit") << QString(32767, 'a') << QString(32767, 'a');
     QTest::newRow("cut to the limit") << QString(40000, 'a') << QString(32767, 'a');
-    QTest::newRow("pair across the cut") << QString(32766, 'a') + emoji + "tail"
-                                         << QString(32766, 'a');
-    QTest::newRow("pair just inside") << QString(32765, 'a') + emoji + "tail"
-                                      << QString(32765, 'a') + emoji;
+    QTest::newRow("pair across the cut")
+        << QString(32766, 'a') + emoji + "tail" << QString(32766, 'a');
+    QTest::newRow("pair just inside")
+        << QString(32765, 'a') + emoji + "tail" << QString(32765, 'a') + emoji;
     QTest::newRow("dropped characters do not count")
         << QString(10, QChar(1)) + QString(32767, 'a') << QString(32767, 'a');
 }
@@ -109,33 +117,39 @@ void TestSpreadsheet::workbook_cells_data()
     QTest::addColumn<QStringList>("expected");  // column A and B of each row after the header
 
     QTest::newRow("no rows") << std::vector<Row>{} << QStringList{};
-    QTest::newRow("verses")
-        << std::vector<Row>{{"For God so loved the world", "John 3:16"},
-                            {"Invalid reference: ", "Unknown reference"},
-                            {"Invalid reference: Psalm 23", "Psalm 23"}}
-        << QStringList{"For God so loved the world", "John 3:16", "Invalid reference: ",
-                       "Unknown reference", "Invalid reference: Psalm 23", "Psalm 23"};
+    QTest::newRow("verses") << std::vector<Row>{{"For God so loved the world", "John 3:16"},
+                                                {"Invalid reference: ", "Unknown reference"},
+                                                {"Invalid reference: Psalm 23", "Psalm 23"}}
+                            << QStringList{"For God so loved the world",  "John 3:16",
+                                           "Invalid reference: ",         "Unknown reference",
+                                           "Invalid reference: Psalm 23", "Psalm 23"};
     QTest::newRow("formula-looking text")
-        << std::vector<Row>{{"=1+1", "+44 20"}, {"-5", "@SUM(A1:A2)"},
+        << std::vector<Row>{{"=1+1", "+44 20"},
+                            {"-5", "@SUM(A1:A2)"},
                             {"=HYPERLINK(\"http://example.com\")", "=A1"}}
         << QStringList{"=1+1", "+44 20", "-5", "@SUM(A1:A2)", "=HYPERLINK(\"http://example.com\")",
                        "=A1"};
-    QTest::newRow("control characters")
-        << std::vector<Row>{{QString::fromUtf8("a\x01" "b\x1c" "c\td\ne"), QString("x\r\ny") + QChar(0xFFFF)}}
-        << QStringList{"abc\td\ne", "x\ny"};
+    QTest::newRow("control characters") << std::vector<Row>{{QString::fromUtf8("a\x01"
+                                                                               "b\x1c"
+                                                                               "c\td\ne"),
+                                                             QString("x\r\ny") + QChar(0xFFFF)}}
+                                        << QStringList{"abc\td\ne", "x\ny"};
     QTest::newRow("markup and spaces")
         << std::vector<Row>{{"<b>&amp;</b> ]]>", "  spaced  "}, {"_x0041_", "\"quoted\""}}
         << QStringList{"<b>&amp;</b> ]]>", "  spaced  ", "_x0041_", "\"quoted\""};
     QTest::newRow("non-ASCII")
-        << std::vector<Row>{{QString::fromUtf8("\u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7 \u2014 \u2019"),
-                             QString::fromUtf8("\u05d1\u05b0\u05bc\u05e8\u05b5\u05d0\u05e9\u05b4\u05c1\u05d9\u05ea 1:1")},
-                            {QString::fromUtf8("\u795e\u7231\u4e16\u4eba \U0001F54A"), "Jean 3:16"}}
-        << QStringList{QString::fromUtf8("\u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7 \u2014 \u2019"),
-                       QString::fromUtf8("\u05d1\u05b0\u05bc\u05e8\u05b5\u05d0\u05e9\u05b4\u05c1\u05d9\u05ea 1:1"),
-                       QString::fromUtf8("\u795e\u7231\u4e16\u4eba \U0001F54A"), "Jean 3:16"};
-    QTest::newRow("40,000 characters")
-        << std::vector<Row>{{QString(40000, 'w'), "Psalm 119:1-176"}}
-        << QStringList{QString(32767, 'w'), "Psalm 119:1-176"};
+        << std::vector<
+               Row>{{QString::fromUtf8("\u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7 \u2014 \u2019"),
+                     QString::fromUtf8(
+                         "\u05d1\u05b0\u05bc\u05e8\u05b5\u05d0\u05e9\u05b4\u05c1\u05d9\u05ea 1:1")},
+                    {QString::fromUtf8("\u795e\u7231\u4e16\u4eba \U0001F54A"), "Jean 3:16"}}
+        << QStringList{
+               QString::fromUtf8("\u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7 \u2014 \u2019"),
+               QString::fromUtf8(
+                   "\u05d1\u05b0\u05bc\u05e8\u05b5\u05d0\u05e9\u05b4\u05c1\u05d9\u05ea 1:1"),
+               QString::fromUtf8("\u795e\u7231\u4e16\u4eba \U0001F54A"), "Jean 3:16"};
+    QTest::newRow("40,000 characters") << std::vector<Row>{{QString(40000, 'w'), "Psalm 119:1-176"}}
+                                       << QStringList{QString(32767, 'w'), "Psalm 119:1-176"};
 }
 
 void TestSpreadsheet::workbook_cells()
@@ -216,7 +230,8 @@ void TestSpreadsheet::failed_save_keeps_old_file()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("out.xlsx");
     QString error;
-    QVERIFY2(spreadsheet::write_passages(path, {{"old", "Genesis 1:1"}}, &error), qPrintable(error));
+    QVERIFY2(spreadsheet::write_passages(path, {{"old", "Genesis 1:1"}}, &error),
+             qPrintable(error));
     const QByteArray before = read_bytes(path);
 
     // Text that does not compress, so the workbook is far above the limit.
@@ -256,9 +271,10 @@ void TestSpreadsheet::formula_looking_cells_are_quote_prefixed_data()
     QTest::newRow("plain text and signs further in")
         << std::vector<Row>{{"For God so loved", "John 3:16"}, {" =1", "a=b"}}
         << QList<bool>{false, false, false, false};
-    QTest::newRow("mixed rows")
-        << std::vector<Row>{{"=A1", "John 3:16"}, {"text", "-1"}, {"plain", "plain"}}
-        << QList<bool>{true, false, false, true, false, false};
+    QTest::newRow("mixed rows") << std::vector<Row>{{"=A1", "John 3:16"},
+                                                    {"text", "-1"},
+                                                    {"plain", "plain"}}
+                                << QList<bool>{true, false, false, true, false, false};
     // A control character is dropped first, so the cell does start with "=".
     QTest::newRow("sign behind a dropped control character")
         << std::vector<Row>{{QString::fromUtf8("\x01=1"), "ok"}} << QList<bool>{true, false};
@@ -284,7 +300,8 @@ void TestSpreadsheet::formula_looking_cells_are_quote_prefixed()
     QCOMPARE(cells.size(), expected.size());
     for (int i = 0; i < cells.size(); ++i) {
         const QJsonArray cell = cells.at(i).toArray();
-        QVERIFY2(cell.at(2).toString() == "s", qPrintable(QString("cell %1 is not a string cell").arg(i)));
+        QVERIFY2(cell.at(2).toString() == "s",
+                 qPrintable(QString("cell %1 is not a string cell").arg(i)));
         QCOMPARE(cell.at(4).toBool(), expected.at(i));
         QCOMPARE(cell.at(5).toBool(), false);  // no protection flag left behind
     }

@@ -41,23 +41,22 @@ private slots:
         QTest::newRow("fits as it is") << words(6) << 20 << 600 << 20 << words(6);
         // 400 characters: 12 lines at 20 pt (520 px), 10 lines at 16 pt (360 px).
         QTest::newRow("lowered to 16 pt") << words(80) << 20 << 400 << 16 << words(80);
-        QTest::newRow("fits at exactly 10 pt")
-            << words(150) << 20 << 280 << 10 << words(150);
+        QTest::newRow("fits at exactly 10 pt") << words(150) << 20 << 280 << 10 << words(150);
         // 16 lines of 80 characters for the passage: 1279 of them and "…".
-        QTest::newRow("cut after 10 pt") << long_body << 20 << 400 << 10
-                                         << long_body.left(1279) + QChar(0x2026);
+        QTest::newRow("cut after 10 pt")
+            << long_body << 20 << 400 << 10 << long_body.left(1279) + QChar(0x2026);
         // One line for the passage: "…" after the words of the first 80 characters.
-        QTest::newRow("one line left") << long_body << 20 << 100 << 10
-                                       << long_body.left(79) + QChar(0x2026);
+        QTest::newRow("one line left")
+            << long_body << 20 << 100 << 10 << long_body.left(79) + QChar(0x2026);
         // Not even "…" and the reference fit: they are shown all the same.
         QTest::newRow("nothing fits") << long_body << 20 << 90 << 10 << QString(QChar(0x2026));
         // Ideographs without spaces break between any two.
         const QString ideographs = QString(QChar(0x611B)).repeated(1000);
-        QTest::newRow("cut between ideographs") << ideographs << 20 << 200 << 10
-                                                << ideographs.left(479) + QChar(0x2026);
+        QTest::newRow("cut between ideographs")
+            << ideographs << 20 << 200 << 10 << ideographs.left(479) + QChar(0x2026);
         // Already below 10 pt: not lowered, cut at its own size (14 lines of 100).
-        QTest::newRow("below the smallest size") << long_body << 8 << 300 << 8
-                                                 << long_body.left(1399) + QChar(0x2026);
+        QTest::newRow("below the smallest size")
+            << long_body << 8 << 300 << 8 << long_body.left(1399) + QChar(0x2026);
         // A cut never leaves spaces before "…".
         QTest::newRow("spaces before the cut")
             << QStringLiteral("abcd") + QString(80, QLatin1Char(' ')) + words(400) << 20 << 100

@@ -48,38 +48,58 @@ class TestVerseHistory : public QObject {
 private slots:
     void steps_data()
     {
-        QTest::addColumn<int>("capacity");       // 0: the default
-        QTest::addColumn<QString>("script");     // +N appends verse N, < back, > forward
-        QTest::addColumn<QString>("shown");      // the shown verse's number, empty for none
-        QTest::addColumn<QString>("kept");       // every entry's number, oldest first
-        QTest::addColumn<bool>("last_moved");    // whether the last step found an entry
+        QTest::addColumn<int>("capacity");     // 0: the default
+        QTest::addColumn<QString>("script");   // +N appends verse N, < back, > forward
+        QTest::addColumn<QString>("shown");    // the shown verse's number, empty for none
+        QTest::addColumn<QString>("kept");     // every entry's number, oldest first
+        QTest::addColumn<bool>("last_moved");  // whether the last step found an entry
         QTest::addColumn<bool>("can_back");
         QTest::addColumn<bool>("can_forward");
 
-        QTest::newRow("empty") << 0 << "" << "" << "" << false << false << false;
-        QTest::newRow("back on empty") << 0 << "<" << "" << "" << false << false << false;
-        QTest::newRow("forward on empty") << 0 << ">" << "" << "" << false << false << false;
-        QTest::newRow("one verse, back stays")
-            << 0 << "+1 <" << "1" << "1" << false << false << false;
-        QTest::newRow("newest shown after appends")
-            << 0 << "+1 +2 +3" << "3" << "1 2 3" << false << true << false;
-        QTest::newRow("back one") << 0 << "+1 +2 +3 <" << "2" << "1 2 3" << true << true << true;
-        QTest::newRow("back to the oldest")
-            << 0 << "+1 +2 +3 < <" << "1" << "1 2 3" << true << false << true;
-        QTest::newRow("back past the oldest stays")
-            << 0 << "+1 +2 < <" << "1" << "1 2" << false << false << true;
-        QTest::newRow("forward again")
-            << 0 << "+1 +2 +3 < < >" << "2" << "1 2 3" << true << true << true;
-        QTest::newRow("forward at the newest stays")
-            << 0 << "+1 +2 >" << "2" << "1 2" << false << true << false;
+        QTest::newRow("empty") << 0 << ""
+                               << ""
+                               << "" << false << false << false;
+        QTest::newRow("back on empty") << 0 << "<"
+                                       << ""
+                                       << "" << false << false << false;
+        QTest::newRow("forward on empty") << 0 << ">"
+                                          << ""
+                                          << "" << false << false << false;
+        QTest::newRow("one verse, back stays") << 0 << "+1 <"
+                                               << "1"
+                                               << "1" << false << false << false;
+        QTest::newRow("newest shown after appends") << 0 << "+1 +2 +3"
+                                                    << "3"
+                                                    << "1 2 3" << false << true << false;
+        QTest::newRow("back one") << 0 << "+1 +2 +3 <"
+                                  << "2"
+                                  << "1 2 3" << true << true << true;
+        QTest::newRow("back to the oldest") << 0 << "+1 +2 +3 < <"
+                                            << "1"
+                                            << "1 2 3" << true << false << true;
+        QTest::newRow("back past the oldest stays") << 0 << "+1 +2 < <"
+                                                    << "1"
+                                                    << "1 2" << false << false << true;
+        QTest::newRow("forward again") << 0 << "+1 +2 +3 < < >"
+                                       << "2"
+                                       << "1 2 3" << true << true << true;
+        QTest::newRow("forward at the newest stays") << 0 << "+1 +2 >"
+                                                     << "2"
+                                                     << "1 2" << false << true << false;
         QTest::newRow("new verse while stepped back goes at the end, nothing dropped")
-            << 0 << "+1 +2 +3 < < +4" << "4" << "1 2 3 4" << false << true << false;
+            << 0 << "+1 +2 +3 < < +4"
+            << "4"
+            << "1 2 3 4" << false << true << false;
         QTest::newRow("back from a verse added while stepped back")
-            << 0 << "+1 +2 +3 < < +4 <" << "3" << "1 2 3 4" << true << true << true;
-        QTest::newRow("the oldest goes beyond the capacity")
-            << 3 << "+1 +2 +3 +4" << "4" << "2 3 4" << false << true << false;
-        QTest::newRow("the oldest goes while stepped back")
-            << 3 << "+1 +2 +3 < < +4 < < <" << "2" << "2 3 4" << false << false << true;
+            << 0 << "+1 +2 +3 < < +4 <"
+            << "3"
+            << "1 2 3 4" << true << true << true;
+        QTest::newRow("the oldest goes beyond the capacity") << 3 << "+1 +2 +3 +4"
+                                                             << "4"
+                                                             << "2 3 4" << false << true << false;
+        QTest::newRow("the oldest goes while stepped back") << 3 << "+1 +2 +3 < < +4 < < <"
+                                                            << "2"
+                                                            << "2 3 4" << false << false << true;
         QTest::newRow("fifty kept by default")
             << 0 << appends(1, 50) << "50" << appends(1, 50).remove('+') << false << true << false;
         QTest::newRow("the fifty-first drops only the first")

@@ -34,22 +34,25 @@ private slots:
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("passage");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("found, trimmed") << QByteArray(R"({"verse": "  John 3:16 "})")
-                                        << "For God so loved the world" << "John 3:16";
+        QTest::newRow("found, trimmed")
+            << QByteArray(R"({"verse": "  John 3:16 "})") << "For God so loved the world"
+            << "John 3:16";
         QTest::newRow("range by loose book name")
             << QByteArray(R"({"verse": "Psalm 23:1-2"})")
-            << "The LORD is my shepherd He maketh me to lie down" << "Psalm 23:1-2";
+            << "The LORD is my shepherd He maketh me to lie down"
+            << "Psalm 23:1-2";
         QTest::newRow("chapter without verses")
-            << QByteArray(R"({"verse": " Psalm 23 "})") << "Passage not found" << "Psalm 23";
-        QTest::newRow("no verse member")
-            << QByteArray(R"({"note": "x"})") << "Passage not found" << "Unknown reference";
-        QTest::newRow("not an object")
-            << QByteArray("17") << "Passage not found" << "Unknown reference";
+            << QByteArray(R"({"verse": " Psalm 23 "})") << "Passage not found"
+            << "Psalm 23";
+        QTest::newRow("no verse member") << QByteArray(R"({"note": "x"})") << "Passage not found"
+                                         << "Unknown reference";
+        QTest::newRow("not an object") << QByteArray("17") << "Passage not found"
+                                       << "Unknown reference";
         QTest::newRow("missing verses still valid")
             << QByteArray(R"({"verse": "John 5:1-2"})") << "Passage not found Passage not found"
             << "John 5:1-2";
-        QTest::newRow("reversed range")
-            << QByteArray(R"({"verse": "John 3:18-16"})") << "" << "John 3:18-16";
+        QTest::newRow("reversed range") << QByteArray(R"({"verse": "John 3:18-16"})") << ""
+                                        << "John 3:18-16";
     }
 
     void shown_verse()

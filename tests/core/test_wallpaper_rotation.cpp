@@ -68,8 +68,11 @@ private slots:
         }
         QStringList found = WallpaperRotation::list(QStringList{mine.path(), installed.path()});
         found.sort();
-        QCOMPARE(found, QStringList({"BG_LAKE.jpeg", "bg_hills.jpeg", "bg_lake.jpeg", "bg_mine.jpeg"}));
-        QCOMPARE(WallpaperRotation::list(QStringList{mine.filePath("missing"), installed.path()}).size(), 3);
+        QCOMPARE(found,
+                 QStringList({"BG_LAKE.jpeg", "bg_hills.jpeg", "bg_lake.jpeg", "bg_mine.jpeg"}));
+        QCOMPARE(
+            WallpaperRotation::list(QStringList{mine.filePath("missing"), installed.path()}).size(),
+            3);
         QCOMPARE(WallpaperRotation::list(QStringList{}), QStringList());
     }
 

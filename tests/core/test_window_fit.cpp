@@ -18,7 +18,7 @@ private slots:
 void TestWindowFit::fit_data()
 {
     QTest::addColumn<QList<int>>("stored");  // x, y, width, height as read
-    QTest::addColumn<Areas>("areas");   // the primary screen's first
+    QTest::addColumn<Areas>("areas");        // the primary screen's first
     QTest::addColumn<QRect>("fitted");
 
     const QRect one(0, 0, 1920, 1050);
@@ -26,31 +26,38 @@ void TestWindowFit::fit_data()
     // A second screen to the right of the first, lower and smaller.
     const Areas two{one, QRect(1920, 200, 1280, 1000)};
 
-    QTest::newRow("fits as it is") << QList<int>{40, 50, 900, 700} << single << QRect(40, 50, 900, 700);
+    QTest::newRow("fits as it is")
+        << QList<int>{40, 50, 900, 700} << single << QRect(40, 50, 900, 700);
     QTest::newRow("20000x20000") << QList<int>{0, 0, 20000, 20000} << single << one;
-    QTest::newRow("int max everywhere") << QList<int>{INT_MAX, INT_MAX, INT_MAX, INT_MAX} << single << one;
-    QTest::newRow("int min everywhere") << QList<int>{INT_MIN, INT_MIN, INT_MIN, INT_MIN} << single
-                                        << QRect(0, 0, 800, 650);
-    QTest::newRow("off screen at 5000,4000") << QList<int>{5000, 4000, 800, 650} << single
-                                             << QRect(1120, 400, 800, 650);
-    QTest::newRow("negative position") << QList<int>{-5000, -4000, 900, 700} << single << QRect(0, 0, 900, 700);
-    QTest::newRow("negative size") << QList<int>{100, 100, -300, -200} << single << QRect(100, 100, 800, 650);
-    QTest::newRow("below the minimum") << QList<int>{100, 100, 10, 10} << single << QRect(100, 100, 800, 650);
-    QTest::newRow("hanging over the right edge") << QList<int>{1500, 900, 800, 650} << single
-                                                 << QRect(1120, 400, 800, 650);
-    QTest::newRow("screen smaller than the minimum") << QList<int>{50, 50, 900, 700} << Areas{QRect(0, 0, 640, 480)}
-                                                     << QRect(0, 0, 800, 650);
-    QTest::newRow("mostly on the second screen") << QList<int>{2000, 300, 800, 650} << two
-                                                 << QRect(2000, 300, 800, 650);
-    QTest::newRow("second screen, too big for it") << QList<int>{2000, 300, 3000, 3000} << two
-                                                   << QRect(1920, 200, 1280, 1000);
-    QTest::newRow("across both, more on the first") << QList<int>{1000, 100, 1200, 700} << two
-                                                    << QRect(720, 100, 1200, 700);
-    QTest::newRow("on neither: the primary") << QList<int>{9000, 9000, 800, 650} << two
-                                             << QRect(1120, 400, 800, 650);
-    QTest::newRow("primary not at the origin") << QList<int>{0, 0, 800, 650} << Areas{QRect(-1280, 24, 1280, 1000)}
-                                               << QRect(-800, 24, 800, 650);
-    QTest::newRow("no screens at all") << QList<int>{300, 300, 5000, 5000} << Areas{} << QRect(0, 0, 800, 650);
+    QTest::newRow("int max everywhere")
+        << QList<int>{INT_MAX, INT_MAX, INT_MAX, INT_MAX} << single << one;
+    QTest::newRow("int min everywhere")
+        << QList<int>{INT_MIN, INT_MIN, INT_MIN, INT_MIN} << single << QRect(0, 0, 800, 650);
+    QTest::newRow("off screen at 5000,4000")
+        << QList<int>{5000, 4000, 800, 650} << single << QRect(1120, 400, 800, 650);
+    QTest::newRow("negative position")
+        << QList<int>{-5000, -4000, 900, 700} << single << QRect(0, 0, 900, 700);
+    QTest::newRow("negative size")
+        << QList<int>{100, 100, -300, -200} << single << QRect(100, 100, 800, 650);
+    QTest::newRow("below the minimum")
+        << QList<int>{100, 100, 10, 10} << single << QRect(100, 100, 800, 650);
+    QTest::newRow("hanging over the right edge")
+        << QList<int>{1500, 900, 800, 650} << single << QRect(1120, 400, 800, 650);
+    QTest::newRow("screen smaller than the minimum")
+        << QList<int>{50, 50, 900, 700} << Areas{QRect(0, 0, 640, 480)} << QRect(0, 0, 800, 650);
+    QTest::newRow("mostly on the second screen")
+        << QList<int>{2000, 300, 800, 650} << two << QRect(2000, 300, 800, 650);
+    QTest::newRow("second screen, too big for it")
+        << QList<int>{2000, 300, 3000, 3000} << two << QRect(1920, 200, 1280, 1000);
+    QTest::newRow("across both, more on the first")
+        << QList<int>{1000, 100, 1200, 700} << two << QRect(720, 100, 1200, 700);
+    QTest::newRow("on neither: the primary")
+        << QList<int>{9000, 9000, 800, 650} << two << QRect(1120, 400, 800, 650);
+    QTest::newRow("primary not at the origin")
+        << QList<int>{0, 0, 800, 650} << Areas{QRect(-1280, 24, 1280, 1000)}
+        << QRect(-800, 24, 800, 650);
+    QTest::newRow("no screens at all")
+        << QList<int>{300, 300, 5000, 5000} << Areas{} << QRect(0, 0, 800, 650);
 }
 
 void TestWindowFit::fit()
@@ -58,7 +65,8 @@ void TestWindowFit::fit()
     QFETCH(QList<int>, stored);
     QFETCH(Areas, areas);
     QFETCH(QRect, fitted);
-    QCOMPARE(window_fit::fit(stored[0], stored[1], stored[2], stored[3], QSize(800, 650), areas), fitted);
+    QCOMPARE(window_fit::fit(stored[0], stored[1], stored[2], stored[3], QSize(800, 650), areas),
+             fitted);
 }
 
 QTEST_APPLESS_MAIN(TestWindowFit)

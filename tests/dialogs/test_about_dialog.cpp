@@ -1,7 +1,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
-#include "tests/common/find_part.h"
 #include "dialogs/matrix_rain_widget.h"
+#include "tests/common/find_part.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -178,11 +178,16 @@ void TestAboutDialog::missing_document_gets_placeholder_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("filename");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("Manual") << "Manual" << "manual.html" << QByteArray("Manual.html content goes here.");
-    QTest::newRow("Read Me") << "Read Me" << "readme.md" << QByteArray("Readme.md content goes here.");
-    QTest::newRow("Help") << "Help" << "help.txt" << QByteArray("Help content goes here.");
-    QTest::newRow("EULA") << "EULA" << "eula.txt" << QByteArray("Eula content goes here.");
-    QTest::newRow("Credits") << "Credits" << "credits.txt" << QByteArray("Credits content goes here.");
+    QTest::newRow("Manual") << "Manual"
+                            << "manual.html" << QByteArray("Manual.html content goes here.");
+    QTest::newRow("Read Me") << "Read Me"
+                             << "readme.md" << QByteArray("Readme.md content goes here.");
+    QTest::newRow("Help") << "Help"
+                          << "help.txt" << QByteArray("Help content goes here.");
+    QTest::newRow("EULA") << "EULA"
+                          << "eula.txt" << QByteArray("Eula content goes here.");
+    QTest::newRow("Credits") << "Credits"
+                             << "credits.txt" << QByteArray("Credits content goes here.");
 }
 
 void TestAboutDialog::missing_document_gets_placeholder()
@@ -233,7 +238,8 @@ void TestAboutDialog::document_dir_takes_the_placeholders()
     QTest::mouseClick(link_label(dialog, "EULA"), Qt::LeftButton);
     QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
     QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
-    QCOMPARE(spy.opened, QStringList({dir->filePath("eula.txt"), mine + "/help.txt", mine + "/help.txt"}));
+    QCOMPARE(spy.opened,
+             QStringList({dir->filePath("eula.txt"), mine + "/help.txt", mine + "/help.txt"}));
     QCOMPARE(read_all(mine + "/help.txt"), QByteArray("Help content goes here."));
     QVERIFY(!QFile::exists(dir->filePath("help.txt")));
     QVERIFY(!QFile::exists(mine + "/eula.txt"));

@@ -74,9 +74,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QRect screen = dialog.screen()->availableGeometry();
         QVERIFY2(screen.contains(dialog.frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2+%3+%4").arg(dialog.frameGeometry().width())
+                 qPrintable(QStringLiteral("%1x%2+%3+%4")
+                                .arg(dialog.frameGeometry().width())
                                 .arg(dialog.frameGeometry().height())
-                                .arg(dialog.frameGeometry().x()).arg(dialog.frameGeometry().y())));
+                                .arg(dialog.frameGeometry().x())
+                                .arg(dialog.frameGeometry().y())));
         QPushButton* close_ = close_button(dialog);
         QVERIFY(close_);
         const QRect close(close_->mapToGlobal(QPoint()), close_->size());
@@ -107,12 +109,16 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("opens");
         // Close has the focus first; Tab goes round to the developer's name.
-        QTest::newRow("Hopwell, Return") << 1 << "Hopwell" << int(Qt::Key_Return) << QString(DEVELOPER_WEB_PAGE);
-        QTest::newRow("Manual, Space") << 2 << "Manual" << int(Qt::Key_Space) << QString("manual.html");
-        QTest::newRow("Read Me, Return") << 3 << "Read Me" << int(Qt::Key_Return) << QString("readme.md");
+        QTest::newRow("Hopwell, Return")
+            << 1 << "Hopwell" << int(Qt::Key_Return) << QString(DEVELOPER_WEB_PAGE);
+        QTest::newRow("Manual, Space")
+            << 2 << "Manual" << int(Qt::Key_Space) << QString("manual.html");
+        QTest::newRow("Read Me, Return")
+            << 3 << "Read Me" << int(Qt::Key_Return) << QString("readme.md");
         QTest::newRow("Help, Enter") << 4 << "Help" << int(Qt::Key_Enter) << QString("help.txt");
         QTest::newRow("EULA, Space") << 5 << "EULA" << int(Qt::Key_Space) << QString("eula.txt");
-        QTest::newRow("Credits, Return") << 6 << "Credits" << int(Qt::Key_Return) << QString("credits.txt");
+        QTest::newRow("Credits, Return")
+            << 6 << "Credits" << int(Qt::Key_Return) << QString("credits.txt");
     }
 
     void links_open_from_the_keyboard()

@@ -13,10 +13,11 @@ bool write_fake_opener(const QString& dir, const QString& name, const QString& r
     QFile script(dir + "/" + name);
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write(QString("#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '%1.part'\n"
-                     "mv '%1.part' '%1'\n")
-                     .arg(record)
-                     .toUtf8());
+    script.write(
+        QString("#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '%1.part'\n"
+                "mv '%1.part' '%1'\n")
+            .arg(record)
+            .toUtf8());
     script.close();
     return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -256,8 +256,8 @@ void TestMatrixRain::visible_chars_skip_outside_and_beyond_count()
         seen << QString("%1@%2,%3").arg(c.character).arg(c.baseline.x()).arg(c.baseline.y());
     // Above the top and beyond the character count nothing is drawn; the row
     // exactly on the bottom edge (y = 120) still is.
-    const QStringList expected = {"C@0,0", "D@0,12", "E@0,24", "Z@108,96", "Z@108,108",
-                                  "Z@108,120"};
+    const QStringList expected = {"C@0,0",    "D@0,12",    "E@0,24",
+                                  "Z@108,96", "Z@108,108", "Z@108,120"};
     QCOMPARE(seen, expected);
     QCOMPARE(chars.front().color, QColor(255, 255, 255, 64));
     QCOMPARE(chars[1].color, QColor(0, 229, 0, 64));
@@ -323,7 +323,11 @@ void TestMatrixRain::tick_repaints_only_where_drops_moved()
     const QRect painted = paints.regions.first().boundingRect();
     // Column 0, rows 2 to 6 (24 .. 72 px) and the glyphs about them.
     QVERIFY2(painted.right() < 40 && painted.top() > 0 && painted.bottom() < 100,
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(painted.x())
+                            .arg(painted.y())
+                            .arg(painted.width())
+                            .arg(painted.height())));
     QVERIFY(painted.contains(QPoint(4, 40)));
     // Nothing moved: nothing repainted. A marker update afterwards shows
     // what the tick queued, if anything, by arriving with it.

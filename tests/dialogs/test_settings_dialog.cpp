@@ -1,7 +1,7 @@
-#include "tests/common/find_part.h"
+#include "core/settings_keys.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
-#include "core/settings_keys.h"
+#include "tests/common/find_part.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 namespace {
 const QStringList VERSIONS = {"KJV", "UKJV", "WEB", "YLT"};
 const QStringList FONTS = {"Roboto Condensed", "Trebuchet MS", "Verdana", "Times New Roman",
-                           "Comic Sans MS", "Georgia", "Cambria", "Palatino Linotype"};
+                           "Comic Sans MS",    "Georgia",      "Cambria", "Palatino Linotype"};
 const IntervalTable INTERVALS = settings_keys::update_intervals();
 
 QVariantMap full_record()
@@ -136,44 +136,63 @@ void TestSettingsDialog::initial_selection_data()
     QTest::addColumn<QString>("expected");
 
     const QVariantMap none;
-    QTest::newRow("absent version falls back to WEB") << none << "default_bible_version" << "WEB";
-    QTest::newRow("absent font") << none << "default_font" << "Trebuchet MS";
-    QTest::newRow("absent interval") << none << "default_update_interval" << "1 minute";
-    QTest::newRow("absent auto update") << none << "auto_update_enabled" << "On";
-    QTest::newRow("absent opacity") << none << "overlay_opacity" << "70%";
-    QTest::newRow("absent tray") << none << "minimize_to_tray_on_close" << "Off";
-    QTest::newRow("absent format") << none << "default_image_format" << "png";
-    QTest::newRow("absent resolution") << none << "default_screenshot_resolution" << "1024x768 (XGA)";
-    QTest::newRow("absent position") << none << "logo_position" << "Bottom Right";
+    QTest::newRow("absent version falls back to WEB") << none << "default_bible_version"
+                                                      << "WEB";
+    QTest::newRow("absent font") << none << "default_font"
+                                 << "Trebuchet MS";
+    QTest::newRow("absent interval") << none << "default_update_interval"
+                                     << "1 minute";
+    QTest::newRow("absent auto update") << none << "auto_update_enabled"
+                                        << "On";
+    QTest::newRow("absent opacity") << none << "overlay_opacity"
+                                    << "70%";
+    QTest::newRow("absent tray") << none << "minimize_to_tray_on_close"
+                                 << "Off";
+    QTest::newRow("absent format") << none << "default_image_format"
+                                   << "png";
+    QTest::newRow("absent resolution") << none << "default_screenshot_resolution"
+                                       << "1024x768 (XGA)";
+    QTest::newRow("absent position") << none << "logo_position"
+                                     << "Bottom Right";
 
-    QTest::newRow("opacity 75 is not an item") << QVariantMap{{"overlay_opacity", 75}}
-                                               << "overlay_opacity" << "60%";
-    QTest::newRow("opacity as text") << QVariantMap{{"overlay_opacity", "80"}}
-                                     << "overlay_opacity" << "80%";
-    QTest::newRow("opacity as real") << QVariantMap{{"overlay_opacity", 90.0}}
-                                     << "overlay_opacity" << "90%";
-    QTest::newRow("opacity not a number") << QVariantMap{{"overlay_opacity", "dim"}}
-                                          << "overlay_opacity" << "60%";
-    QTest::newRow("unknown version") << QVariantMap{{"default_bible_version", "NOPE"}}
-                                     << "default_bible_version" << "KJV";
-    QTest::newRow("version is case sensitive") << QVariantMap{{"default_bible_version", "web"}}
-                                               << "default_bible_version" << "KJV";
-    QTest::newRow("unknown font") << QVariantMap{{"default_font", "Wingdings"}}
-                                  << "default_font" << "Roboto Condensed";
-    QTest::newRow("unknown interval") << QVariantMap{{"default_update_interval", "2 weeks"}}
-                                      << "default_update_interval" << "30 Seconds";
-    QTest::newRow("unknown position") << QVariantMap{{"logo_position", "Middle"}}
-                                      << "logo_position" << "Top Left";
-    QTest::newRow("unknown resolution") << QVariantMap{{"default_screenshot_resolution", "1x1"}}
-                                        << "default_screenshot_resolution" << "800x600 (SVGA)";
-    QTest::newRow("auto update off") << QVariantMap{{"auto_update_enabled", false}}
-                                     << "auto_update_enabled" << "Off";
-    QTest::newRow("auto update \"false\" text") << QVariantMap{{"auto_update_enabled", "false"}}
-                                                << "auto_update_enabled" << "Off";
+    QTest::newRow("opacity 75 is not an item")
+        << QVariantMap{{"overlay_opacity", 75}} << "overlay_opacity"
+        << "60%";
+    QTest::newRow("opacity as text") << QVariantMap{{"overlay_opacity", "80"}} << "overlay_opacity"
+                                     << "80%";
+    QTest::newRow("opacity as real") << QVariantMap{{"overlay_opacity", 90.0}} << "overlay_opacity"
+                                     << "90%";
+    QTest::newRow("opacity not a number")
+        << QVariantMap{{"overlay_opacity", "dim"}} << "overlay_opacity"
+        << "60%";
+    QTest::newRow("unknown version")
+        << QVariantMap{{"default_bible_version", "NOPE"}} << "default_bible_version"
+        << "KJV";
+    QTest::newRow("version is case sensitive")
+        << QVariantMap{{"default_bible_version", "web"}} << "default_bible_version"
+        << "KJV";
+    QTest::newRow("unknown font") << QVariantMap{{"default_font", "Wingdings"}} << "default_font"
+                                  << "Roboto Condensed";
+    QTest::newRow("unknown interval")
+        << QVariantMap{{"default_update_interval", "2 weeks"}} << "default_update_interval"
+        << "30 Seconds";
+    QTest::newRow("unknown position") << QVariantMap{{"logo_position", "Middle"}} << "logo_position"
+                                      << "Top Left";
+    QTest::newRow("unknown resolution")
+        << QVariantMap{{"default_screenshot_resolution", "1x1"}} << "default_screenshot_resolution"
+        << "800x600 (SVGA)";
+    QTest::newRow("auto update off")
+        << QVariantMap{{"auto_update_enabled", false}} << "auto_update_enabled"
+        << "Off";
+    QTest::newRow("auto update \"false\" text")
+        << QVariantMap{{"auto_update_enabled", "false"}} << "auto_update_enabled"
+        << "Off";
     QTest::newRow("tray on") << QVariantMap{{"minimize_to_tray_on_close", true}}
-                             << "minimize_to_tray_on_close" << "On";
-    QTest::newRow("tray as number") << QVariantMap{{"minimize_to_tray_on_close", 1}}
-                                    << "minimize_to_tray_on_close" << "On";
+                             << "minimize_to_tray_on_close"
+                             << "On";
+    QTest::newRow("tray as number")
+        << QVariantMap{{"minimize_to_tray_on_close", 1}} << "minimize_to_tray_on_close"
+        << "On";
 }
 
 void TestSettingsDialog::initial_selection()
@@ -296,7 +315,8 @@ void TestSettingsDialog::browse_shortens_long_paths_data()
     QTest::newRow("exactly 40") << forty << forty;
     const QString forty_one = "/home/someone/pictures/logos/church12.png";
     QTest::newRow("41 characters") << forty_one << "..." + forty_one.right(37);
-    QTest::newRow("short") << "/a.png" << "/a.png";
+    QTest::newRow("short") << "/a.png"
+                           << "/a.png";
     // 41 code points with one outside the BMP right where the tail begins:
     // shortening counts characters and never splits its surrogate pair.
     const QString tail = QString::fromUtf8("\xF0\x9F\x99\x8F") + QString(36, 'x');
@@ -337,7 +357,8 @@ void TestSettingsDialog::stored_logo_path_shown_whole_data()
     QTest::newRow("long stored path") << QVariantMap{{"logo_image_path", long_path}} << long_path;
     QTest::newRow("no logo member") << QVariantMap{} << "No logo selected";
     QTest::newRow("empty logo") << QVariantMap{{"logo_image_path", ""}} << "No logo selected";
-    QTest::newRow("null logo") << QVariantMap{{"logo_image_path", QVariant()}} << "No logo selected";
+    QTest::newRow("null logo") << QVariantMap{{"logo_image_path", QVariant()}}
+                               << "No logo selected";
 }
 
 void TestSettingsDialog::stored_logo_path_shown_whole()

@@ -32,7 +32,8 @@ private slots:
     {
         QTest::addColumn<QString>("dropdown");
         QTest::addColumn<bool>("focused");
-        for (const char* name : {"overlay_opacity_dropdown", "font_dropdown", "logo_position_dropdown"}) {
+        for (const char* name :
+             {"overlay_opacity_dropdown", "font_dropdown", "logo_position_dropdown"}) {
             QTest::addRow("%s, not focused", name) << QString(name) << false;
             QTest::addRow("%s, focused", name) << QString(name) << true;
         }
@@ -48,8 +49,8 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QComboBox* box = dropdown == "overlay_opacity_dropdown" ? dialog.overlay_opacity_dropdown
-              : dropdown == "font_dropdown"          ? dialog.font_dropdown
-                                                     : dialog.logo_position_dropdown;
+                         : dropdown == "font_dropdown"          ? dialog.font_dropdown
+                                                                : dialog.logo_position_dropdown;
         QScrollBar* bar = dialog.scroll_area->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         dialog.scroll_area->ensureWidgetVisible(box);

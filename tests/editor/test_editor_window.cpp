@@ -1,5 +1,4 @@
 // The editor window driven through its widgets, with its message boxes answered here.
-#include "tests/editor/editor_fixtures.h"
 #include "editor/editor_window.h"
 #include "editor/entry_status.h"
 #include "editor/preview_panel.h"
@@ -8,6 +7,7 @@
 #include "editor/verse_list_view.h"
 #include "tests/common/read_only_install.h"
 #include "tests/common/write_failures.h"
+#include "tests/editor/editor_fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,7 +85,10 @@ private:
         });
         return w;
     }
-    QByteArray messages() const { return fixtures::read_file(dir->path(), QStringLiteral("messages.json")); }
+    QByteArray messages() const
+    {
+        return fixtures::read_file(dir->path(), QStringLiteral("messages.json"));
+    }
     QPushButton* button(EditorWindow& w, const char* name)
     {
         return w.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -100,8 +103,10 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("web.json"), fixtures::WEB_FIXTURE));
+        QVERIFY(
+            fixtures::write_file(dir->path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
+        QVERIFY(
+            fixtures::write_file(dir->path(), QStringLiteral("web.json"), fixtures::WEB_FIXTURE));
         QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("settings.json"),
                                      R"({"default_bible_version": "KJV"})"));
         prompts.clear();
@@ -146,7 +151,8 @@ private slots:
     // Escape right after Add leaves no blank entry behind.
     void escape_after_add_takes_it_back()
     {
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), R"([{"verse": "John 3:16"}])"));
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "John 3:16"}])"));
         auto w = make_window();
         QVERIFY(w->open_list());
         w->show();
@@ -164,8 +170,9 @@ private slots:
 
     void keyboard_moves_removes_and_undoes()
     {
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
-                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}])"));
+        QVERIFY(fixtures::write_file(
+            dir->path(), QStringLiteral("messages.json"),
+            R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}])"));
         auto w = make_window();
         QVERIFY(w->open_list());
         w->show();
@@ -216,11 +223,21 @@ private slots:
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("then");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Ctrl+N, Delete") << "ctrl+n" << "delete" << "ABCD";
-        QTest::newRow("Ctrl+N, Move Up") << "ctrl+n" << "up" << "AJBCD";
-        QTest::newRow("Ctrl+N, Move Down") << "ctrl+n" << "down" << "ABCJD";
-        QTest::newRow("Ctrl+click on Add, Delete") << "ctrl+click" << "delete" << "ABCD";
-        QTest::newRow("Shift+click on Add, Move Up") << "shift+click" << "up" << "AJBCD";
+        QTest::newRow("Ctrl+N, Delete") << "ctrl+n"
+                                        << "delete"
+                                        << "ABCD";
+        QTest::newRow("Ctrl+N, Move Up") << "ctrl+n"
+                                         << "up"
+                                         << "AJBCD";
+        QTest::newRow("Ctrl+N, Move Down") << "ctrl+n"
+                                           << "down"
+                                           << "ABCJD";
+        QTest::newRow("Ctrl+click on Add, Delete") << "ctrl+click"
+                                                   << "delete"
+                                                   << "ABCD";
+        QTest::newRow("Shift+click on Add, Move Up") << "shift+click"
+                                                     << "up"
+                                                     << "AJBCD";
     }
 
     void add_selects_only_the_new_row()
@@ -228,8 +245,9 @@ private slots:
         QFETCH(QString, trigger);
         QFETCH(QString, then);
         QFETCH(QString, expected);
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
-                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}, {"verse": "D 1:1"}])"));
+        QVERIFY(fixtures::write_file(
+            dir->path(), QStringLiteral("messages.json"),
+            R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}, {"verse": "D 1:1"}])"));
         auto w = make_window();
         QVERIFY(w->open_list());
         w->show();
@@ -237,14 +255,16 @@ private slots:
         VerseListModel* model = w->list_model();
         VerseListView* view = w->list_view();
         view->setFocus();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(1)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(model->index(1)).center());
         QCOMPARE(view->selected_rows(), std::vector<int>{1});
 
         if (trigger == QLatin1String("ctrl+n"))
             QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
         else
             QTest::mouseClick(button(*w, "add_button"), Qt::LeftButton,
-                              trigger == QLatin1String("ctrl+click") ? Qt::ControlModifier : Qt::ShiftModifier);
+                              trigger == QLatin1String("ctrl+click") ? Qt::ControlModifier
+                                                                     : Qt::ShiftModifier);
         QCOMPARE(model->rowCount(), 5);
         QLineEdit* editor = open_editor(*w);
         QVERIFY(editor);
@@ -257,7 +277,8 @@ private slots:
         if (then == QLatin1String("delete"))
             QTest::keyClick(view, Qt::Key_Delete);
         else
-            QTest::keyClick(view, then == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(view, then == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down,
+                            Qt::ControlModifier);
         QString order;
         for (int r = 0; r < model->rowCount(); ++r)
             order += model->verse_at(r).left(1);
@@ -272,9 +293,12 @@ private slots:
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("file_has");
         QTest::addColumn<QString>("list_of_b");
-        QTest::newRow("Overwrite") << "Overwrite" << true << "A 1:1,B 1:1,Psalm 23:1" << "A 1:1,B 1:1,Psalm 23:1";
-        QTest::newRow("Reload") << "Reload" << false << "A 1:1,B 1:1,John 3:16" << "A 1:1,B 1:1,John 3:16";
-        QTest::newRow("Cancel") << "Cancel" << false << "A 1:1,B 1:1,John 3:16" << "A 1:1,B 1:1,Psalm 23:1";
+        QTest::newRow("Overwrite") << "Overwrite" << true << "A 1:1,B 1:1,Psalm 23:1"
+                                   << "A 1:1,B 1:1,Psalm 23:1";
+        QTest::newRow("Reload") << "Reload" << false << "A 1:1,B 1:1,John 3:16"
+                                << "A 1:1,B 1:1,John 3:16";
+        QTest::newRow("Cancel") << "Cancel" << false << "A 1:1,B 1:1,John 3:16"
+                                << "A 1:1,B 1:1,Psalm 23:1";
     }
 
     void second_editor_asks_before_overwriting()
@@ -328,8 +352,9 @@ private slots:
     // A drop on the lower half of a row puts the dragged rows after it.
     void drop_moves_rows()
     {
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
-                                     R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}])"));
+        QVERIFY(fixtures::write_file(
+            dir->path(), QStringLiteral("messages.json"),
+            R"([{"verse": "A 1:1"}, {"verse": "B 1:1"}, {"verse": "C 1:1"}])"));
         auto w = make_window();
         QVERIFY(w->open_list());
         w->show();
@@ -359,7 +384,8 @@ private slots:
         auto w = make_window();
         QVERIFY(w->open_list());
         QCOMPARE(w->preview()->current_version(), QStringLiteral("KJV"));  // from settings.json
-        QCOMPARE(w->preview()->passage_text(), QStringLiteral("For God sent not his Son to condemn."));
+        QCOMPARE(w->preview()->passage_text(),
+                 QStringLiteral("For God sent not his Son to condemn."));
         QCOMPARE(w->list_model()->status_at(0), EntryStatus::Ok);
 
         w->select_translation(QStringLiteral("WEB"));
@@ -391,7 +417,8 @@ private slots:
         QCOMPARE(prompts.size(), 1);
         QCOMPARE(prompts[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(messages(), broken);
-        const QByteArray backup = fixtures::read_file(dir->path(), QStringLiteral("messages.json.bak"));
+        const QByteArray backup =
+            fixtures::read_file(dir->path(), QStringLiteral("messages.json.bak"));
         if (!opened) {
             QVERIFY(backup.isEmpty());
             return;
@@ -445,7 +472,8 @@ private slots:
         w->list_model()->set_verse(0, QStringLiteral("John 3:17"));
         QCOMPARE(w->close(), closes);
         QCOMPARE(prompts.size(), 1);
-        QCOMPARE(prompts[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(prompts[0].buttons,
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         QCOMPARE(messages().contains("John 3:17"), written);
         if (!written)
             QCOMPARE(messages(), original);
@@ -455,7 +483,8 @@ private slots:
     // the window reads, and previews in the user's chosen translation.
     void read_only_install_edits_the_users_copy()
     {
-        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), R"([{"verse": "John 3:16"}])"));
+        QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "John 3:16"}])"));
         const QByteArray installed = messages();
         UserDirs user;
         QVERIFY(QDir().mkpath(user.config()));
@@ -474,7 +503,8 @@ private slots:
         w->list_model()->add_entry(1, QStringLiteral("Psalm 23:1"));
         QVERIFY(w->save());
         QVERIFY(prompts.isEmpty());
-        QVERIFY(fixtures::read_file(user.config(), QStringLiteral("messages.json")).contains("Psalm 23:1"));
+        QVERIFY(fixtures::read_file(user.config(), QStringLiteral("messages.json"))
+                    .contains("Psalm 23:1"));
         QCOMPARE(messages(), installed);
         QCOMPARE(lock.entries(), names);
     }
@@ -515,14 +545,15 @@ private slots:
             if (!disk->mounted())
                 QSKIP(qPrintable(disk->why_not()));
             // The fixtures again, on the small disk.
-            QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
+            QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("kjv.json"),
+                                         fixtures::KJV_FIXTURE));
             QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("settings.json"),
                                          R"({"default_bible_version": "KJV"})"));
         }
         QByteArray list = "[";
         for (int i = 1; i <= 20; ++i)
-            list += QByteArray(i > 1 ? ", " : "") + "{\"verse\": \"John 3:16\", \"n\": " +
-                    QByteArray::number(i) + "}";
+            list += QByteArray(i > 1 ? ", " : "") +
+                    "{\"verse\": \"John 3:16\", \"n\": " + QByteArray::number(i) + "}";
         list += "]";
         QVERIFY(fixtures::write_file(dir->path(), QStringLiteral("messages.json"), list));
         auto w = make_window();
@@ -543,7 +574,8 @@ private slots:
         QCOMPARE(write_failures::entries_of(dir->path()), entries);
         QCOMPARE(prompts.size(), 1);
         QCOMPARE(prompts[0].icon, QMessageBox::Warning);
-        const QString reason = full_disk ? write_failures::disk_full() : write_failures::too_large();
+        const QString reason =
+            full_disk ? write_failures::disk_full() : write_failures::too_large();
         QCOMPARE(prompts[0].text, QStringLiteral("Could not save messages.json: %1.").arg(reason));
         QCOMPARE(w->statusBar()->currentMessage(), QString());
         QVERIFY(w->list_model()->is_modified());

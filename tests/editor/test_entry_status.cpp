@@ -1,7 +1,7 @@
 // Why an entry does not resolve, against a tiny translation on disk.
-#include "tests/editor/editor_fixtures.h"
 #include "editor/entry_status.h"
 #include "editor/verse_list_model.h"
+#include "tests/editor/editor_fixtures.h"
 #include "verse/verse_api.h"
 
 #include <QIcon>
@@ -20,8 +20,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
-        kjv = std::make_shared<verse::Translation>(verse::load_translation(dir.path(), QStringLiteral("KJV")));
+        QVERIFY(
+            fixtures::write_file(dir.path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
+        kjv = std::make_shared<verse::Translation>(
+            verse::load_translation(dir.path(), QStringLiteral("KJV")));
         QVERIFY(kjv->loaded());
     }
 
@@ -39,37 +41,40 @@ private slots:
 
         QTest::newRow("chapter only") << "Psalm 23" << EntryStatus::NoChapter << "no chapter";
         QTest::newRow("empty chapter part") << "John :16" << EntryStatus::NoChapter << "no chapter";
-        QTest::newRow("space after comma") << "John 3:16, 17" << EntryStatus::NoChapter << "no chapter";
+        QTest::newRow("space after comma")
+            << "John 3:16, 17" << EntryStatus::NoChapter << "no chapter";
 
         QTest::newRow("empty") << "" << EntryStatus::NoVerses << "no verses";
         QTest::newRow("blank") << "   " << EntryStatus::NoVerses << "no verses";
         QTest::newRow("book only") << "John" << EntryStatus::NoVerses << "no verses";
-        QTest::newRow("tab instead of space") << "John\t3:16" << EntryStatus::NoVerses << "no verses";
+        QTest::newRow("tab instead of space")
+            << "John\t3:16" << EntryStatus::NoVerses << "no verses";
         QTest::newRow("open range") << "John 3:16-" << EntryStatus::NoVerses << "no verses";
         QTest::newRow("no verse digits") << "John 3:x" << EntryStatus::NoVerses << "no verses";
         QTest::newRow("backwards range") << "John 3:18-16" << EntryStatus::NoVerses << "no verses";
 
-        QTest::newRow("book not in translation") << "Romans 8:28" << EntryStatus::PassageNotFound
-                                                 << "passage not found";
-        QTest::newRow("chapter not in translation") << "John 4:1" << EntryStatus::PassageNotFound
-                                                    << "passage not found";
-        QTest::newRow("whole range missing") << "Genesis 1:2-4" << EntryStatus::PassageNotFound
-                                             << "passage not found";
-        QTest::newRow("largest verse number") << "John 3:2147483647" << EntryStatus::PassageNotFound
-                                              << "passage not found";
+        QTest::newRow("book not in translation")
+            << "Romans 8:28" << EntryStatus::PassageNotFound << "passage not found";
+        QTest::newRow("chapter not in translation")
+            << "John 4:1" << EntryStatus::PassageNotFound << "passage not found";
+        QTest::newRow("whole range missing")
+            << "Genesis 1:2-4" << EntryStatus::PassageNotFound << "passage not found";
+        QTest::newRow("largest verse number")
+            << "John 3:2147483647" << EntryStatus::PassageNotFound << "passage not found";
         // Checked within the lookup's range bound, so it answers at once.
-        QTest::newRow("huge missing range") << "Foo 1:1-99999999" << EntryStatus::PassageNotFound
-                                            << "passage not found";
-        QTest::newRow("huge range with a verse within the bound") << "John 3:1-99999999"
-                                                                  << EntryStatus::Ok << "";
+        QTest::newRow("huge missing range")
+            << "Foo 1:1-99999999" << EntryStatus::PassageNotFound << "passage not found";
+        QTest::newRow("huge range with a verse within the bound")
+            << "John 3:1-99999999" << EntryStatus::Ok << "";
         // Judged over the verses the window would show, no more.
         const int ranges = verse::MAX_PASSAGE_VERSES / verse::MAX_RANGE_VERSES;
         const QString missing_range = QStringLiteral("3:20-%1").arg(19 + verse::MAX_RANGE_VERSES);
         QTest::newRow("found verse beyond the passage bound")
-            << "John " + QStringList(ranges, missing_range).join(';') + ";3:16" << EntryStatus::PassageNotFound
-            << "passage not found";
+            << "John " + QStringList(ranges, missing_range).join(';') + ";3:16"
+            << EntryStatus::PassageNotFound << "passage not found";
         QTest::newRow("found verse within the passage bound")
-            << "John " + QStringList(ranges - 1, missing_range).join(';') + ";3:16" << EntryStatus::Ok << "";
+            << "John " + QStringList(ranges - 1, missing_range).join(';') + ";3:16"
+            << EntryStatus::Ok << "";
     }
 
     void reasons()
@@ -87,7 +92,8 @@ private slots:
     {
         const QByteArray json = R"({"verses": [
             {"book_name": "John", "chapter": 3, "verse": 16, "text": "Passage not found"}]})";
-        const verse::Translation t = verse::Translation::parse(json.constData(), size_t(json.size()));
+        const verse::Translation t =
+            verse::Translation::parse(json.constData(), size_t(json.size()));
         QVERIFY(t.loaded());
         QCOMPARE(entry_status(t, QStringLiteral("John 3:16")), EntryStatus::Ok);
         QCOMPARE(entry_status(t, QStringLiteral("John 3:17")), EntryStatus::PassageNotFound);
@@ -96,8 +102,9 @@ private slots:
     // The list shows the reason in a tooltip and an icon, and only for flagged rows.
     void model_flags_follow_translation()
     {
-        QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("messages.json"),
-                                     R"([{"verse": "John 3:17"}, {"verse": "Psalm 23"}, {"verse": "John 3:16"}])"));
+        QVERIFY(fixtures::write_file(
+            dir.path(), QStringLiteral("messages.json"),
+            R"([{"verse": "John 3:17"}, {"verse": "Psalm 23"}, {"verse": "John 3:16"}])"));
         VerseListModel model;
         QCOMPARE(model.load(QDir(dir.path()).filePath(QStringLiteral("messages.json"))).status,
                  VerseListModel::LoadStatus::Loaded);
@@ -107,14 +114,18 @@ private slots:
         QCOMPARE(model.status_at(1), EntryStatus::NoChapter);
         QCOMPARE(model.data(model.index(1), VerseListModel::StatusRole).toInt(),
                  static_cast<int>(EntryStatus::NoChapter));
-        QVERIFY(model.data(model.index(1), Qt::ToolTipRole).toString().contains(QStringLiteral("No chapter")));
+        QVERIFY(model.data(model.index(1), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("No chapter")));
         QVERIFY(!model.data(model.index(1), Qt::DecorationRole).value<QIcon>().isNull());
         QVERIFY(model.data(model.index(0), Qt::ToolTipRole).isNull());
         QVERIFY(model.data(model.index(0), Qt::DecorationRole).isNull());
 
         // The nested fixture lacks John 3:17.
-        QVERIFY(fixtures::write_file(dir.path(), QStringLiteral("web.json"), fixtures::WEB_FIXTURE));
-        auto web = std::make_shared<verse::Translation>(verse::load_translation(dir.path(), QStringLiteral("WEB")));
+        QVERIFY(
+            fixtures::write_file(dir.path(), QStringLiteral("web.json"), fixtures::WEB_FIXTURE));
+        auto web = std::make_shared<verse::Translation>(
+            verse::load_translation(dir.path(), QStringLiteral("WEB")));
         model.set_translation(web);
         QCOMPARE(model.status_at(0), EntryStatus::PassageNotFound);
         QCOMPARE(model.status_at(2), EntryStatus::Ok);

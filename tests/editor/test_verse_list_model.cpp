@@ -1,7 +1,7 @@
 // The editor's model: loading, undoable edits, reordering and lossless saving.
-#include "tests/editor/editor_fixtures.h"
 #include "editor/verse_list_file.h"
 #include "editor/verse_list_model.h"
+#include "tests/editor/editor_fixtures.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -12,7 +12,8 @@
 
 namespace {
 
-const QByteArray FIVE = R"([{"verse": "A"}, {"verse": "B"}, {"verse": "C"}, {"verse": "D"}, {"verse": "E"}])";
+const QByteArray FIVE =
+    R"([{"verse": "A"}, {"verse": "B"}, {"verse": "C"}, {"verse": "D"}, {"verse": "E"}])";
 
 QString order_of(const VerseListModel& model)
 {
@@ -32,13 +33,10 @@ private:
 
     bool load(VerseListModel& model, const QByteArray& bytes)
     {
-        return fixtures::write_file(dir.path(), QStringLiteral("messages.json"), bytes)
-               && model.load(path).status == VerseListModel::LoadStatus::Loaded;
+        return fixtures::write_file(dir.path(), QStringLiteral("messages.json"), bytes) &&
+               model.load(path).status == VerseListModel::LoadStatus::Loaded;
     }
-    QByteArray saved()
-    {
-        return fixtures::read_file(dir.path(), QStringLiteral("messages.json"));
-    }
+    QByteArray saved() { return fixtures::read_file(dir.path(), QStringLiteral("messages.json")); }
 
 private slots:
     void init()
@@ -56,11 +54,12 @@ private slots:
     void save_round_trip_keeps_members_and_order()
     {
         VerseListModel model;
-        QVERIFY(load(model, "\xEF\xBB\xBF"
-                    R"([{"z": 1, "verse": "John 3:16", "tags": ["a", {"b": null}], "n": -0.5,)"
-                    R"( "big": 12345678901234567890, "on": true, "odd": NaN, "e": {}, "l": []},)"
-                    R"( {"verse": 3, "x": [1.50, 1E2, 0e40, -Infinity]},)"
-                    R"( "just text", 7, {"note": "no verse here"}])"));
+        QVERIFY(load(model,
+                     "\xEF\xBB\xBF"
+                     R"([{"z": 1, "verse": "John 3:16", "tags": ["a", {"b": null}], "n": -0.5,)"
+                     R"( "big": 12345678901234567890, "on": true, "odd": NaN, "e": {}, "l": []},)"
+                     R"( {"verse": 3, "x": [1.50, 1E2, 0e40, -Infinity]},)"
+                     R"( "just text", 7, {"note": "no verse here"}])"));
         QCOMPARE(model.rowCount(), 5);
         QCOMPARE(model.verse_at(0), QStringLiteral("John 3:16"));
         QVERIFY(!model.entry_at(1).has_verse_text());  // a number is no reference
@@ -108,7 +107,9 @@ private slots:
     void edit_replaces_only_the_verse()
     {
         VerseListModel model;
-        QVERIFY(load(model, R"([{"a": 1, "verse": "John 3:16", "b": [2]}, {"note": "x"}, "text", {"verse": 5}])"));
+        QVERIFY(load(
+            model,
+            R"([{"a": 1, "verse": "John 3:16", "b": [2]}, {"note": "x"}, "text", {"verse": 5}])"));
         QVERIFY(model.set_verse(0, QStringLiteral("Psalm 23:1")));
         QVERIFY(model.set_verse(1, QStringLiteral("Genesis 1:1")));
         QVERIFY(model.set_verse(2, QStringLiteral("John 1:1")));
@@ -118,11 +119,12 @@ private slots:
         QVERIFY(model.save());
         const VerseListParse back = parse_verse_list(saved());
         QVERIFY(back.ok);
-        QCOMPARE(write_verse_list(back.entries),
-                 write_verse_list(parse_verse_list(R"([{"a": 1, "verse": "Psalm 23:1", "b": [2]},)"
-                                                   R"( {"note": "x", "verse": "Genesis 1:1"},)"
-                                                   R"( {"verse": "John 1:1"}, {"verse": "John 1:2"}])")
-                                      .entries));
+        QCOMPARE(
+            write_verse_list(back.entries),
+            write_verse_list(parse_verse_list(R"([{"a": 1, "verse": "Psalm 23:1", "b": [2]},)"
+                                              R"( {"note": "x", "verse": "Genesis 1:1"},)"
+                                              R"( {"verse": "John 1:1"}, {"verse": "John 1:2"}])")
+                                 .entries));
     }
 
     // The main window reads the last of duplicate names, so that is the one shown and edited.
@@ -147,7 +149,8 @@ private slots:
         VerseListModel model;
         model.start_new_list(path);
         const QString texts[] = {QStringLiteral("Éxodo 20:3"), QStringLiteral("创世记 1:1"),
-                                 QStringLiteral("Псалом 23:1 \U0001F54A"), QStringLiteral("Quote \"1\":2\\")};
+                                 QStringLiteral("Псалом 23:1 \U0001F54A"),
+                                 QStringLiteral("Quote \"1\":2\\")};
         for (const QString& t : texts)
             model.add_entry(model.rowCount(), t);
         QVERIFY(model.save());
@@ -164,7 +167,9 @@ private slots:
     void add_remove_undo_redo()
     {
         VerseListModel model;
-        QVERIFY(load(model, R"([{"verse": "A", "keep": {"deep": [1, 2]}}, {"verse": "B"}, {"verse": "C"}])"));
+        QVERIFY(
+            load(model,
+                 R"([{"verse": "A", "keep": {"deep": [1, 2]}}, {"verse": "B"}, {"verse": "C"}])"));
         const QByteArray original = model.to_json();
 
         model.add_entry(1, QStringLiteral("X"));
@@ -270,7 +275,8 @@ private slots:
         QFETCH(QString, order);
         VerseListModel model;
         QVERIFY(load(model, FIVE));
-        QCOMPARE(model.shift_rows(std::vector<int>(rows.begin(), rows.end()), delta), !order.isEmpty());
+        QCOMPARE(model.shift_rows(std::vector<int>(rows.begin(), rows.end()), delta),
+                 !order.isEmpty());
         QCOMPARE(order_of(model), order.isEmpty() ? QStringLiteral("ABCDE") : order);
     }
 
@@ -435,8 +441,11 @@ private slots:
     {
         const QByteArray digits = "7" + QByteArray(399, '0');
         VerseListModel model;
-        QVERIFY(load(model, R"([{"verse": "John 3:16", "n": 1e400, "m": [-1e309, 1E+999, 0e400, 1e308, "1e400"]},)"
-                            R"( {"verse": "Psalm 23:1", "d": )" + digits + "}]"));
+        QVERIFY(load(
+            model,
+            R"([{"verse": "John 3:16", "n": 1e400, "m": [-1e309, 1E+999, 0e400, 1e308, "1e400"]},)"
+            R"( {"verse": "Psalm 23:1", "d": )" +
+                digits + "}]"));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.verse_at(0), QStringLiteral("John 3:16"));
         QCOMPARE(model.verse_at(1), QStringLiteral("Psalm 23:1"));
@@ -484,7 +493,8 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("top level object") << QByteArray(R"({"verse": "John 3:16"})");
         QTest::newRow("invalid utf-8") << QByteArray("[{\"verse\": \"Jo\xFF\xFEn 3:16\"}]");
-        QTest::newRow("huge number and a fault") << QByteArray(R"([{"verse": "John 3:16", "n": 1e400},])");
+        QTest::newRow("huge number and a fault")
+            << QByteArray(R"([{"verse": "John 3:16", "n": 1e400},])");
         QTest::newRow("text after a NUL") << QByteArray("[]\0[]", 5);
         QTest::newRow("nested too deeply") << QByteArray(600, '[') + QByteArray(600, ']');
     }
@@ -504,7 +514,8 @@ private slots:
         QVERIFY(!model.save(&error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(saved(), bytes);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("messages.json")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("messages.json")});
     }
 
     // A backup never replaces an older one.
@@ -526,14 +537,16 @@ private slots:
         QCOMPARE(fixtures::read_file(dir.path(), QStringLiteral("messages.json.bak")), first);
         QCOMPARE(fixtures::read_file(dir.path(), QFileInfo(b2).fileName()), QByteArray("{second"));
 
-        QVERIFY(keep_backup(QDir(dir.path()).filePath(QStringLiteral("absent.json")), &error).isEmpty());
+        QVERIFY(keep_backup(QDir(dir.path()).filePath(QStringLiteral("absent.json")), &error)
+                    .isEmpty());
         QVERIFY(!error.isEmpty());
     }
 
     void failed_save_keeps_changes_pending()
     {
         VerseListModel model;
-        model.start_new_list(QDir(dir.path()).filePath(QStringLiteral("no_such_dir/messages.json")));
+        model.start_new_list(
+            QDir(dir.path()).filePath(QStringLiteral("no_such_dir/messages.json")));
         model.add_entry(0, QStringLiteral("John 3:16"));
         QString error;
         QVERIFY(!model.save(&error));

@@ -231,7 +231,9 @@ QByteArray default_settings_bytes(const char* version, const QRect& geometry,
                                   const char* last_wallpaper)
 {
     return QByteArray("{\n"
-                      "  \"default_bible_version\": \"") + version + "\",\n"
+                      "  \"default_bible_version\": \"") +
+           version +
+           "\",\n"
            "  \"default_font\": \"Trebuchet MS\",\n"
            "  \"default_update_interval\": \"1 minute\",\n"
            "  \"auto_update_enabled\": true,\n"
@@ -243,12 +245,22 @@ QByteArray default_settings_bytes(const char* version, const QRect& geometry,
            "  \"logo_position\": \"Bottom Right\",\n"
            "  \"window_transparent\": false,\n"
            "  \"window_geometry\": {\n"
-           "    \"x\": " + QByteArray::number(geometry.x()) + ",\n"
-           "    \"y\": " + QByteArray::number(geometry.y()) + ",\n"
-           "    \"width\": " + QByteArray::number(geometry.width()) + ",\n"
-           "    \"height\": " + QByteArray::number(geometry.height()) + "\n"
+           "    \"x\": " +
+           QByteArray::number(geometry.x()) +
+           ",\n"
+           "    \"y\": " +
+           QByteArray::number(geometry.y()) +
+           ",\n"
+           "    \"width\": " +
+           QByteArray::number(geometry.width()) +
+           ",\n"
+           "    \"height\": " +
+           QByteArray::number(geometry.height()) +
+           "\n"
            "  },\n"
-           "  \"last_wallpaper\": " + last_wallpaper + ",\n"
+           "  \"last_wallpaper\": " +
+           last_wallpaper +
+           ",\n"
            "  \"control_bar_visible\": true\n"
            "}";
 }

@@ -3,10 +3,10 @@
 // and file dialogs the window raises, and drivers for the ones that block.
 #pragma once
 
-#include "tests/common/find_part.h"
 #include "app/main_window.h"
-#include "dialogs/prompts.h"
 #include "app/window_test_hooks.h"
+#include "dialogs/prompts.h"
+#include "tests/common/find_part.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -73,9 +73,13 @@ class TestDesktopBackgroundWindow : public GuiTestBase {
             QVERIFY2(near(image.pixel(p), PICTURE, 16), qPrintable(describe(image.pixel(p))));
         const QRect box = box_in_picture(w, size);
         QVERIFY2(box.width() > 100 && QRect(QPoint(), size).contains(box),
-                 qPrintable(QString("box %1,%2 %3x%4").arg(box.x()).arg(box.y())
-                                .arg(box.width()).arg(box.height())));
-        const QRgb dimmed = image.pixel(box.topLeft() + QPoint(box.height() / 10, box.height() / 2));
+                 qPrintable(QString("box %1,%2 %3x%4")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
+        const QRgb dimmed =
+            image.pixel(box.topLeft() + QPoint(box.height() / 10, box.height() / 2));
         QVERIFY2(qRed(dimmed) > 40 && qRed(dimmed) < 120 && qGreen(dimmed) < 30,
                  qPrintable(describe(dimmed)));
         int white = 0;
@@ -162,7 +166,8 @@ private slots:
         QCOMPARE(messages[0].text,
                  "The desktop did not take the picture as its background. It is saved as " +
                      background_file() + ".");
-        QVERIFY2(out.text().startsWith("Error setting desktop background: "), qPrintable(out.text()));
+        QVERIFY2(out.text().startsWith("Error setting desktop background: "),
+                 qPrintable(out.text()));
         check_picture(*w, background_file(), false);
     }
 

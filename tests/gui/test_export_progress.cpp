@@ -1,8 +1,8 @@
 // "Save All Verses to Spreadsheet" on a long list: a progress dialog with
 // Cancel once it runs longer than about a second; a cancel leaves no new
 // file at the chosen path and never a success box.
-#include "tests/gui/gui_test_base.h"
 #include "tests/common/write_failures.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -111,7 +111,8 @@ private slots:
             QCOMPARE(read_file("verses.xlsx"), QByteArray("the workbook saved last time"));
         else
             QVERIFY(!file_exists("verses.xlsx"));
-        QVERIFY(!w->findChild<QProgressDialog*>() || !w->findChild<QProgressDialog*>()->isVisible());
+        QVERIFY(!w->findChild<QProgressDialog*>() ||
+                !w->findChild<QProgressDialog*>()->isVisible());
     }
 
     // QProgressDialog shows itself early once it predicts the whole export

@@ -1,8 +1,8 @@
 // Every writer of the window on a disk that fails part-way: the old file
 // keeps its bytes, no temporary file is left beside it, the failure is
 // reported the writer's usual way, and no success message is ever shown.
-#include "tests/gui/gui_test_base.h"
 #include "tests/common/write_failures.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -79,7 +79,8 @@ private slots:
                 QTest::mouseClick(save_button(*w), Qt::LeftButton);
         }
         const QString printed = out.text();
-        const QString reason = full_disk ? write_failures::disk_full() : write_failures::too_large();
+        const QString reason =
+            full_disk ? write_failures::disk_full() : write_failures::too_large();
 
         QCOMPARE(read_file(target), before);
         QCOMPARE(write_failures::entries_of(dir->path()), entries);

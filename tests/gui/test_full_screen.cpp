@@ -244,9 +244,8 @@ private slots:
         const QRect windowed = Hooks::settings(*w).geometry;
         QVERIFY(w->close());
 
-        const QByteArray expected =
-            default_settings_bytes("KJV", QRect(windowed.topLeft(), QSize(800, 650)),
-                                   "\"bg_red.jpeg\"");
+        const QByteArray expected = default_settings_bytes(
+            "KJV", QRect(windowed.topLeft(), QSize(800, 650)), "\"bg_red.jpeg\"");
         QCOMPARE(read_file("settings.json"), expected);
     }
 };

@@ -81,15 +81,15 @@ private slots:
         QTest::newRow("range by loose book name")
             << QByteArray(R"([{"verse": "Psalm 23:1-2"}])")
             << "The LORD is my shepherd He maketh me to lie down\n\n- Psalm 23:1-2";
-        QTest::newRow("no verses") << QByteArray(R"([{"verse": "Psalm 23"}])")
-                                   << "Passage not found\n\n- Psalm 23";
-        QTest::newRow("no verse member") << QByteArray(R"([{"note": "x"}])")
-                                         << "Passage not found\n\n- Unknown reference";
+        QTest::newRow("no verses")
+            << QByteArray(R"([{"verse": "Psalm 23"}])") << "Passage not found\n\n- Psalm 23";
+        QTest::newRow("no verse member")
+            << QByteArray(R"([{"note": "x"}])") << "Passage not found\n\n- Unknown reference";
         QTest::newRow("missing verses still valid")
             << QByteArray(R"([{"verse": "John 5:1-2"}])")
             << "Passage not found Passage not found\n\n- John 5:1-2";
-        QTest::newRow("reversed range") << QByteArray(R"([{"verse": "John 3:18-16"}])")
-                                        << "\n\n- John 3:18-16";
+        QTest::newRow("reversed range")
+            << QByteArray(R"([{"verse": "John 3:18-16"}])") << "\n\n- John 3:18-16";
     }
 
     void verse_box_text()

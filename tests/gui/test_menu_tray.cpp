@@ -114,10 +114,10 @@ private slots:
             bound << a->objectName();
             QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
         }
-        QCOMPARE(bound, QStringList({"generate_action", "copy_action", "copy_passage_action",
-                                     "copy_reference_action", "previous_verse_action",
-                                     "next_verse_action", "full_screen_action",
-                                     "transparency_action", "control_bar_action"}));
+        QCOMPARE(bound,
+                 QStringList({"generate_action", "copy_action", "copy_passage_action",
+                              "copy_reference_action", "previous_verse_action", "next_verse_action",
+                              "full_screen_action", "transparency_action", "control_bar_action"}));
     }
 
     void menu_opens_at_the_cursor_and_runs_an_entry()
@@ -142,9 +142,12 @@ private slots:
         const bool at_pointer = (placed.topLeft() - pointer).manhattanLength() < 40 ||
                                 (placed.bottomLeft() - pointer).manhattanLength() < 40;
         QVERIFY2(at_pointer, qPrintable(QString("menu at (%1, %2) to (%3, %4), pointer at (%5, %6)")
-                                            .arg(placed.left()).arg(placed.top())
-                                            .arg(placed.right()).arg(placed.bottom())
-                                            .arg(pointer.x()).arg(pointer.y())));
+                                            .arg(placed.left())
+                                            .arg(placed.top())
+                                            .arg(placed.right())
+                                            .arg(placed.bottom())
+                                            .arg(pointer.x())
+                                            .arg(pointer.y())));
         QVERIFY(!menu(*w)->isVisible());
         QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
@@ -172,17 +175,18 @@ private slots:
         QTest::addColumn<bool>("toggles_bar");
         QTest::addColumn<bool>("toggles_transparency");
         // A dropdown keeps the focus after a pick, and takes the keys it is sent.
-        for (const char* focus : {"generate_button", "update_interval_dropdown", "font_dropdown",
-                                  "version_dropdown"}) {
+        for (const char* focus :
+             {"generate_button", "update_interval_dropdown", "font_dropdown", "version_dropdown"}) {
             QTest::addRow("Ctrl+G in %s", focus) << int(Qt::Key_G) << int(Qt::ControlModifier)
-                                                << QString(focus) << true << false << false;
+                                                 << QString(focus) << true << false << false;
             QTest::addRow("Ctrl+B in %s", focus) << int(Qt::Key_B) << int(Qt::ControlModifier)
-                                                << QString(focus) << false << true << false;
+                                                 << QString(focus) << false << true << false;
             QTest::addRow("Ctrl+T in %s", focus) << int(Qt::Key_T) << int(Qt::ControlModifier)
-                                                << QString(focus) << false << false << true;
+                                                 << QString(focus) << false << false << true;
         }
-        QTest::newRow("Ctrl+Shift+G") << int(Qt::Key_G) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                      << QString("generate_button") << false << false << false;
+        QTest::newRow("Ctrl+Shift+G")
+            << int(Qt::Key_G) << int(Qt::ControlModifier | Qt::ShiftModifier)
+            << QString("generate_button") << false << false << false;
         QTest::newRow("Ctrl+Alt+B") << int(Qt::Key_B) << int(Qt::ControlModifier | Qt::AltModifier)
                                     << QString("generate_button") << false << false << false;
         QTest::newRow("T") << int(Qt::Key_T) << int(Qt::NoModifier) << QString("generate_button")
@@ -235,8 +239,8 @@ private slots:
         QTest::newRow("Ctrl+C in the translation list")
             << int(Qt::Key_C) << ctrl << QString("version_dropdown") << whole;
         QTest::newRow("Ctrl+Alt+C in the interval list")
-            << int(Qt::Key_C) << (ctrl | int(Qt::AltModifier)) << QString("update_interval_dropdown")
-            << passage;
+            << int(Qt::Key_C) << (ctrl | int(Qt::AltModifier))
+            << QString("update_interval_dropdown") << passage;
         QTest::newRow("Ctrl+Shift+C in the font list")
             << int(Qt::Key_C) << (ctrl | int(Qt::ShiftModifier)) << QString("font_dropdown")
             << reference;
@@ -302,7 +306,10 @@ private slots:
         QCOMPARE(popup, static_cast<QWidget*>(menu(*w)));
         QVERIFY2((top_left - global).manhattanLength() < 40,
                  qPrintable(QString("menu at (%1, %2), click at (%3, %4)")
-                                .arg(top_left.x()).arg(top_left.y()).arg(global.x()).arg(global.y())));
+                                .arg(top_left.x())
+                                .arg(top_left.y())
+                                .arg(global.x())
+                                .arg(global.y())));
         QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
     }
 

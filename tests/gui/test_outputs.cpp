@@ -3,8 +3,8 @@
 // dialogs of the menu, driven through the real buttons and menu actions.
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
-#include "tests/gui/gui_test_base.h"
 #include "dialogs/settings_dialog.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,8 +122,7 @@ class TestOutputs : public GuiTestBase {
         return make_window();
     }
 
-    void check_message(int index, QMessageBox::Icon icon, const QString& title,
-                       const QString& text)
+    void check_message(int index, QMessageBox::Icon icon, const QString& title, const QString& text)
     {
         QVERIFY2(messages.size() > index, qPrintable(QString::number(messages.size())));
         QCOMPARE(messages[index].icon, icon);
@@ -203,8 +202,8 @@ private slots:
         const double sx = double(expected.width()) / wallpaper_label(*w)->width();
         const double sy = double(expected.height()) / wallpaper_label(*w)->height();
         const int W = expected.width(), H = expected.height();
-        for (QPoint p : {QPoint(W / 20, H / 20), QPoint(W / 20, H * 19 / 20),
-                         QPoint(W * 19 / 20, H / 20)})
+        for (QPoint p :
+             {QPoint(W / 20, H / 20), QPoint(W / 20, H * 19 / 20), QPoint(W * 19 / 20, H / 20)})
             QVERIFY2(near(shot.pixel(p), PICTURE, 12), qPrintable(describe(shot.pixel(p))));
         const QRect box = verse_label(*w)->geometry();
         const QPoint inside_box(int((box.left() + 12) * sx), int((box.top() + 12) * sy));
@@ -219,9 +218,12 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QByteArray>("encoded");
-        QTest::newRow("png") << "png" << "PNG files (*.png)" << QByteArray("png");
-        QTest::newRow("jpg") << "jpg" << "JPEG files (*.jpg)" << QByteArray("jpeg");
-        QTest::newRow("any other value") << "PNG" << "JPEG files (*.jpg)" << QByteArray("jpeg");
+        QTest::newRow("png") << "png"
+                             << "PNG files (*.png)" << QByteArray("png");
+        QTest::newRow("jpg") << "jpg"
+                             << "JPEG files (*.jpg)" << QByteArray("jpeg");
+        QTest::newRow("any other value") << "PNG"
+                                         << "JPEG files (*.jpg)" << QByteArray("jpeg");
     }
 
     void screenshot_format_follows_the_setting()
@@ -261,12 +263,12 @@ private slots:
         QTest::addColumn<QString>("prefix");
         for (bool immutable : {false, true}) {
             const char* where = immutable ? "directory refusing files" : "missing directory";
-            QTest::addRow("screenshot, %s", where)
-                << immutable << true << "shot.png" << "Save Screenshot"
-                << "Could not save the screenshot: ";
-            QTest::addRow("spreadsheet, %s", where)
-                << immutable << false << "verses.xlsx" << "Export"
-                << "Could not save the spreadsheet: ";
+            QTest::addRow("screenshot, %s", where) << immutable << true << "shot.png"
+                                                   << "Save Screenshot"
+                                                   << "Could not save the screenshot: ";
+            QTest::addRow("spreadsheet, %s", where) << immutable << false << "verses.xlsx"
+                                                    << "Export"
+                                                    << "Could not save the spreadsheet: ";
         }
     }
 
@@ -351,11 +353,10 @@ private slots:
         const int fw = fitted.width(), fh = fitted.height();
         const auto at = [&](int dx, int dy) { return corner + QPoint(dx, dy); };
         for (QPoint p : {at(1, 1), at(fw / 4, fh / 2), at(fw / 2 - 4, fh - 2)})
-            QVERIFY2(near(shot.pixel(p), LOGO, tolerance),
-                     qPrintable(describe(shot.pixel(p))));
+            QVERIFY2(near(shot.pixel(p), LOGO, tolerance), qPrintable(describe(shot.pixel(p))));
         // The transparent half, and just outside the logo: the view as it was.
-        for (QPoint p : {at(fw * 3 / 4, fh / 2), at(fw - 2, fh - 2), at(fw / 4, -1),
-                         at(fw / 4, fh), at(-1, fh / 2)})
+        for (QPoint p : {at(fw * 3 / 4, fh / 2), at(fw - 2, fh - 2), at(fw / 4, -1), at(fw / 4, fh),
+                         at(-1, fh / 2)})
             QVERIFY2(near(shot.pixel(p), QColor(plain.pixel(p)), tolerance),
                      qPrintable(describe(shot.pixel(p)) + " vs " + describe(plain.pixel(p))));
     }
@@ -364,8 +365,8 @@ private slots:
     {
         write_half_logo("logo.png");
         auto w = window_with_settings("  \"default_image_format\": \"jpg\",\n"
-                                      "  \"logo_image_path\": \"" + path("logo.png").toUtf8() +
-                                      "\"");
+                                      "  \"logo_image_path\": \"" +
+                                      path("logo.png").toUtf8() + "\"");
         const QString out = path("shot.jpg");
         file_answers << out;
         QTest::mouseClick(save_button(*w), Qt::LeftButton);
@@ -422,8 +423,10 @@ private slots:
         QCOMPARE(messages[0].title, QString("Save Successful"));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(1024, 768));
-        QVERIFY2(near(shot.pixel(940, 700), PICTURE, 12), qPrintable(describe(shot.pixel(940, 700))));
-        QVERIFY2(near(shot.pixel(512, 758), PICTURE, 12), qPrintable(describe(shot.pixel(512, 758))));
+        QVERIFY2(near(shot.pixel(940, 700), PICTURE, 12),
+                 qPrintable(describe(shot.pixel(940, 700))));
+        QVERIFY2(near(shot.pixel(512, 758), PICTURE, 12),
+                 qPrintable(describe(shot.pixel(512, 758))));
     }
 
     // ---- Spreadsheet ----
@@ -446,9 +449,8 @@ private slots:
             << Cells{{"The LORD is my shepherd He maketh me to lie down He restoreth my soul",
                       "Psalm 23:1-3"},
                      {"For God sent not his Son", "John 3:17"}};
-        QTest::newRow("blank verse")
-            << QByteArray(R"([{"verse": "   "}])")
-            << Cells{{"Invalid reference: ", "Unknown reference"}};
+        QTest::newRow("blank verse") << QByteArray(R"([{"verse": "   "}])")
+                                     << Cells{{"Invalid reference: ", "Unknown reference"}};
         QTest::newRow("formula-looking text stays text")
             << QByteArray(R"j([{"verse": "=SUM(A1:A2)"}, {"verse": "+44 1"},)j"
                           R"j( {"verse": "-1"}, {"verse": "@home"}])j")
@@ -663,7 +665,8 @@ private slots:
     {
         write_half_logo("logo.png");
         auto w = window_with_settings("  \"default_image_format\": \"jpg\",\n"
-                                      "  \"logo_image_path\": \"" + path("logo.png").toUtf8() +
+                                      "  \"logo_image_path\": \"" +
+                                      path("logo.png").toUtf8() +
                                       "\",\n"
                                       "  \"control_bar_visible\": false");
         QVERIFY(!Hooks::settings(*w).control_bar_visible);

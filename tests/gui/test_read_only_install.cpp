@@ -38,7 +38,8 @@ class TestReadOnlyInstall : public GuiTestBase {
     }
     static QByteArray translation(const char* john_3_16)
     {
-        return QByteArray(R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": ")") +
+        return QByteArray(
+                   R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": ")") +
                john_3_16 + "\"}]}";
     }
     QByteArray user_config(const QString& name) const

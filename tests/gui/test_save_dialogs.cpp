@@ -90,10 +90,16 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("standard");
         QTest::addColumn<QString>("other_standard");
-        QTest::newRow("screenshot") << "screenshot" << "spreadsheet" << "verse.png" << "Pictures"
+        QTest::newRow("screenshot") << "screenshot"
+                                    << "spreadsheet"
+                                    << "verse.png"
+                                    << "Pictures"
                                     << "Documents";
-        QTest::newRow("spreadsheet") << "spreadsheet" << "screenshot" << "verse.xlsx"
-                                     << "Documents" << "Pictures";
+        QTest::newRow("spreadsheet") << "spreadsheet"
+                                     << "screenshot"
+                                     << "verse.xlsx"
+                                     << "Documents"
+                                     << "Pictures";
     }
 
     void start_in_the_users_folder_then_the_last_one()

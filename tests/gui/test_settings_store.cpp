@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QStringList member_names(const QByteArray& file)
@@ -19,11 +19,13 @@ QStringList member_names(const QByteArray& file)
     return names;
 }
 
-const QStringList ALL_MEMBERS = {
-    "default_bible_version", "default_font", "default_update_interval", "auto_update_enabled",
-    "overlay_opacity", "minimize_to_tray_on_close", "default_image_format",
-    "default_screenshot_resolution", "logo_image_path", "logo_position", "window_transparent",
-    "window_geometry", "last_wallpaper", "control_bar_visible"};
+const QStringList ALL_MEMBERS = {"default_bible_version",   "default_font",
+                                 "default_update_interval", "auto_update_enabled",
+                                 "overlay_opacity",         "minimize_to_tray_on_close",
+                                 "default_image_format",    "default_screenshot_resolution",
+                                 "logo_image_path",         "logo_position",
+                                 "window_transparent",      "window_geometry",
+                                 "last_wallpaper",          "control_bar_visible"};
 }  // namespace
 
 class TestSettingsStore : public GuiTestBase {
@@ -41,13 +43,14 @@ private slots:
     {
         auto w = make_window(false);
         const QByteArray file = read_file("settings.json");
-        QRegularExpression geo(
-            "\"x\": (-?\\d+),\n    \"y\": (-?\\d+),\n    \"width\": (\\d+),\n    \"height\": (\\d+)");
+        QRegularExpression geo("\"x\": (-?\\d+),\n    \"y\": (-?\\d+),\n    \"width\": (\\d+),\n   "
+                               " \"height\": (\\d+)");
         const auto m = geo.match(QString::fromUtf8(file));
         QVERIFY2(m.hasMatch(), file.constData());
         QCOMPARE(m.captured(3).toInt(), 800);
         QCOMPARE(m.captured(4).toInt(), 650);
-        QCOMPARE(file, default_settings_bytes("UKJV", QRect(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650)));
+        QCOMPARE(file, default_settings_bytes(
+                           "UKJV", QRect(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650)));
         // The stored default replaced the window's initial translation.
         QCOMPARE(version_dropdown(*w)->currentText(), QString("UKJV"));
         QCOMPARE(verse_label(*w)->text(), QString("Passage not found\n\n- John 3:16"));
@@ -100,15 +103,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("geometry");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("complete") << QByteArray(R"({"x": 40, "y": 50, "width": 900, "height": 700})")
+        QTest::newRow("complete") << QByteArray(
+                                         R"({"x": 40, "y": 50, "width": 900, "height": 700})")
                                   << QRect(40, 50, 900, 700);
-        QTest::newRow("no height") << QByteArray(R"({"x": 40, "y": 50, "width": 900})")
-                                   << QRect(40, 50, 900, 650);
+        QTest::newRow("no height")
+            << QByteArray(R"({"x": 40, "y": 50, "width": 900})") << QRect(40, 50, 900, 650);
         QTest::newRow("reals, texts, booleans")
             << QByteArray(R"({"x": 100.9, "y": " 7 ", "width": 1000, "height": 800})")
             << QRect(100, 7, 1000, 800);
-        QTest::newRow("unconvertible leaves it") << QByteArray(R"({"x": "12.5", "y": 50})")
-                                                 << QRect();
+        QTest::newRow("unconvertible leaves it")
+            << QByteArray(R"({"x": "12.5", "y": 50})") << QRect();
     }
 
     void stored_geometry()
@@ -133,18 +137,28 @@ private slots:
         QTest::addColumn<QByteArray>("geometry");
         QTest::addColumn<QSize>("size");  // -1 for the available width or height
         QTest::addColumn<QString>("place");
-        QTest::newRow("20000x20000") << QByteArray(R"({"x": 0, "y": 0, "width": 20000, "height": 20000})")
-                                     << QSize(-1, -1) << "top left";
-        QTest::newRow("int max") << QByteArray(R"({"x": 2147483647, "y": 2147483647, "width": 2147483647,
-            "height": 2147483647})") << QSize(-1, -1) << "top left";
-        QTest::newRow("off screen at 5000,4000") << QByteArray(R"({"x": 5000, "y": 4000, "width": 800,
-            "height": 650})") << QSize(800, 650) << "bottom right";
-        QTest::newRow("negative") << QByteArray(R"({"x": -5000, "y": -4000, "width": -300, "height": -200})")
-                                  << QSize(800, 650) << "top left";
-        QTest::newRow("int min") << QByteArray(R"({"x": -2147483648, "y": -2147483648, "width": -2147483648,
-            "height": -2147483648})") << QSize(800, 650) << "top left";
-        QTest::newRow("wide and off to the right") << QByteArray(R"({"x": 1500, "y": 10, "width": 30000,
-            "height": 700})") << QSize(-1, 700) << "left";
+        QTest::newRow("20000x20000")
+            << QByteArray(R"({"x": 0, "y": 0, "width": 20000, "height": 20000})") << QSize(-1, -1)
+            << "top left";
+        QTest::newRow("int max") << QByteArray(
+                                        R"({"x": 2147483647, "y": 2147483647, "width": 2147483647,
+            "height": 2147483647})")
+                                 << QSize(-1, -1) << "top left";
+        QTest::newRow("off screen at 5000,4000")
+            << QByteArray(R"({"x": 5000, "y": 4000, "width": 800,
+            "height": 650})")
+            << QSize(800, 650) << "bottom right";
+        QTest::newRow("negative")
+            << QByteArray(R"({"x": -5000, "y": -4000, "width": -300, "height": -200})")
+            << QSize(800, 650) << "top left";
+        QTest::newRow("int min")
+            << QByteArray(R"({"x": -2147483648, "y": -2147483648, "width": -2147483648,
+            "height": -2147483648})")
+            << QSize(800, 650) << "top left";
+        QTest::newRow("wide and off to the right")
+            << QByteArray(R"({"x": 1500, "y": 10, "width": 30000,
+            "height": 700})")
+            << QSize(-1, 700) << "left";
     }
 
     void stored_geometry_is_fitted_to_the_screen()
@@ -155,7 +169,8 @@ private slots:
         write_settings("  \"window_geometry\": " + geometry);
         auto w = make_window();
         const QRect area = w->screen()->availableGeometry();
-        QVERIFY2(area.width() >= 800 && area.height() >= 650, "the test needs a screen larger than the window");
+        QVERIFY2(area.width() >= 800 && area.height() >= 650,
+                 "the test needs a screen larger than the window");
         const QSize expected(size.width() < 0 ? area.width() : size.width(),
                              size.height() < 0 ? area.height() : size.height());
         QTRY_COMPARE(w->geometry().size(), expected);
@@ -170,10 +185,15 @@ private slots:
 
         font_dropdown(*w)->setCurrentText("Georgia");
         const QByteArray file = read_file("settings.json");
-        QVERIFY2(file.contains(QStringLiteral("\"window_geometry\": {\n    \"x\": %1,\n    \"y\": %2,\n"
-                                              "    \"width\": %3,\n    \"height\": %4\n  }")
-                                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toUtf8()),
-                 file.constData());
+        QVERIFY2(
+            file.contains(QStringLiteral("\"window_geometry\": {\n    \"x\": %1,\n    \"y\": %2,\n"
+                                         "    \"width\": %3,\n    \"height\": %4\n  }")
+                              .arg(g.x())
+                              .arg(g.y())
+                              .arg(g.width())
+                              .arg(g.height())
+                              .toUtf8()),
+            file.constData());
     }
 
     // Numbers beyond a double's range read as infinities: the file loads, the
@@ -181,10 +201,11 @@ private slots:
     // write carries them along in the writer's spelling.
     void huge_numbers_read_as_infinities()
     {
-        write_settings("  \"default_font\": \"Georgia\",\n"
-                       "  \"overlay_opacity\": 1e400,\n"
-                       "  \"window_geometry\": {\"x\": 1e309, \"y\": 10, \"width\": 900, \"height\": 700},\n"
-                       "  \"extra\": [-1e309, 1e308]");
+        write_settings(
+            "  \"default_font\": \"Georgia\",\n"
+            "  \"overlay_opacity\": 1e400,\n"
+            "  \"window_geometry\": {\"x\": 1e309, \"y\": 10, \"width\": 900, \"height\": 700},\n"
+            "  \"extra\": [-1e309, 1e308]");
         StdoutCapture out;
         auto w = make_window(false);
         QCOMPARE(out.text(), QString());
@@ -212,9 +233,11 @@ private slots:
             << QByteArray("\"\\ud835\\udfd6\\ud835\\udfce%\"") << 80;
         QTest::newRow("beyond 32 bits saturates") << QByteArray("10000000000") << 2147483647;
         QTest::newRow("below 32 bits saturates") << QByteArray("-10000000000") << -2147483647 - 1;
-        QTest::newRow("beyond 63 bits saturates") << QByteArray("18446744073709551615") << 2147483647;
+        QTest::newRow("beyond 63 bits saturates")
+            << QByteArray("18446744073709551615") << 2147483647;
         QTest::newRow("long digit text saturates") << QByteArray("\"99999999999%\"") << 2147483647;
-        QTest::newRow("long negative text saturates") << QByteArray("\" -99999999999 \"") << -2147483647 - 1;
+        QTest::newRow("long negative text saturates")
+            << QByteArray("\" -99999999999 \"") << -2147483647 - 1;
         QTest::newRow("long text that is no integer") << QByteArray("\"99999999999x\"") << 70;
         QTest::newRow("overflowing real") << QByteArray("1e400") << 70;
     }
@@ -231,7 +254,8 @@ private slots:
     void unreadable_file_gives_defaults_and_a_message_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"default_font\": \"Georgia\"}");
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF{\"default_font\": \"Georgia\"}");
         QTest::newRow("invalid utf-8") << QByteArray("{\"default_font\": \"Geor\xFFgia\"}");
         QTest::newRow("not an object") << QByteArray("[1, 2]");
         QTest::newRow("broken") << QByteArray("{\"default_font\": ");
@@ -253,12 +277,14 @@ private slots:
     void non_ascii_logo_path_round_trips()
     {
         const QString logo = QString::fromUtf8("/home/anna/Bilder/lögö 🙏.png");
-        write_settings("  \"logo_image_path\": \"/home/anna/Bilder/l\\u00f6g\\u00f6 \\ud83d\\ude4f.png\"");
+        write_settings(
+            "  \"logo_image_path\": \"/home/anna/Bilder/l\\u00f6g\\u00f6 \\ud83d\\ude4f.png\"");
         auto w = make_window(false);
         QCOMPARE(Hooks::settings(*w).logo_image_path, logo);
         action(*w, "transparency_action")->trigger();
         const QByteArray file = read_file("settings.json");
-        QVERIFY(file.contains(R"("logo_image_path": "/home/anna/Bilder/l\u00f6g\u00f6 \ud83d\ude4f.png")"));
+        QVERIFY(file.contains(
+            R"("logo_image_path": "/home/anna/Bilder/l\u00f6g\u00f6 \ud83d\ude4f.png")"));
         for (char c : file)
             QVERIFY(static_cast<unsigned char>(c) < 0x80);
         auto again = make_window(false);

@@ -27,7 +27,9 @@ QImage detailed_picture(int w, int h)
             const double fine = std::sin(tau * x / 5 + tau * y / 37);
             const double diagonal = std::sin(tau * (x + y) / 9);
             const double bands = std::cos(tau * y / 6.3) * std::sin(tau * x / 211);
-            const auto clamp = [](double v) { return uchar(std::lround(std::clamp(v, 0.0, 255.0))); };
+            const auto clamp = [](double v) {
+                return uchar(std::lround(std::clamp(v, 0.0, 255.0)));
+            };
             row[3 * x] = clamp(128 + 40 * fine + 30 * bands + 20 * std::sin(x / 150.0));
             row[3 * x + 1] = clamp(128 + 40 * diagonal + 20 * std::cos(y / 120.0));
             row[3 * x + 2] = clamp(128 + 30 * fine * diagonal + 30 * std::sin((x - y) / 90.0));
@@ -93,10 +95,10 @@ class TestSharpPicture : public GuiTestBase {
         if (reference.isNull() || shot.size() != pixels)
             return 0;
         const QRect box = verse_label(w)->geometry();
-        const QRect skip(QPoint(int(std::floor(box.left() * ratio)) - 2,
-                                int(std::floor(box.top() * ratio)) - 2),
-                         QPoint(int(std::ceil((box.right() + 1) * ratio)) + 1,
-                                int(std::ceil((box.bottom() + 1) * ratio)) + 1));
+        const QRect skip(
+            QPoint(int(std::floor(box.left() * ratio)) - 2, int(std::floor(box.top() * ratio)) - 2),
+            QPoint(int(std::ceil((box.right() + 1) * ratio)) + 1,
+                   int(std::ceil((box.bottom() + 1) * ratio)) + 1));
         return psnr(shot, reference, skip);
     }
 
@@ -175,8 +177,8 @@ private slots:
         QFETCH(QSize, from);
         QFETCH(QSize, to);
         write_settings(QByteArray("  \"window_geometry\": {\"x\": 0, \"y\": 0, \"width\": ") +
-                       QByteArray::number(from.width()) + ", \"height\": " +
-                       QByteArray::number(from.height()) + "}");
+                       QByteArray::number(from.width()) +
+                       ", \"height\": " + QByteArray::number(from.height()) + "}");
         auto w = make_window();
         QTRY_COMPARE(w->size(), from);
         // A new verse: a picture rendered at this size, whatever the start did.

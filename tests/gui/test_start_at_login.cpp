@@ -1,9 +1,9 @@
 // "Start at Login" in the Settings dialog: it shows whether the login entry
 // exists, acts only on Save, leaves settings.json as it was, and says why
 // when the entry cannot be written. And a start for the login: in the tray.
-#include "tests/gui/gui_test_base.h"
-#include "tests/common/write_failures.h"
 #include "dialogs/settings_dialog.h"
+#include "tests/common/write_failures.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,29 +19,27 @@ class TestStartAtLogin : public GuiTestBase {
 
     std::unique_ptr<QTemporaryDir> config;
 
-    QString entry() const
-    {
-        return config->filePath("autostart/example.hopwell.Nalemi.desktop");
-    }
+    QString entry() const { return config->filePath("autostart/example.hopwell.Nalemi.desktop"); }
 
     // Opens Settings, sets the box (unless how is "keep"), and leaves by
     // "save" or "cancel". What the box showed on opening goes to *shown.
     bool run_dialog(VerseWindow& w, const char* box, const char* how, bool* shown = nullptr)
     {
         bool seen = false;
-        const bool opened = drive_modal(
-            [&] { action(w, "settings_action")->trigger(); },
-            [&](QWidget* m) {
-                auto* d = qobject_cast<SettingsDialog*>(m);
-                if (!d)
-                    return;
-                auto* check = part<QCheckBox>(*d, "start_at_login_checkbox");
-                seen = check->isChecked();
-                if (qstrcmp(box, "keep") != 0)
-                    check->setChecked(qstrcmp(box, "on") == 0);
-                const char* button = qstrcmp(how, "save") == 0 ? "save_button" : "cancel_button";
-                QTest::mouseClick(part<QPushButton>(*d, button), Qt::LeftButton);
-            });
+        const bool opened =
+            drive_modal([&] { action(w, "settings_action")->trigger(); },
+                        [&](QWidget* m) {
+                            auto* d = qobject_cast<SettingsDialog*>(m);
+                            if (!d)
+                                return;
+                            auto* check = part<QCheckBox>(*d, "start_at_login_checkbox");
+                            seen = check->isChecked();
+                            if (qstrcmp(box, "keep") != 0)
+                                check->setChecked(qstrcmp(box, "on") == 0);
+                            const char* button =
+                                qstrcmp(how, "save") == 0 ? "save_button" : "cancel_button";
+                            QTest::mouseClick(part<QPushButton>(*d, button), Qt::LeftButton);
+                        });
         if (shown)
             *shown = seen;
         return opened;
@@ -74,7 +72,8 @@ private slots:
         QFile written(entry());
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains(
-            "\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + " --hidden\n"));
+            "\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
+            " --hidden\n"));
         // The preference lives in the entry alone.
         QCOMPARE(read_file("settings.json"), settings_before);
 
@@ -114,29 +113,29 @@ private slots:
         QFile blocker(config->filePath("not-a-folder"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        bool opened = drive_modal([&] { action(*w, "settings_action")->trigger(); },
-                                  [&](QWidget* m) {
-                                      auto* d = qobject_cast<SettingsDialog*>(m);
-                                      if (!d)
-                                          return;
-                                      part<QCheckBox>(*d, "start_at_login_checkbox")
-                                          ->setChecked(true);
-                                      part<QComboBox>(*d, "overlay_opacity_dropdown")
-                                          ->setCurrentText("90%");
-                                      QTest::mouseClick(part<QPushButton>(*d, "save_button"),
-                                                        Qt::LeftButton);
-                                  });
+        bool opened =
+            drive_modal([&] { action(*w, "settings_action")->trigger(); },
+                        [&](QWidget* m) {
+                            auto* d = qobject_cast<SettingsDialog*>(m);
+                            if (!d)
+                                return;
+                            part<QCheckBox>(*d, "start_at_login_checkbox")->setChecked(true);
+                            part<QComboBox>(*d, "overlay_opacity_dropdown")->setCurrentText("90%");
+                            QTest::mouseClick(part<QPushButton>(*d, "save_button"), Qt::LeftButton);
+                        });
         QVERIFY(opened);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Warning);
         QCOMPARE(messages[0].title, QString("Start at Login"));
-        QCOMPARE(messages[0].text,
-                 "Could not create the folder " + config->filePath("not-a-folder/autostart") +
-                     ": " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
+        QCOMPARE(messages[0].text, "Could not create the folder " +
+                                       config->filePath("not-a-folder/autostart") + ": " +
+                                       QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
         QVERIFY(QFileInfo(config->filePath("not-a-folder")).isFile());
         QCOMPARE(Hooks::settings(*w).overlay_opacity, 90);
-        QCOMPARE(QJsonDocument::fromJson(read_file("settings.json")).object().value(
-                     "overlay_opacity").toInt(),
+        QCOMPARE(QJsonDocument::fromJson(read_file("settings.json"))
+                     .object()
+                     .value("overlay_opacity")
+                     .toInt(),
                  90);
     }
 
@@ -145,16 +144,15 @@ private slots:
         auto w = make_window();
         QVERIFY(run_dialog(*w, "on", "save"));
         QVERIFY(QFileInfo::exists(entry()));
-        bool opened = drive_modal([&] { action(*w, "settings_action")->trigger(); },
-                                  [&](QWidget* m) {
-                                      auto* d = qobject_cast<SettingsDialog*>(m);
-                                      if (!d)
-                                          return;
-                                      QTest::mouseClick(part<QPushButton>(*d, "reset_button"),
-                                                        Qt::LeftButton);
-                                      QTest::mouseClick(part<QPushButton>(*d, "cancel_button"),
-                                                        Qt::LeftButton);
-                                  });
+        bool opened = drive_modal(
+            [&] { action(*w, "settings_action")->trigger(); },
+            [&](QWidget* m) {
+                auto* d = qobject_cast<SettingsDialog*>(m);
+                if (!d)
+                    return;
+                QTest::mouseClick(part<QPushButton>(*d, "reset_button"), Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*d, "cancel_button"), Qt::LeftButton);
+            });
         QVERIFY(opened);
         QVERIFY(QFileInfo::exists(entry()));
     }

@@ -77,7 +77,8 @@ private slots:
         QVERIFY(counter.ok());
         auto w = make_window(false);
         QVERIFY(!verse_label(*w)->text().isEmpty());
-        QVERIFY2(!verse_label(*w)->text().startsWith("Passage not found"), qPrintable(verse_label(*w)->text()));
+        QVERIFY2(!verse_label(*w)->text().startsWith("Passage not found"),
+                 qPrintable(verse_label(*w)->text()));
         const QHash<QString, int> opens = counter.opens();
         QCOMPARE(opens.value("messages.json"), 1);
         QCOMPARE(opens.value(stored_settings ? "kjv.json" : "ukjv.json"), 1);

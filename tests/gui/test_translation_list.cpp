@@ -1,8 +1,8 @@
 // The translation lists of the control bar and of the Settings dialog: the
 // entries without a file are greyed, cannot be picked, and say why.
-#include "tests/gui/gui_test_base.h"
 #include "dialogs/theme.h"
 #include "dialogs/translation_entries.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -60,10 +60,10 @@ class TestVerseBox : public GuiTestBase {
     {
         QByteArray json = "{\"verses\": [";
         for (int v = 1; v <= 40; ++v)
-            json += QByteArray(v > 1 ? "," : "") +
-                    "{\"book_name\": \"John\", \"chapter\": 1, \"verse\": " +
-                    QByteArray::number(v) + ", \"text\": \"" +
-                    SENTENCES[v % SENTENCES.size()].toUtf8() + "\"}";
+            json +=
+                QByteArray(v > 1 ? "," : "") +
+                "{\"book_name\": \"John\", \"chapter\": 1, \"verse\": " + QByteArray::number(v) +
+                ", \"text\": \"" + SENTENCES[v % SENTENCES.size()].toUtf8() + "\"}";
         json += "]}";
         write_file("kjv.json", json);
     }
@@ -90,7 +90,8 @@ private slots:
         QTest::newRow("first box") << "John 1:1-3" << QList<QSize>{};
         QTest::newRow("1400 to 800 wide") << "John 1:1-3" << QList<QSize>{{1400, 650}, {800, 650}};
         QTest::newRow("800 to 1400 wide") << "John 1:1-3" << QList<QSize>{{1400, 650}};
-        QTest::newRow("1400 to 800, one line") << "John 1:1" << QList<QSize>{{1400, 650}, {800, 650}};
+        QTest::newRow("1400 to 800, one line")
+            << "John 1:1" << QList<QSize>{{1400, 650}, {800, 650}};
         QTest::newRow("not found") << "John 2:1" << QList<QSize>{{1400, 650}, {800, 650}};
     }
 
@@ -176,10 +177,10 @@ private slots:
         QTRY_VERIFY(first.box.has_value());
         const QRect area(QPoint(0, 0), *first.area);
         QVERIFY2(area.contains(*first.box), qPrintable(QString("%1,%2 %3x%4")
-                                                          .arg(first.box->x())
-                                                          .arg(first.box->y())
-                                                          .arg(first.box->width())
-                                                          .arg(first.box->height())));
+                                                           .arg(first.box->x())
+                                                           .arg(first.box->y())
+                                                           .arg(first.box->width())
+                                                           .arg(first.box->height())));
         QVERIFY(qAbs(first.box->center().x() - area.center().x()) <= 1);
         QVERIFY(qAbs(first.box->center().y() - area.center().y()) <= 1);
         verse_label(*w)->removeEventFilter(&first);

@@ -63,8 +63,8 @@ private slots:
         const auto label_size = wallpaper_label(*w)->size();
         int at_this_size = 0;
         for (const auto& [key, pixmap] : Hooks::wallpaper_cache(*w).entries())
-            at_this_size += std::get<1>(key) == label_size.width() &&
-                            std::get<2>(key) == label_size.height();
+            at_this_size +=
+                std::get<1>(key) == label_size.width() && std::get<2>(key) == label_size.height();
         QCOMPARE(at_this_size, 1);
     }
 

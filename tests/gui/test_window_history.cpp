@@ -124,8 +124,10 @@ private slots:
     {
         QTest::addColumn<QString>("back");
         QTest::addColumn<QString>("forward");
-        QTest::newRow("+ menu") << "previous_verse_action" << "next_verse_action";
-        QTest::newRow("tray menu") << "tray_previous_action" << "next_verse_action";
+        QTest::newRow("+ menu") << "previous_verse_action"
+                                << "next_verse_action";
+        QTest::newRow("tray menu") << "tray_previous_action"
+                                   << "next_verse_action";
     }
 
     void menu_and_tray_entries_step()

@@ -176,8 +176,8 @@ private:
     void install_program(const QString& dir)
     {
         QVERIFY(QFile::copy(QStringLiteral(NALEMI_PROGRAM), dir + "/nalemi"));
-        QFile::setPermissions(dir + "/nalemi", QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner);
+        QFile::setPermissions(dir + "/nalemi",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         auto write = [&dir](const char* name, const QByteArray& bytes) {
             QFile file(dir + "/" + name);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -1,7 +1,7 @@
 // The eight font choices, and the families the dialogs name, come out as
 // eight different faces, each the family itself or its free look-alike.
-#include "dialogs/font_faces.h"
 #include "app/main_window.h"
+#include "dialogs/font_faces.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -23,11 +23,13 @@ private slots:
         for (const auto& [family, face] : font_look_alikes())
             look_alike.insert(family, face);
         QStringList families = FONT_OPTIONS;
-        families << "Arial" << "Courier New" << "Roboto";
+        families << "Arial"
+                 << "Courier New"
+                 << "Roboto";
         for (const QString& family : families) {
             // A family that is installed is used itself.
-            const QString face = QFontDatabase::hasFamily(family) ? family
-                                                                  : look_alike.value(family, family);
+            const QString face =
+                QFontDatabase::hasFamily(family) ? family : look_alike.value(family, family);
             QTest::newRow(qPrintable(family)) << family << face;
         }
     }

@@ -1,16 +1,16 @@
 // Every kind of window both programs show, themed as the programs theme
 // themselves, read back from real screenshots: text must reach 4.5:1 against
 // what lies beneath it, boxes and handles 3:1.
-#include "dialogs/about_dialog.h"
-#include "tests/theme/contrast.h"
-#include "editor/editor_window.h"
-#include "dialogs/focus_ring.h"
 #include "app/main_window.h"
+#include "core/settings_keys.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/focus_ring.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
-#include "core/settings_keys.h"
 #include "dialogs/theme.h"
+#include "editor/editor_window.h"
 #include "editor/verse_list_view.h"
+#include "tests/theme/contrast.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -54,9 +54,8 @@ bool near(QRgb a, const char* name)
 
 double required_for(const contrast::Sample& s)
 {
-    return near(s.background, "#4285f4") || near(s.background, "#ea4335")
-               ? ON_LITERAL_BUTTON_COLOUR
-               : TEXT;
+    return near(s.background, "#4285f4") || near(s.background, "#ea4335") ? ON_LITERAL_BUTTON_COLOUR
+                                                                          : TEXT;
 }
 
 // The part of widget where its text is drawn, and on screen right now.
@@ -103,8 +102,8 @@ QString name_of(QWidget* w)
         text = combo->currentText();
     else if (auto* edit = qobject_cast<QLineEdit*>(w))
         text = edit->text();
-    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()),
-                                           text.left(40).simplified());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QLatin1String(w->metaObject()->className()), text.left(40).simplified());
 }
 
 // Polls, since the window may still be painting when it is first measured.
@@ -318,8 +317,9 @@ void TestTheme::tooltip()
             if (w->inherits("QTipLabel") && w->isVisible())
                 tip = w;
         if (!tip) {
-            QToolTip::showText(window->findChild<QPushButton*>("save_button")->mapToGlobal(QPoint(10, 10)),
-                               "Saves what you see", window->findChild<QPushButton*>("save_button"));
+            QToolTip::showText(
+                window->findChild<QPushButton*>("save_button")->mapToGlobal(QPoint(10, 10)),
+                "Saves what you see", window->findChild<QPushButton*>("save_button"));
             return false;
         }
         return tip->windowHandle() && tip->windowHandle()->isExposed();
@@ -331,7 +331,8 @@ void TestTheme::tooltip()
 
 void TestTheme::settings_dialog()
 {
-    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, settings_keys::update_intervals(),
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS,
+                          settings_keys::update_intervals(),
                           {{"logo_image_path", "/home/user/logo.png"}});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -367,13 +368,13 @@ void TestTheme::editor_window()
     QListView* list = editor.list_view();
     const QModelIndex first = list->model()->index(0, 0);
     QVERIFY(first.isValid());
-    expect_area(list->viewport(), list->visualRect(first), "editor: the first verse",
-                required_for);
+    expect_area(list->viewport(), list->visualRect(first), "editor: the first verse", required_for);
 }
 
 void TestTheme::keyboard_focus_ring()
 {
-    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS, settings_keys::update_intervals());
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS,
+                          settings_keys::update_intervals());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QApplication::setActiveWindow(&dialog);

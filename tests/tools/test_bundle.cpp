@@ -54,7 +54,8 @@ private slots:
 void TestBundle::programs_data()
 {
     QTest::addColumn<QString>("name");
-    const QStringList built = QStringLiteral(NALEMI_BUNDLED_PROGRAMS).split(u',', Qt::SkipEmptyParts);
+    const QStringList built =
+        QStringLiteral(NALEMI_BUNDLED_PROGRAMS).split(u',', Qt::SkipEmptyParts);
     QVERIFY(!built.isEmpty());
     for (const QString& name : built)
         QTest::newRow(qPrintable(name)) << name;
@@ -118,8 +119,8 @@ void TestBundle::artwork()
 void TestBundle::translations_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"kjv.json", "kjv_strongs.json", "web.json", "spanish.json", "asv.json", "ylt.json",
-                             "nheb.json"})
+    for (const char* name : {"kjv.json", "kjv_strongs.json", "web.json", "spanish.json", "asv.json",
+                             "ylt.json", "nheb.json"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -130,7 +131,8 @@ void TestBundle::translations()
     QVERIFY2(file.isFile(), qPrintable(file.filePath()));
     QVERIFY(file.size() > 1000000);
     // Made by the importer it ships with, so no older than it.
-    QVERIFY(file.lastModified() >= QFileInfo(bin_dir + QStringLiteral("/nalemi-import")).lastModified());
+    QVERIFY(file.lastModified() >=
+            QFileInfo(bin_dir + QStringLiteral("/nalemi-import")).lastModified());
 }
 
 void TestBundle::background_pictures()
@@ -149,10 +151,12 @@ void TestBundle::background_pictures()
 
 void TestBundle::pictures_credited()
 {
-    const QString credits = QString::fromUtf8(read_all(bundle_dir + QStringLiteral("/credits.txt")));
+    const QString credits =
+        QString::fromUtf8(read_all(bundle_dir + QStringLiteral("/credits.txt")));
     QVERIFY(!credits.isEmpty());
     for (const QString& name : backgrounds())
-        QVERIFY2(credits.contains(name), qPrintable(name + QStringLiteral(" is not in credits.txt")));
+        QVERIFY2(credits.contains(name),
+                 qPrintable(name + QStringLiteral(" is not in credits.txt")));
 }
 
 void TestBundle::settings_file()
@@ -165,7 +169,8 @@ void TestBundle::settings_file()
     // The stored default translation has no free source; the bundle selects one it has.
     const QString version = doc.object().value(QStringLiteral("default_bible_version")).toString();
     QVERIFY(!version.isEmpty());
-    QVERIFY2(QFileInfo::exists(bundle_dir + u'/' + verse::version_file_base(version) + QStringLiteral(".json")),
+    QVERIFY2(QFileInfo::exists(bundle_dir + u'/' + verse::version_file_base(version) +
+                               QStringLiteral(".json")),
              qPrintable(version));
 }
 
@@ -232,7 +237,8 @@ void TestBundle::verse_list_resolves()
         bool all_found = true;
         for (const verse::VerseRange& range : verse::parse_reference_segments(ref))
             for (int v = range.start; v <= range.end && all_found; ++v)
-                all_found = verse::get_passage_text(translation, book, range.chapter, v).has_value();
+                all_found =
+                    verse::get_passage_text(translation, book, range.chapter, v).has_value();
         if (!result.valid || result.passage_text.isEmpty() || !all_found)
             failures << entry + QStringLiteral(" -> ") + result.passage_text;
     }

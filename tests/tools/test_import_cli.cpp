@@ -52,7 +52,8 @@ void make_lexicon_library(const QString& root)
     QDir(root).mkpath(QStringLiteral("mods.d"));
     QDir(root).mkpath(QStringLiteral("modules/lexdict/rawld/testlex"));
     for (const char* ext : {".idx", ".dat"}) {
-        QFile data(root + QStringLiteral("/modules/lexdict/rawld/testlex/testlex") + QLatin1String(ext));
+        QFile data(root + QStringLiteral("/modules/lexdict/rawld/testlex/testlex") +
+                   QLatin1String(ext));
         QVERIFY(data.open(QIODevice::WriteOnly));
     }
     QFile conf(root + QStringLiteral("/mods.d/testlex.conf"));
@@ -87,12 +88,15 @@ void TestImportCli::writes_translation_data()
     QTest::addColumn<QString>("genesis_1_1");
 
     const QString plain = QStringLiteral("In the beginning God created the heaven and the earth.");
-    QTest::newRow("module name, default file name") << QStringList{"engKJV2006eb"} << "kjv.json" << plain;
+    QTest::newRow("module name, default file name")
+        << QStringList{"engKJV2006eb"} << "kjv.json" << plain;
     QTest::newRow("abbreviation in any case") << QStringList{"kjv"} << "kjv.json" << plain;
     QTest::newRow("strongs, default file name")
         << QStringList{"KJV", "--strongs"} << "kjv_strongs.json"
-        << "In the beginning <H7225> God <H0430> created <H1254> the heaven <H8064> and <H0853> the earth <H0776>.";
-    QTest::newRow("name given with .json") << QStringList{"KJV", "--name", "mine.json"} << "mine.json" << plain;
+        << "In the beginning <H7225> God <H0430> created <H1254> the heaven <H8064> and <H0853> "
+           "the earth <H0776>.";
+    QTest::newRow("name given with .json")
+        << QStringList{"KJV", "--name", "mine.json"} << "mine.json" << plain;
     QTest::newRow("Spanish module, English book names")
         << QStringList{"spaRV1909eb", "--name", "spanish"} << "spanish.json"
         << "EN el principio crió Dios los cielos y la tierra.";
@@ -149,7 +153,8 @@ void TestImportCli::help_and_version_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("starts");
     QTest::newRow("--help") << QStringList{"--help"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
-    QTest::newRow("-h after a module") << QStringList{"KJV", "-h"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
+    QTest::newRow("-h after a module")
+        << QStringList{"KJV", "-h"} << "Usage: nalemi-import MODULE|FILE [-o DIR]";
     QTest::newRow("--version") << QStringList{"--version"} << "nalemi-import " NALEMI_VERSION "\n";
 }
 
@@ -176,20 +181,26 @@ void TestImportCli::errors_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("exit_code");  // 2 for a command line that cannot be run
 
-    QTest::newRow("unknown module") << QStringList{"NoSuchBible"} << false << "no SWORD module named 'NoSuchBible'" << 1;
+    QTest::newRow("unknown module")
+        << QStringList{"NoSuchBible"} << false << "no SWORD module named 'NoSuchBible'" << 1;
     QTest::newRow("not a Bible") << QStringList{"TestLex"} << true << "not a Bible text" << 1;
     QTest::newRow("missing output directory")
         << QStringList{"KJV", "-o", "@/missing"} << false << "does not exist" << 1;
-    QTest::newRow("output is a file") << QStringList{"KJV", "-o", "@/plain_file"} << false << "is not a directory" << 1;
+    QTest::newRow("output is a file")
+        << QStringList{"KJV", "-o", "@/plain_file"} << false << "is not a directory" << 1;
     QTest::newRow("target is a directory")
         << QStringList{"KJV", "-o", "@", "--name", "taken"} << false << "cannot write" << 1;
-    QTest::newRow("file would replace itself")
-        << QStringList{"@/bible.json", "-o", "@"} << false << "would replace the file being read" << 1;
-    QTest::newRow("unreadable file") << QStringList{"@/locked.xml", "-o", "@"} << false << "Permission denied" << 1;
+    QTest::newRow("file would replace itself") << QStringList{"@/bible.json", "-o", "@"} << false
+                                               << "would replace the file being read" << 1;
+    QTest::newRow("unreadable file")
+        << QStringList{"@/locked.xml", "-o", "@"} << false << "Permission denied" << 1;
     QTest::newRow("no module") << QStringList{"-o", "@"} << false << "no module or file given" << 2;
-    QTest::newRow("unknown option") << QStringList{"KJV", "--verbose"} << false << "unknown option" << 2;
-    QTest::newRow("option without value") << QStringList{"KJV", "-o"} << false << "-o needs a value" << 2;
-    QTest::newRow("path as name") << QStringList{"KJV", "--name", "../kjv"} << false << "not a usable file name" << 2;
+    QTest::newRow("unknown option")
+        << QStringList{"KJV", "--verbose"} << false << "unknown option" << 2;
+    QTest::newRow("option without value")
+        << QStringList{"KJV", "-o"} << false << "-o needs a value" << 2;
+    QTest::newRow("path as name") << QStringList{"KJV", "--name", "../kjv"} << false
+                                  << "not a usable file name" << 2;
     QTest::newRow("two modules") << QStringList{"KJV", "WEB"} << false << "one module or file" << 2;
 }
 
@@ -214,7 +225,8 @@ void TestImportCli::errors()
     locked.write("<osis/>");
     locked.close();
     QVERIFY(locked.setPermissions(QFileDevice::WriteOwner));
-    if (QString(message) == u"Permission denied" && QFile(locked.fileName()).open(QIODevice::ReadOnly))
+    if (QString(message) == u"Permission denied" &&
+        QFile(locked.fileName()).open(QIODevice::ReadOnly))
         QSKIP("this user reads files without read permission (root)");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.json")));
     QTemporaryDir library;
@@ -229,7 +241,8 @@ void TestImportCli::errors()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY2(run.err.startsWith(QStringLiteral("nalemi-import: ")), qPrintable(run.err));
     if (exit_code == 2)
-        QVERIFY2(run.err.endsWith(QStringLiteral("\nTry 'nalemi-import --help' for more information.\n")),
+        QVERIFY2(run.err.endsWith(
+                     QStringLiteral("\nTry 'nalemi-import --help' for more information.\n")),
                  qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     // Nothing half-written next to the target.

@@ -47,9 +47,8 @@ void TestOsisText::plain_text_data()
     QTest::newRow("footnote with spaces around, then a word")
         << R"(the <w>cup</w> <note placement="foot">or, bowl</note> <w>of</w> wine)"
         << "the cup of wine";
-    QTest::newRow("footnote after a dash")
-        << "word\u2014<note placement=\"foot\">x</note>next"
-        << "word\u2014next";
+    QTest::newRow("footnote after a dash") << "word\u2014<note placement=\"foot\">x</note>next"
+                                           << "word\u2014next";
     QTest::newRow("cross reference note")
         << R"(is evaluated,<note type="crossReference"><reference osisRef="Exod.30.12">Exodus 30:12</reference></note> and)"
         << "is evaluated, and";
@@ -77,18 +76,15 @@ void TestOsisText::plain_text_data()
     QTest::newRow("attached pronoun stays attached")
         << R"(<w lemma="strong:H3318">sáca</w><transChange type="added">lo</transChange> <w lemma="strong:H4480">de</w>)"
         << "sácalo de";
-    QTest::newRow("word split by markup")
-        << R"(sow <w lemma="strong:G1144">in tear</w>s, and)"
-        << "sow in tears, and";
+    QTest::newRow("word split by markup") << R"(sow <w lemma="strong:G1144">in tear</w>s, and)"
+                                          << "sow in tears, and";
     QTest::newRow("paragraph mark")
         << R"(<div sID="gen1" type="x-p"/> <div type="x-milestone" subType="x-preverse" eID="pv5"/>¶ <w>For</w> God)"
         << "For God";
-    QTest::newRow("entities")
-        << "Tom &amp; Jerry &lt;3 &#8220;hi&#x201D;"
-        << "Tom & Jerry <3 \u201Chi\u201D";
-    QTest::newRow("white space runs and line breaks")
-        << "  In the\n beginning\t\tGod  "
-        << "In the beginning God";
+    QTest::newRow("entities") << "Tom &amp; Jerry &lt;3 &#8220;hi&#x201D;"
+                              << "Tom & Jerry <3 \u201Chi\u201D";
+    QTest::newRow("white space runs and line breaks") << "  In the\n beginning\t\tGod  "
+                                                      << "In the beginning God";
     QTest::newRow("note nested in a note")
         << R"(LORD:<note placement="foot">the <divineName>LORD</divineName>: or, <seg type="x-nested"><divineName>JEHOVAH</divineName></seg></note> and)"
         << "LORD: and";
@@ -117,9 +113,8 @@ void TestOsisText::strongs_data()
     QTest::newRow("one number per word")
         << R"(In the <w lemma="strong:H7225">beginning</w> <w lemma="strong:H0430">God</w> <w lemma="strong:H1254">created</w>)"
         << "In the beginning <H7225> God <H0430> created <H1254>";
-    QTest::newRow("before punctuation")
-        << R"(the <w lemma="strong:H0776">earth</w>.)"
-        << "the earth <H0776>.";
+    QTest::newRow("before punctuation") << R"(the <w lemma="strong:H0776">earth</w>.)"
+                                        << "the earth <H0776>.";
     QTest::newRow("bare number after a Strong's one")
         << R"(sea gloria <w lemma="strong:G2424 G5547">por Jesucristo</w> <w lemma="strong:G1519">para</w>)"
         << "sea gloria por Jesucristo <G2424> <G5547> para <G1519>";
@@ -163,16 +158,36 @@ void TestOsisText::book_names_data()
     QTest::addColumn<QString>("long_name");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("1 Samuel") << "1Sam" << "I Samuel" << "1 Samuel";
-    QTest::newRow("2 Kings") << "2Kgs" << "II Kings" << "2 Kings";
-    QTest::newRow("3 John") << "3John" << "III John" << "3 John";
-    QTest::newRow("4 Maccabees") << "4Macc" << "IV Maccabees" << "4 Maccabees";
-    QTest::newRow("Isaiah is no ordinal") << "Isa" << "Isaiah" << "Isaiah";
-    QTest::newRow("Psalms") << "Ps" << "Psalms" << "Psalms";
-    QTest::newRow("Song of Solomon") << "Song" << "Song of Solomon" << "Song of Solomon";
-    QTest::newRow("Revelation") << "Rev" << "Revelation of John" << "Revelation";
-    QTest::newRow("Prayer of Manasseh") << "PrMan" << "Prayer of Manasses" << "Prayer of Manasseh";
-    QTest::newRow("no long name") << "Odes" << "" << "Odes";
+    QTest::newRow("1 Samuel") << "1Sam"
+                              << "I Samuel"
+                              << "1 Samuel";
+    QTest::newRow("2 Kings") << "2Kgs"
+                             << "II Kings"
+                             << "2 Kings";
+    QTest::newRow("3 John") << "3John"
+                            << "III John"
+                            << "3 John";
+    QTest::newRow("4 Maccabees") << "4Macc"
+                                 << "IV Maccabees"
+                                 << "4 Maccabees";
+    QTest::newRow("Isaiah is no ordinal") << "Isa"
+                                          << "Isaiah"
+                                          << "Isaiah";
+    QTest::newRow("Psalms") << "Ps"
+                            << "Psalms"
+                            << "Psalms";
+    QTest::newRow("Song of Solomon") << "Song"
+                                     << "Song of Solomon"
+                                     << "Song of Solomon";
+    QTest::newRow("Revelation") << "Rev"
+                                << "Revelation of John"
+                                << "Revelation";
+    QTest::newRow("Prayer of Manasseh") << "PrMan"
+                                        << "Prayer of Manasses"
+                                        << "Prayer of Manasseh";
+    QTest::newRow("no long name") << "Odes"
+                                  << ""
+                                  << "Odes";
 }
 
 void TestOsisText::book_names()
@@ -188,18 +203,30 @@ void TestOsisText::book_ids_data()
     QTest::addColumn<QString>("osis_id");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("Genesis") << "Gen" << "Genesis";
-    QTest::newRow("1 John") << "1John" << "1 John";
-    QTest::newRow("Ps") << "Ps" << "Psalms";
-    QTest::newRow("Psa") << "Psa" << "Psalms";
-    QTest::newRow("any case") << "JOHN" << "John";
-    QTest::newRow("Sirach") << "Sir" << "Sirach";
-    QTest::newRow("Tobit") << "Tob" << "Tobit";
-    QTest::newRow("1 Maccabees") << "1Macc" << "1 Maccabees";
-    QTest::newRow("Wisdom") << "Wis" << "Wisdom of Solomon";
-    QTest::newRow("Letter of Jeremiah") << "EpJer" << "Letter of Jeremiah";
-    QTest::newRow("Revelation") << "Rev" << "Revelation";
-    QTest::newRow("unknown") << "Foo" << "";
+    QTest::newRow("Genesis") << "Gen"
+                             << "Genesis";
+    QTest::newRow("1 John") << "1John"
+                            << "1 John";
+    QTest::newRow("Ps") << "Ps"
+                        << "Psalms";
+    QTest::newRow("Psa") << "Psa"
+                         << "Psalms";
+    QTest::newRow("any case") << "JOHN"
+                              << "John";
+    QTest::newRow("Sirach") << "Sir"
+                            << "Sirach";
+    QTest::newRow("Tobit") << "Tob"
+                           << "Tobit";
+    QTest::newRow("1 Maccabees") << "1Macc"
+                                 << "1 Maccabees";
+    QTest::newRow("Wisdom") << "Wis"
+                            << "Wisdom of Solomon";
+    QTest::newRow("Letter of Jeremiah") << "EpJer"
+                                        << "Letter of Jeremiah";
+    QTest::newRow("Revelation") << "Rev"
+                                << "Revelation";
+    QTest::newRow("unknown") << "Foo"
+                             << "";
 }
 
 void TestOsisText::book_ids()
@@ -217,13 +244,16 @@ void TestOsisText::book_ids_name_books_as_modules_do()
     int checked = 0;
     QStringList different;
     for (const sword::SWBuf& system_name : manager->getVersificationSystems()) {
-        const sword::VersificationMgr::System* system = manager->getVersificationSystem(system_name.c_str());
+        const sword::VersificationMgr::System* system =
+            manager->getVersificationSystem(system_name.c_str());
         for (int i = 0; i < system->getBookCount(); ++i) {
             const sword::VersificationMgr::Book* book = system->getBook(i);
             const QString id = QString::fromUtf8(book->getOSISName());
-            const QString wanted = import::english_book_name(id, QString::fromUtf8(book->getLongName()));
+            const QString wanted =
+                import::english_book_name(id, QString::fromUtf8(book->getLongName()));
             if (import::book_name_for_osis_id(id) != wanted)
-                different << QStringLiteral("%1 (%2): %3").arg(id, QString::fromUtf8(system_name.c_str()), wanted);
+                different << QStringLiteral("%1 (%2): %3")
+                                 .arg(id, QString::fromUtf8(system_name.c_str()), wanted);
             ++checked;
         }
     }

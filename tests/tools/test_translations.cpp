@@ -23,9 +23,9 @@ namespace {
 struct Translation {
     bool loaded = false;
     int verse_count = 0;
-    QStringList books;                 // in file order
-    QHash<QString, QString> texts;     // "Book C:V" -> text
-    QStringList empty;                 // references of empty verses
+    QStringList books;              // in file order
+    QHash<QString, QString> texts;  // "Book C:V" -> text
+    QStringList empty;              // references of empty verses
 };
 
 Translation read_translation(const QString& base)
@@ -57,16 +57,72 @@ Translation read_translation(const QString& base)
 
 const QStringList& protestant_canon()
 {
-    static const QStringList books = {
-        "Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy", "Joshua", "Judges", "Ruth",
-        "1 Samuel", "2 Samuel", "1 Kings", "2 Kings", "1 Chronicles", "2 Chronicles", "Ezra",
-        "Nehemiah", "Esther", "Job", "Psalms", "Proverbs", "Ecclesiastes", "Song of Solomon", "Isaiah",
-        "Jeremiah", "Lamentations", "Ezekiel", "Daniel", "Hosea", "Joel", "Amos", "Obadiah", "Jonah",
-        "Micah", "Nahum", "Habakkuk", "Zephaniah", "Haggai", "Zechariah", "Malachi", "Matthew", "Mark",
-        "Luke", "John", "Acts", "Romans", "1 Corinthians", "2 Corinthians", "Galatians", "Ephesians",
-        "Philippians", "Colossians", "1 Thessalonians", "2 Thessalonians", "1 Timothy", "2 Timothy",
-        "Titus", "Philemon", "Hebrews", "James", "1 Peter", "2 Peter", "1 John", "2 John", "3 John",
-        "Jude", "Revelation"};
+    static const QStringList books = {"Genesis",
+                                      "Exodus",
+                                      "Leviticus",
+                                      "Numbers",
+                                      "Deuteronomy",
+                                      "Joshua",
+                                      "Judges",
+                                      "Ruth",
+                                      "1 Samuel",
+                                      "2 Samuel",
+                                      "1 Kings",
+                                      "2 Kings",
+                                      "1 Chronicles",
+                                      "2 Chronicles",
+                                      "Ezra",
+                                      "Nehemiah",
+                                      "Esther",
+                                      "Job",
+                                      "Psalms",
+                                      "Proverbs",
+                                      "Ecclesiastes",
+                                      "Song of Solomon",
+                                      "Isaiah",
+                                      "Jeremiah",
+                                      "Lamentations",
+                                      "Ezekiel",
+                                      "Daniel",
+                                      "Hosea",
+                                      "Joel",
+                                      "Amos",
+                                      "Obadiah",
+                                      "Jonah",
+                                      "Micah",
+                                      "Nahum",
+                                      "Habakkuk",
+                                      "Zephaniah",
+                                      "Haggai",
+                                      "Zechariah",
+                                      "Malachi",
+                                      "Matthew",
+                                      "Mark",
+                                      "Luke",
+                                      "John",
+                                      "Acts",
+                                      "Romans",
+                                      "1 Corinthians",
+                                      "2 Corinthians",
+                                      "Galatians",
+                                      "Ephesians",
+                                      "Philippians",
+                                      "Colossians",
+                                      "1 Thessalonians",
+                                      "2 Thessalonians",
+                                      "1 Timothy",
+                                      "2 Timothy",
+                                      "Titus",
+                                      "Philemon",
+                                      "Hebrews",
+                                      "James",
+                                      "1 Peter",
+                                      "2 Peter",
+                                      "1 John",
+                                      "2 John",
+                                      "3 John",
+                                      "Jude",
+                                      "Revelation"};
     return books;
 }
 
@@ -103,8 +159,8 @@ void TestTranslations::initTestCase()
 void TestTranslations::verse_counts_data()
 {
     QTest::addColumn<QString>("base");
-    QTest::addColumn<int>("exact_count");   // -1: not fixed by the versification
-    QTest::addColumn<int>("most_empty");    // empty verses allowed within the 66 books
+    QTest::addColumn<int>("exact_count");  // -1: not fixed by the versification
+    QTest::addColumn<int>("most_empty");   // empty verses allowed within the 66 books
 
     QTest::newRow("KJV") << "kjv" << 31102 << 0;
     QTest::newRow("KJV with Strong's") << "kjv_strongs" << 31102 << 0;
@@ -144,7 +200,8 @@ void TestTranslations::verse_counts()
             ++empty_in_canon;
     }
     QVERIFY2(empty_in_canon <= most_empty, qPrintable(t.empty.join(QStringLiteral(", "))));
-    qInfo("%s: %d verses, %lld empty", qPrintable(base), t.verse_count, static_cast<long long>(t.empty.size()));
+    qInfo("%s: %d verses, %lld empty", qPrintable(base), t.verse_count,
+          static_cast<long long>(t.empty.size()));
 }
 
 void TestTranslations::sample_verses_data()
@@ -153,40 +210,88 @@ void TestTranslations::sample_verses_data()
     QTest::addColumn<QString>("ref");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("KJV John 3:16") << "kjv" << "John 3:16"
-        << "For God so loved the world, that he gave his only begotten Son, that whosoever believeth in him should not perish, but have everlasting life.";
-    QTest::newRow("KJV Psalm 23:1") << "kjv" << "Psalms 23:1" << "The LORD is my shepherd; I shall not want.";
-    QTest::newRow("KJV 1 John 4:7") << "kjv" << "1 John 4:7"
-        << "Beloved, let us love one another: for love is of God; and every one that loveth is born of God, and knoweth God.";
-    QTest::newRow("KJV Song of Solomon 2:1") << "kjv" << "Song of Solomon 2:1"
+    QTest::newRow("KJV John 3:16")
+        << "kjv"
+        << "John 3:16"
+        << "For God so loved the world, that he gave his only begotten Son, that whosoever "
+           "believeth in him should not perish, but have everlasting life.";
+    QTest::newRow("KJV Psalm 23:1") << "kjv"
+                                    << "Psalms 23:1"
+                                    << "The LORD is my shepherd; I shall not want.";
+    QTest::newRow("KJV 1 John 4:7") << "kjv"
+                                    << "1 John 4:7"
+                                    << "Beloved, let us love one another: for love is of God; and "
+                                       "every one that loveth is born of God, and knoweth God.";
+    QTest::newRow("KJV Song of Solomon 2:1")
+        << "kjv"
+        << "Song of Solomon 2:1"
         << "I am the rose of Sharon, and the lily of the valleys.";
-    QTest::newRow("KJV psalm title left out") << "kjv" << "Psalms 3:1"
+    QTest::newRow("KJV psalm title left out")
+        << "kjv"
+        << "Psalms 3:1"
         << "LORD, how are they increased that trouble me! many are they that rise up against me.";
-    QTest::newRow("KJV colophon left out") << "kjv" << "Romans 16:27"
+    QTest::newRow("KJV colophon left out")
+        << "kjv"
+        << "Romans 16:27"
         << "To God only wise, be glory through Jesus Christ for ever. Amen.";
-    QTest::newRow("KJV Strong's") << "kjv_strongs" << "Genesis 1:1"
-        << "In the beginning <H7225> God <H0430> created <H1254> the heaven <H8064> and <H0853> the earth <H0776>.";
-    QTest::newRow("WEB footnote place") << "web" << "John 3:16"
-        << "For God so loved the world, that he gave his only born Son, that whoever believes in him should not perish, but have eternal life.";
-    QTest::newRow("WEB psalm title and lines") << "web" << "Psalms 23:1" << "Yahweh is my shepherd; I shall lack nothing.";
-    QTest::newRow("WEB glossary left out") << "web" << "Revelation 22:21"
+    QTest::newRow("KJV Strong's") << "kjv_strongs"
+                                  << "Genesis 1:1"
+                                  << "In the beginning <H7225> God <H0430> created <H1254> the "
+                                     "heaven <H8064> and <H0853> the earth <H0776>.";
+    QTest::newRow("WEB footnote place")
+        << "web"
+        << "John 3:16"
+        << "For God so loved the world, that he gave his only born Son, that whoever believes in "
+           "him should not perish, but have eternal life.";
+    QTest::newRow("WEB psalm title and lines") << "web"
+                                               << "Psalms 23:1"
+                                               << "Yahweh is my shepherd; I shall lack nothing.";
+    QTest::newRow("WEB glossary left out")
+        << "web"
+        << "Revelation 22:21"
         << "The grace of the Lord Jesus Christ be with all the saints. Amen.";
-    QTest::newRow("WEB verse folded into the one before") << "web" << "3 John 1:15" << "";
-    QTest::newRow("RV1909 John 3:16") << "spanish" << "John 3:16"
-        << "Porque de tal manera amó Dios al mundo, que ha dado á su Hijo unigénito, para que todo aquel que en él cree, no se pierda, mas tenga vida eterna.";
-    QTest::newRow("RV1909 words run together in the module") << "spanish" << "Genesis 2:12"
+    QTest::newRow("WEB verse folded into the one before") << "web"
+                                                          << "3 John 1:15"
+                                                          << "";
+    QTest::newRow("RV1909 John 3:16")
+        << "spanish"
+        << "John 3:16"
+        << "Porque de tal manera amó Dios al mundo, que ha dado á su Hijo unigénito, para que todo "
+           "aquel que en él cree, no se pierda, mas tenga vida eterna.";
+    QTest::newRow("RV1909 words run together in the module")
+        << "spanish"
+        << "Genesis 2:12"
         << "Y el oro de aquella tierra es bueno: hay allí también bdelio y piedra cornerina.";
-    QTest::newRow("ASV John 3:16") << "asv" << "John 3:16"
-        << "For God so loved the world, that he gave his only begotten Son, that whosoever believeth on him should not perish, but have eternal life.";
-    QTest::newRow("ASV Psalm 23:1") << "asv" << "Psalms 23:1" << "Jehovah is my shepherd; I shall not want.";
-    QTest::newRow("YLT double spaces folded") << "ylt" << "John 3:16"
-        << "for God did so love the world, that His Son -- the only begotten -- He gave, that every one who is believing in him may not perish, but may have life age-during.";
-    QTest::newRow("YLT Genesis 1:1") << "ylt" << "Genesis 1:1" << "In the beginning of God's preparing the heavens and the earth --";
-    QTest::newRow("NHEB lines apart again") << "nheb" << "Psalms 23:1"
+    QTest::newRow("ASV John 3:16")
+        << "asv"
+        << "John 3:16"
+        << "For God so loved the world, that he gave his only begotten Son, that whosoever "
+           "believeth on him should not perish, but have eternal life.";
+    QTest::newRow("ASV Psalm 23:1") << "asv"
+                                    << "Psalms 23:1"
+                                    << "Jehovah is my shepherd; I shall not want.";
+    QTest::newRow("YLT double spaces folded")
+        << "ylt"
+        << "John 3:16"
+        << "for God did so love the world, that His Son -- the only begotten -- He gave, that "
+           "every one who is believing in him may not perish, but may have life age-during.";
+    QTest::newRow("YLT Genesis 1:1")
+        << "ylt"
+        << "Genesis 1:1"
+        << "In the beginning of God's preparing the heavens and the earth --";
+    QTest::newRow("NHEB lines apart again")
+        << "nheb"
+        << "Psalms 23:1"
         << "A Psalm by David. The Lord is my shepherd: I shall lack nothing.";
-    QTest::newRow("NHEB quotation opened after a comma") << "nheb" << "Genesis 4:23"
-        << "Lamech said to his wives, \"Adah and Zillah, hear my voice. You wives of Lamech, listen to my speech, for I have slain a man for wounding me, a young man for bruising me.";
-    QTest::newRow("NHEB Revelation 22:21") << "nheb" << "Revelation 22:21" << "The grace of the Lord Jesus be with all.";
+    QTest::newRow("NHEB quotation opened after a comma")
+        << "nheb"
+        << "Genesis 4:23"
+        << "Lamech said to his wives, \"Adah and Zillah, hear my voice. You wives of Lamech, "
+           "listen to my speech, for I have slain a man for wounding me, a young man for bruising "
+           "me.";
+    QTest::newRow("NHEB Revelation 22:21") << "nheb"
+                                           << "Revelation 22:21"
+                                           << "The grace of the Lord Jesus be with all.";
 }
 
 void TestTranslations::sample_verses()
@@ -224,10 +329,7 @@ void TestTranslations::no_markup_left()
     QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 5).join(u'\n')));
 }
 
-void TestTranslations::no_lines_run_together_data()
-{
-    no_markup_left_data();
-}
+void TestTranslations::no_lines_run_together_data() { no_markup_left_data(); }
 
 // A clause mark straight before a letter ("voice.You") is a line break the
 // source lost; no translation shows one.
@@ -276,7 +378,8 @@ void TestTranslations::no_glued_words_at_web_footnotes()
                                   QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression heading(QStringLiteral("<(title|speaker)\\b[^>]*>.*?</\\1>"),
                                      QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression book_end(QStringLiteral("<div(?=[^>]*\\beID=)(?=[^>]*type=\"book\")[^>]*/>"));
+    const QRegularExpression book_end(
+        QStringLiteral("<div(?=[^>]*\\beID=)(?=[^>]*type=\"book\")[^>]*/>"));
     const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     const QChar mark(0x1);
 
@@ -308,15 +411,17 @@ void TestTranslations::no_glued_words_at_web_footnotes()
             if (before.isEmpty() || after.isEmpty() || !after[0].isLetter())
                 continue;
             ++places;
-            const QString ref = QStringLiteral("%1 %2:%3")
-                                    .arg(import::english_book_name(QString::fromUtf8(key->getOSISBookName()),
-                                                                   QString::fromUtf8(key->getBookName())))
-                                    .arg(key->getChapter())
-                                    .arg(key->getVerse());
+            const QString ref =
+                QStringLiteral("%1 %2:%3")
+                    .arg(import::english_book_name(QString::fromUtf8(key->getOSISBookName()),
+                                                   QString::fromUtf8(key->getBookName())))
+                    .arg(key->getChapter())
+                    .arg(key->getVerse());
             const QString wanted = before + u' ' + after;
             const QString text = web.texts.value(ref);
             if (!text.contains(wanted))
-                glued << ref + QStringLiteral(": wanted \"") + wanted + QStringLiteral("\" in \"") + text + u'"';
+                glued << ref + QStringLiteral(": wanted \"") + wanted + QStringLiteral("\" in \"") +
+                             text + u'"';
         }
     }
     qInfo("%d footnote places between words", places);

@@ -19,7 +19,8 @@ Run run(const QStringList& args, const QByteArray& input = QByteArray())
 {
     QProcess p;
     p.start(QStringLiteral(NALEMI_LOOKUP), args);
-    if (!p.waitForStarted()) return {};
+    if (!p.waitForStarted())
+        return {};
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(30000);
@@ -58,14 +59,24 @@ void TestNalemiLookup::json_lines_data()
 
     for (const char* file : {"flat.json", "nested.json"}) {
         const QString f = fixture(file);
-        QTest::addRow("%s: single", file) << f << "John 3:16" << "For God so loved." << "John 3:16" << true;
-        QTest::addRow("%s: space in list is invalid", file) << f << "Psalm 23:1, 4" << "" << "Psalm 23:1, 4" << false;
-        QTest::addRow("%s: second chapter alone", file)
-            << f << "Romans 8:28; 12:2" << "Be not conformed." << "Romans 8:28; 12:2" << true;
-        QTest::addRow("%s: both chapters", file)
-            << f << "Romans 8:28;12:2" << "And we know. Be not conformed." << "Romans 8:28;12:2" << true;
-        QTest::addRow("%s: not found stays unsubstituted", file) << f << "Psalm 23" << "" << "Psalm 23" << false;
-        QTest::addRow("%s: empty entry", file) << f << "" << "" << "" << false;
+        QTest::addRow("%s: single", file) << f << "John 3:16"
+                                          << "For God so loved."
+                                          << "John 3:16" << true;
+        QTest::addRow("%s: space in list is invalid", file) << f << "Psalm 23:1, 4"
+                                                            << ""
+                                                            << "Psalm 23:1, 4" << false;
+        QTest::addRow("%s: second chapter alone", file) << f << "Romans 8:28; 12:2"
+                                                        << "Be not conformed."
+                                                        << "Romans 8:28; 12:2" << true;
+        QTest::addRow("%s: both chapters", file) << f << "Romans 8:28;12:2"
+                                                 << "And we know. Be not conformed."
+                                                 << "Romans 8:28;12:2" << true;
+        QTest::addRow("%s: not found stays unsubstituted", file) << f << "Psalm 23"
+                                                                 << ""
+                                                                 << "Psalm 23" << false;
+        QTest::addRow("%s: empty entry", file) << f << ""
+                                               << ""
+                                               << "" << false;
     }
     QTest::newRow("non-ASCII text") << fixture("empty_names.json") << QString::fromUtf8("Бытие 1:1")
                                     << "first book" << QString::fromUtf8("Бытие 1:1") << true;
@@ -111,14 +122,18 @@ void TestNalemiLookup::entries_from_input_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("references");
 
-    QTest::newRow("lines") << QByteArray("John 3:16\nPsalm 23:1-3\n") << QStringList{"John 3:16", "Psalm 23:1-3"};
-    QTest::newRow("last line without newline") << QByteArray("John 3:16\nRomans 12:2")
-                                               << QStringList{"John 3:16", "Romans 12:2"};
-    QTest::newRow("carriage return trimmed away") << QByteArray("John 3:16\r\n") << QStringList{"John 3:16"};
+    QTest::newRow("lines") << QByteArray("John 3:16\nPsalm 23:1-3\n")
+                           << QStringList{"John 3:16", "Psalm 23:1-3"};
+    QTest::newRow("last line without newline")
+        << QByteArray("John 3:16\nRomans 12:2") << QStringList{"John 3:16", "Romans 12:2"};
+    QTest::newRow("carriage return trimmed away")
+        << QByteArray("John 3:16\r\n") << QStringList{"John 3:16"};
     QTest::newRow("bare carriage return is no line end")
         << QByteArray("John 3:16\rPsalm 23:1\n") << QStringList{"John 3:16\rPsalm 23:1"};
-    QTest::newRow("tab stays in the entry") << QByteArray("John\t3:16\n") << QStringList{"John\t3:16"};
-    QTest::newRow("empty line is an entry") << QByteArray("\nJohn 3:16\n") << QStringList{"", "John 3:16"};
+    QTest::newRow("tab stays in the entry")
+        << QByteArray("John\t3:16\n") << QStringList{"John\t3:16"};
+    QTest::newRow("empty line is an entry")
+        << QByteArray("\nJohn 3:16\n") << QStringList{"", "John 3:16"};
     QTest::newRow("no input") << QByteArray() << QStringList{};
 }
 
@@ -130,7 +145,8 @@ void TestNalemiLookup::entries_from_input()
     QCOMPARE(r.exit_code, 0);
     QStringList got;
     for (const QByteArray& line : r.out.split('\n'))
-        if (!line.isEmpty()) got << QJsonDocument::fromJson(line).object().value("reference").toString();
+        if (!line.isEmpty())
+            got << QJsonDocument::fromJson(line).object().value("reference").toString();
     QCOMPARE(got, references);
 }
 
@@ -140,8 +156,10 @@ void TestNalemiLookup::bad_arguments_data()
     QTest::addColumn<QByteArray>("what");
     QTest::newRow("nothing") << QStringList{} << QByteArray("no FILE given");
     QTest::newRow("only --json") << QStringList{"--json"} << QByteArray("no FILE given");
-    QTest::newRow("unknown option") << QStringList{"--jsn", fixture("flat.json")} << QByteArray("unknown option '--jsn'");
-    QTest::newRow("short option") << QStringList{"-j", fixture("flat.json")} << QByteArray("unknown option '-j'");
+    QTest::newRow("unknown option")
+        << QStringList{"--jsn", fixture("flat.json")} << QByteArray("unknown option '--jsn'");
+    QTest::newRow("short option") << QStringList{"-j", fixture("flat.json")}
+                                  << QByteArray("unknown option '-j'");
 }
 
 // A command line that cannot run: what is wrong and where to look, on stderr.
@@ -152,17 +170,21 @@ void TestNalemiLookup::bad_arguments()
     const Run r = run(args);
     QCOMPARE(r.exit_code, 2);
     QVERIFY(r.out.isEmpty());
-    QCOMPARE(r.err, "nalemi-lookup: " + what + "\nTry 'nalemi-lookup --help' for more information.\n");
+    QCOMPARE(r.err,
+             "nalemi-lookup: " + what + "\nTry 'nalemi-lookup --help' for more information.\n");
 }
 
 void TestNalemiLookup::help_and_version_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("starts");
-    QTest::newRow("--help") << QStringList{"--help"} << QByteArray("usage: nalemi-lookup [--json] FILE [REFERENCE...]\n");
-    QTest::newRow("-h, before a file") << QStringList{"-h", fixture("flat.json")}
-                                       << QByteArray("usage: nalemi-lookup [--json] FILE [REFERENCE...]\n");
-    QTest::newRow("--version") << QStringList{"--version"} << QByteArray("nalemi-lookup " NALEMI_VERSION "\n");
+    QTest::newRow("--help") << QStringList{"--help"}
+                            << QByteArray("usage: nalemi-lookup [--json] FILE [REFERENCE...]\n");
+    QTest::newRow("-h, before a file")
+        << QStringList{"-h", fixture("flat.json")}
+        << QByteArray("usage: nalemi-lookup [--json] FILE [REFERENCE...]\n");
+    QTest::newRow("--version") << QStringList{"--version"}
+                               << QByteArray("nalemi-lookup " NALEMI_VERSION "\n");
 }
 
 void TestNalemiLookup::help_and_version()
@@ -181,12 +203,16 @@ void TestNalemiLookup::unusable_file_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("reason");
-    QTest::newRow("missing") << fixture("no_such_file.json") << QByteArray("No such file or directory");
+    QTest::newRow("missing") << fixture("no_such_file.json")
+                             << QByteArray("No such file or directory");
     QTest::newRow("a directory") << data_dir() << QByteArray("Is a directory");
-    QTest::newRow("not JSON") << fixture("broken.json")
-                              << QByteArray("not valid JSON: line 2, column 1: Missing a comma or ']' after an array element.");
-    QTest::newRow("invalid UTF-8") << fixture("invalid_utf8.json")
-                                   << QByteArray("not valid JSON: line 1, column 75: Invalid encoding in string.");
+    QTest::newRow("not JSON")
+        << fixture("broken.json")
+        << QByteArray(
+               "not valid JSON: line 2, column 1: Missing a comma or ']' after an array element.");
+    QTest::newRow("invalid UTF-8")
+        << fixture("invalid_utf8.json")
+        << QByteArray("not valid JSON: line 1, column 75: Invalid encoding in string.");
 }
 
 // The window shows such a file as empty; the tool says why and stops.

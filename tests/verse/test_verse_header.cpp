@@ -29,16 +29,18 @@ void TestVerseHeader::read_text_member_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("text");
     QTest::newRow("text member") << QByteArray(R"({"a": 1, "v": "KJV"})") << "v" << true << "KJV";
-    QTest::newRow("the last of a name given twice") << QByteArray(R"({"v": "KJV", "v": "WEB"})") << "v" << true
-                                                    << "WEB";
-    QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF{\"v\": \"WEB\"}") << "v" << true << "WEB";
-    QTest::newRow("non-ASCII name and text") << QByteArray(u8"{\"\u00e9\": \"\u0416\"}") << u8"\u00e9" << true
-                                             << u8"\u0416";
-    QTest::newRow("text with a NUL") << QByteArray(R"({"v": "K\u0000J"})") << "v" << true
-                                     << QString::fromUtf8("K\0J", 3);
+    QTest::newRow("the last of a name given twice")
+        << QByteArray(R"({"v": "KJV", "v": "WEB"})") << "v" << true << "WEB";
+    QTest::newRow("after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF{\"v\": \"WEB\"}") << "v" << true << "WEB";
+    QTest::newRow("non-ASCII name and text")
+        << QByteArray(u8"{\"\u00e9\": \"\u0416\"}") << u8"\u00e9" << true << u8"\u0416";
+    QTest::newRow("text with a NUL")
+        << QByteArray(R"({"v": "K\u0000J"})") << "v" << true << QString::fromUtf8("K\0J", 3);
     QTest::newRow("not text") << QByteArray(R"({"v": 6})") << "v" << false << "";
     QTest::newRow("absent") << QByteArray(R"({"w": "KJV"})") << "v" << false << "";
-    QTest::newRow("nested member not taken") << QByteArray(R"({"o": {"v": "KJV"}})") << "v" << false << "";
+    QTest::newRow("nested member not taken")
+        << QByteArray(R"({"o": {"v": "KJV"}})") << "v" << false << "";
     QTest::newRow("top level a list") << QByteArray(R"(["v", "KJV"])") << "v" << false << "";
     QTest::newRow("broken") << QByteArray(R"({"v": "KJV")") << "v" << false << "";
     QTest::newRow("no file") << QByteArray() << "v" << false << "";
@@ -59,7 +61,8 @@ void TestVerseHeader::read_text_member()
     }
     const std::optional<QString> got = verse::read_text_member(dir.path(), "settings.json", name);
     QCOMPARE(got.has_value(), found);
-    if (found) QCOMPARE(*got, text);
+    if (found)
+        QCOMPARE(*got, text);
 }
 
 // Default and moved-from objects are empty, never invalid.
@@ -74,7 +77,8 @@ void TestVerseHeader::empty_objects()
     QVERIFY(r.valid);
     QCOMPARE(r.passage_text, QString("Passage not found"));
 
-    const QByteArray json = R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "t"}]})";
+    const QByteArray json =
+        R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "t"}]})";
     verse::Translation t = verse::Translation::parse(json.constData(), size_t(json.size()));
     QCOMPARE(t.indexed_verses(), size_t(1));
     verse::Translation other = std::move(t);
@@ -102,7 +106,8 @@ void TestVerseHeader::verse_list_from_bytes()
     QCOMPARE(list.size(), size_t(0));
 
     const QByteArray broken = "[{\"verse\": \"John 3:16\"}";
-    const verse::VerseList none = verse::VerseList::parse(broken.constData(), size_t(broken.size()));
+    const verse::VerseList none =
+        verse::VerseList::parse(broken.constData(), size_t(broken.size()));
     QVERIFY(!none.loaded());
     QCOMPARE(none.size(), size_t(0));
 }

@@ -18,8 +18,8 @@ namespace {
 QString dump(const rapidjson::Value& v)
 {
     rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                      rapidjson::kWriteNanAndInfFlag>
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>
         w(buf);
     v.Accept(w);
     return QString::fromUtf8(buf.GetString(), qsizetype(buf.GetSize()));
@@ -58,17 +58,20 @@ void TestVerseJson::load_files_data()
 
     const auto obj = JsonFile::Default::EmptyObject;
     const auto list = JsonFile::Default::EmptyList;
-    QTest::newRow("byte-order mark") << "bom.json" << obj << true
-                                     << R"({"verses":[{"book_name":"John","chapter":3,"verse":16,"text":"after a BOM"}]})";
+    QTest::newRow("byte-order mark")
+        << "bom.json" << obj << true
+        << R"({"verses":[{"book_name":"John","chapter":3,"verse":16,"text":"after a BOM"}]})";
     QTest::newRow("broken gives object default") << "broken.json" << obj << false << "{}";
     QTest::newRow("broken gives list default") << "broken.json" << list << false << "[]";
     QTest::newRow("invalid UTF-8") << "invalid_utf8.json" << obj << false << "{}";
     QTest::newRow("missing file") << "no_such_file.json" << list << false << "[]";
     QTest::newRow("a directory") << "." << obj << false << "{}";
-    QTest::newRow("NaN and infinities") << "nan.json" << obj << true << "[NaN,Infinity,-Infinity,0.0,1.5]";
+    QTest::newRow("NaN and infinities")
+        << "nan.json" << obj << true << "[NaN,Infinity,-Infinity,0.0,1.5]";
     QTest::newRow("duplicate names: first place, last value")
         << "duplicates.json" << obj << true << R"({"b":[{"k":"last"}],"a":{"x":2},"c":true})";
-    QTest::newRow("verse list of mixed entries") << "messages.json" << list << true
+    QTest::newRow("verse list of mixed entries")
+        << "messages.json" << list << true
         << R"([{"verse":"John 3:16"},{"verse":7},{"text":"no verse"},"not an object",{"verse":"Romans 12:2"}])";
 }
 
@@ -91,29 +94,34 @@ void TestVerseJson::parse_bytes_data()
 
     QTest::newRow("scalar top level") << QByteArray("  42 ") << true << "42";
     QTest::newRow("BOM then value") << QByteArray("\xEF\xBB\xBF[1]") << true << "[1]";
-    QTest::newRow("only one BOM is skipped") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[1]") << false << "{}";
+    QTest::newRow("only one BOM is skipped")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[1]") << false << "{}";
     QTest::newRow("half a BOM") << QByteArray("\xEF\xBB[1]") << false << "{}";
     QTest::newRow("empty input") << QByteArray("") << false << "{}";
     QTest::newRow("embedded NUL after the value") << QByteArray("[1]\0[2]", 7) << false << "{}";
     QTest::newRow("two values") << QByteArray("[1] [2]") << false << "{}";
     QTest::newRow("overlong encoding") << QByteArray("[\"\xC0\xAF\"]") << false << "{}";
     QTest::newRow("encoded surrogate") << QByteArray("[\"\xED\xA0\x80\"]") << false << "{}";
-    QTest::newRow("escaped pair outside the BMP") << QByteArray(R"(["\ud835\udfce"])") << true
-                                                  << QString::fromUtf8("[\"\xF0\x9D\x9F\x8E\"]");
-    QTest::newRow("zero with a large exponent") << QByteArray("[0e40, -0e40, 0.0e7]") << true << "[0.0,-0.0,0.0]";
-    QTest::newRow("integers keep their kind") << QByteArray("[1, -1, 4294967296, -9223372036854775808, 18446744073709551615]")
-                                              << true << "[1,-1,4294967296,-9223372036854775808,18446744073709551615]";
-    QTest::newRow("beyond 64 bits becomes a real") << QByteArray("[18446744073709551616]") << true
-                                                   << "[18446744073709553000.0]";
-    QTest::newRow("full precision") << QByteArray("[2.2250738585072011e-308]") << true << "[2.225073858507201e-308]";
+    QTest::newRow("escaped pair outside the BMP")
+        << QByteArray(R"(["\ud835\udfce"])") << true << QString::fromUtf8("[\"\xF0\x9D\x9F\x8E\"]");
+    QTest::newRow("zero with a large exponent")
+        << QByteArray("[0e40, -0e40, 0.0e7]") << true << "[0.0,-0.0,0.0]";
+    QTest::newRow("integers keep their kind")
+        << QByteArray("[1, -1, 4294967296, -9223372036854775808, 18446744073709551615]") << true
+        << "[1,-1,4294967296,-9223372036854775808,18446744073709551615]";
+    QTest::newRow("beyond 64 bits becomes a real")
+        << QByteArray("[18446744073709551616]") << true << "[18446744073709553000.0]";
+    QTest::newRow("full precision")
+        << QByteArray("[2.2250738585072011e-308]") << true << "[2.225073858507201e-308]";
     QTest::newRow("nan is not NaN") << QByteArray("[nan]") << false << "{}";
     QTest::newRow("control byte late in a long text")
         << QByteArray("[\"abcdefghijklmnopqrstu\x1f\"]") << false << "{}";
     QTest::newRow("control byte outside a text") << QByteArray("[1,\x1a 2]") << false << "{}";
-    QTest::newRow("many duplicates") << QByteArray(R"({"a":1,"b":2,"a":3,"c":4,"b":5,"a":6,"d":7,"e":8,"f":9,"g":10,)"
-                                                   R"("h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17,"a":18})")
-                                     << true
-                                     << R"({"a":18,"b":5,"c":4,"d":7,"e":8,"f":9,"g":10,"h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17})";
+    QTest::newRow("many duplicates")
+        << QByteArray(R"({"a":1,"b":2,"a":3,"c":4,"b":5,"a":6,"d":7,"e":8,"f":9,"g":10,)"
+                      R"("h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17,"a":18})")
+        << true
+        << R"({"a":18,"b":5,"c":4,"d":7,"e":8,"f":9,"g":10,"h":11,"i":12,"j":13,"k":14,"l":15,"m":16,"n":17})";
 }
 
 void TestVerseJson::parse_bytes()
@@ -135,15 +143,20 @@ void TestVerseJson::large_files_data()
 
     QByteArray verses = "\xEF\xBB\xBF{\"verses\": [\n";
     for (int i = 0; i < 20000; ++i)
-        verses += QByteArray(R"(  {"book_name": "John", "chapter": )") + QByteArray::number(i / 100 + 1) +
-                  R"(, "verse": )" + QByteArray::number(i % 100) + R"(, "text": "Text of verse )" +
-                  QByteArray::number(i) + R"( with \"escapes\" and caf\u00e9 and caf)" "\xC3\xA9" R"("},)" "\n";
+        verses += QByteArray(R"(  {"book_name": "John", "chapter": )") +
+                  QByteArray::number(i / 100 + 1) + R"(, "verse": )" + QByteArray::number(i % 100) +
+                  R"(, "text": "Text of verse )" + QByteArray::number(i) +
+                  R"( with \"escapes\" and caf\u00e9 and caf)"
+                  "\xC3\xA9"
+                  R"("},)"
+                  "\n";
     verses.chop(2);
     verses += "\n]}\n";
     QTest::newRow("many small objects") << verses << true;
 
     QByteArray numbers = "[";
-    for (int i = 0; i < 200000; ++i) numbers += QByteArray::number(i) + ",";
+    for (int i = 0; i < 200000; ++i)
+        numbers += QByteArray::number(i) + ",";
     numbers.chop(1);
     numbers += "]";
     QTest::newRow("one long run of numbers") << numbers << true;
@@ -170,7 +183,8 @@ void TestVerseJson::large_files()
     out.write(bytes);
     out.close();
 
-    const JsonFile file = verse::load_json_file(dir.path(), "large.json", JsonFile::Default::EmptyList);
+    const JsonFile file =
+        verse::load_json_file(dir.path(), "large.json", JsonFile::Default::EmptyList);
     const JsonFile memory = parse_text(bytes, JsonFile::Default::EmptyList);
     QCOMPARE(file.loaded(), loaded);
     QCOMPARE(memory.loaded(), loaded);
@@ -195,7 +209,8 @@ void TestVerseJson::nesting_depth()
 
     // Objects count the same, and the file reader applies the same bound.
     QByteArray objects;
-    for (int i = 0; i < depth - 1; ++i) objects += "{\"a\":";
+    for (int i = 0; i < depth - 1; ++i)
+        objects += "{\"a\":";
     objects += "{}" + QByteArray(depth - 1, '}');
     QTemporaryDir dir;
     QFile out(dir.filePath("deep.json"));
@@ -234,28 +249,39 @@ void TestVerseJson::overflowing_numbers_data()
     QTest::newRow("1e400 and other spellings")
         << QByteArray("[1e400, -1E+400, 12.5e999, 1e99999999999999999999]") << true
         << "[Infinity,-Infinity,Infinity,Infinity]";
-    QTest::newRow("400 integer digits") << "[" + QByteArray(1, '1') + QByteArray(399, '0') + "]" << true
-                                        << "[Infinity]";
-    QTest::newRow("zero with a huge exponent") << QByteArray("[1e400, 0e400, -0.000e999]") << true
-                                               << "[Infinity,0.0,-0.0]";
-    QTest::newRow("finite after all") << QByteArray("[1e400, 0.001e309]") << true << "[Infinity,1e306]";
+    QTest::newRow("400 integer digits")
+        << "[" + QByteArray(1, '1') + QByteArray(399, '0') + "]" << true << "[Infinity]";
+    QTest::newRow("zero with a huge exponent")
+        << QByteArray("[1e400, 0e400, -0.000e999]") << true << "[Infinity,0.0,-0.0]";
+    QTest::newRow("finite after all")
+        << QByteArray("[1e400, 0.001e309]") << true << "[Infinity,1e306]";
     // Respelled beside a refused literal: 309 digits either side of the
     // largest double's rounding boundary.
     QTest::newRow("309 digits, rounding to the largest double")
-        << "[1e400, 17976931348623158" + QByteArray(292, '0') + "]" << true << "[Infinity,1.7976931348623157e308]";
+        << "[1e400, 17976931348623158" + QByteArray(292, '0') + "]" << true
+        << "[Infinity,1.7976931348623157e308]";
     QTest::newRow("309 digits, rounding beyond it")
-        << "[1e400, 17976931348623159" + QByteArray(292, '0') + "]" << true << "[Infinity,Infinity]";
-    QTest::newRow("the largest double in full") << QByteArray("[1e400, 179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368]") << true
-                                                << "[Infinity,1.7976931348623157e308]";
+        << "[1e400, 17976931348623159" + QByteArray(292, '0') + "]" << true
+        << "[Infinity,Infinity]";
+    QTest::newRow("the largest double in full")
+        << QByteArray(
+               "[1e400, "
+               "17976931348623157081452742373170435679807056752584499659891747680315726078002853876"
+               "05895586327668781715404589535143824642343213268894641827684675467035375169860499105"
+               "76551282076245490090389328944075868508455133942304583236903222948165808559332123348"
+               "274797826204144723168738177180919299881250404026184124858368]")
+        << true << "[Infinity,1.7976931348623157e308]";
     QTest::newRow("texts are left alone") << QByteArray(R"(["1e400", 1e400, "\"1e400"])") << true
                                           << R"(["1e400",Infinity,"\"1e400"])";
-    QTest::newRow("beside a byte-order mark") << QByteArray("\xEF\xBB\xBF[1e400]") << true << "[Infinity]";
+    QTest::newRow("beside a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[1e400]") << true << "[Infinity]";
     QByteArray many = "[", read = "[";
     for (int i = 0; i < 100000; ++i) {
         many += i ? ",1e400" : "1e400";
         read += i ? ",Infinity" : "Infinity";
     }
-    QTest::newRow("a hundred thousand of them") << many + "]" << true << QString::fromLatin1(read + "]");
+    QTest::newRow("a hundred thousand of them")
+        << many + "]" << true << QString::fromLatin1(read + "]");
     QTest::newRow("broken elsewhere") << QByteArray("[1e400, ]") << false << "[]";
     QTest::newRow("invalid UTF-8 elsewhere") << QByteArray("[1e400, \"\xFF\"]") << false << "[]";
 }
@@ -272,21 +298,26 @@ void TestVerseJson::overflowing_numbers()
     // From a file, small and with the literal past the reader's first window.
     QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QByteArray large = "[";
-    for (int i = 0; i < 100000; ++i) large += "[0],";
+    for (int i = 0; i < 100000; ++i)
+        large += "[0],";
     large += body + "]";
     QTemporaryDir dir;
-    for (const auto& [name, content] : {std::pair{"small.json", bytes}, std::pair{"large.json", large}}) {
+    for (const auto& [name, content] :
+         {std::pair{"small.json", bytes}, std::pair{"large.json", large}}) {
         QFile out(dir.filePath(name));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
         out.close();
     }
-    const JsonFile small = verse::load_json_file(dir.path(), "small.json", JsonFile::Default::EmptyList);
+    const JsonFile small =
+        verse::load_json_file(dir.path(), "small.json", JsonFile::Default::EmptyList);
     QCOMPARE(small.loaded(), loaded);
     QCOMPARE(dump(small.root()), json);
-    const JsonFile big = verse::load_json_file(dir.path(), "large.json", JsonFile::Default::EmptyList);
+    const JsonFile big =
+        verse::load_json_file(dir.path(), "large.json", JsonFile::Default::EmptyList);
     QCOMPARE(big.loaded(), loaded);
-    if (loaded) QVERIFY(dump(big.root()).endsWith(",[0]," + json + "]"));
+    if (loaded)
+        QVERIFY(dump(big.root()).endsWith(",[0]," + json + "]"));
 }
 
 // A translation holding such a number loads, and the conversions take the

@@ -71,17 +71,22 @@ void TestVerseLookup::entries_data()
     };
     const Case cases[] = {
         {"single verse", "John 3:16", "For God so loved.", "John 3:16", true},
-        {"range", "Psalm 23:1-3", "The Lord is my shepherd. He maketh me to lie down. He restoreth my soul.",
-         "Psalm 23:1-3", true},
-        {"comma list", "Psalm 23:1,4", "The Lord is my shepherd. Yea, though I walk.", "Psalm 23:1,4", true},
+        {"range", "Psalm 23:1-3",
+         "The Lord is my shepherd. He maketh me to lie down. He restoreth my soul.", "Psalm 23:1-3",
+         true},
+        {"comma list", "Psalm 23:1,4", "The Lord is my shepherd. Yea, though I walk.",
+         "Psalm 23:1,4", true},
         {"space after the comma moves the split", "Psalm 23:1, 4", "", "Psalm 23:1, 4", false},
-        {"chapters without space", "Romans 8:28;12:2", "And we know. Be not conformed.", "Romans 8:28;12:2", true},
+        {"chapters without space", "Romans 8:28;12:2", "And we know. Be not conformed.",
+         "Romans 8:28;12:2", true},
         {"chapters with space: second alone by the scan", "Romans 8:28; 12:2", "Be not conformed.",
          "Romans 8:28; 12:2", true},
-        {"numbered book", "1 John 4:7-8", "Beloved, let us love. He that loveth not.", "1 John 4:7-8", true},
+        {"numbered book", "1 John 4:7-8", "Beloved, let us love. He that loveth not.",
+         "1 John 4:7-8", true},
         {"ordinal prefix", "III John 1:4", "I have no greater joy.", "III John 1:4", true},
         {"ordinal spelt out", "3rd John 1:4", "I have no greater joy.", "3rd John 1:4", true},
-        {"book with spaces", "Song of Solomon 2:1", "I am the rose of Sharon.", "Song of Solomon 2:1", true},
+        {"book with spaces", "Song of Solomon 2:1", "I am the rose of Sharon.",
+         "Song of Solomon 2:1", true},
         {"scan finds the plural", "Psalm 23:1", "The Lord is my shepherd.", "Psalm 23:1", true},
         {"missing verse taken from 1 John", "John 2:29", "If ye know.", "John 2:29", true},
         {"later duplicate wins", "Genesis 1:1", "Later Genesis text.", "Genesis 1:1", true},
@@ -90,27 +95,40 @@ void TestVerseLookup::entries_data()
         {"no colon", "Psalm 23", "", "Psalm 23", false},
         {"open range", "John 3:16-", "", "John 3:16-", false},
         {"reversed range", "John 3:18-16", "", "John 3:18-16", true},
-        {"comma list", "John 3:16,18", "For God so loved. He that believeth.", "John 3:16,18", true},
+        {"comma list", "John 3:16,18", "For God so loved. He that believeth.", "John 3:16,18",
+         true},
         {"comma list with space", "John 3:16, 18", "", "John 3:16, 18", false},
         {"tab inside", "John\t3:16", "", "John\t3:16", false},
         {"book only", "Romans", "", "Romans", false},
         {"empty", "", "", "", false},
         {"surrounding white space", " \tJohn 3:16\r", "For God so loved.", "John 3:16", true},
-        {"all verses missing still valid", "Mark 1:1-2", "Passage not found Passage not found", "Mark 1:1-2", true},
+        {"all verses missing still valid", "Mark 1:1-2", "Passage not found Passage not found",
+         "Mark 1:1-2", true},
         {"unknown book", "Hezekiah 1:1", "Passage not found", "Hezekiah 1:1", true},
-        {"empty text between neighbours", "Jude 1:1-4",
-         "Passage not found   Passage not found", "Jude 1:1-4", true},
+        {"empty text between neighbours", "Jude 1:1-4", "Passage not found   Passage not found",
+         "Jude 1:1-4", true},
         {"missing text is empty in the index", "Jude 1:3", "", "Jude 1:3", true},
         {"double dash selects nothing", "John 3:1--3", "", "John 3:1--3", true},
-        {"en dash joins the digits", "John 3:16\xE2\x80\x93" "17", "Passage not found", "John 3:16\xE2\x80\x93" "17",
+        {"en dash joins the digits",
+         "John 3:16\xE2\x80\x93"
+         "17",
+         "Passage not found",
+         "John 3:16\xE2\x80\x93"
+         "17",
          true},
         {"Arabic-Indic digits", "John \xD9\xA3:\xD9\xA1\xD9\xA6", "For God so loved.",
          "John \xD9\xA3:\xD9\xA1\xD9\xA6", true},
-        {"mathematical digits", "John \xF0\x9D\x9F\x91:\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x94", "For God so loved.",
-         "John \xF0\x9D\x9F\x91:\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x94", true},
-        {"Han numeral chapter", "John \xE4\xB8\x89:16", "Passage not found", "John \xE4\xB8\x89:16", true},
-        {"Kelvin sign: kjohn contains john", "\xE2\x84\xAA" "John 3:16", "For God so loved.",
-         "\xE2\x84\xAA" "John 3:16", true},
+        {"mathematical digits", "John \xF0\x9D\x9F\x91:\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x94",
+         "For God so loved.", "John \xF0\x9D\x9F\x91:\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x94", true},
+        {"Han numeral chapter", "John \xE4\xB8\x89:16", "Passage not found", "John \xE4\xB8\x89:16",
+         true},
+        {"Kelvin sign: kjohn contains john",
+         "\xE2\x84\xAA"
+         "John 3:16",
+         "For God so loved.",
+         "\xE2\x84\xAA"
+         "John 3:16",
+         true},
     };
     for (const char* file : {"flat.json", "nested.json"})
         for (const Case& c : cases)
@@ -139,7 +157,8 @@ void TestVerseLookup::scan_tails_differ_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("passage");
-    QTest::newRow("flat") << "flat.json" << "";
+    QTest::newRow("flat") << "flat.json"
+                          << "";
     QTest::newRow("nested") << "nested.json" << MISSING;
 }
 
@@ -160,25 +179,44 @@ void TestVerseLookup::member_types_data()
     QTest::addColumn<QString>("text");
 
     // Exact names go through the index, shortened names through the scan.
-    QTest::newRow("real chapter, index") << "Alpha" << "2" << 1 << "real chapter";
-    QTest::newRow("real chapter, scan") << "Alph" << "2" << 1 << "real chapter";
-    QTest::newRow("text numbers, index") << "Beta" << "3" << 1 << "text chapter";
-    QTest::newRow("text numbers never equal, scan") << "Bet" << "3" << 1 << MISSING;
-    QTest::newRow("fractional truncates, index") << "Gamma" << "23" << 1 << "fractional chapter";
-    QTest::newRow("fractional equals nothing, scan") << "Gamm" << "23" << 1 << MISSING;
-    QTest::newRow("booleans, index") << "Delta" << "1" << 0 << "boolean numbers";
-    QTest::newRow("booleans, scan") << "Delt" << "1" << 0 << "boolean numbers";
-    QTest::newRow("null chapter, index") << "Epsilon" << "0" << 1 << MISSING;
-    QTest::newRow("Arabic digit text, index") << "Zeta" << "3" << 4 << "arabic digit chapter";
-    QTest::newRow("beyond 32 bits is skipped") << "Eta" << "0" << 1 << MISSING;
-    QTest::newRow("huge real is skipped") << "Theta" << "0" << 1 << MISSING;
-    QTest::newRow("null text is empty") << "Iota" << "1" << 1 << "";
-    QTest::newRow("numeric text is empty") << "Kappa" << "1" << 1 << "";
-    QTest::newRow("numeric book name passed over") << "" << "9" << 9 << MISSING;
-    QTest::newRow("missing book name passed over") << "" << "9" << 8 << MISSING;
-    QTest::newRow("missing chapter") << "Lambda" << "1" << 1 << MISSING;
-    QTest::newRow("negative real truncates toward zero") << "Mu" << "-2" << 1 << "negative real chapter";
-    QTest::newRow("superscript text does not convert") << "Nu" << "2" << 1 << MISSING;
+    QTest::newRow("real chapter, index") << "Alpha"
+                                         << "2" << 1 << "real chapter";
+    QTest::newRow("real chapter, scan") << "Alph"
+                                        << "2" << 1 << "real chapter";
+    QTest::newRow("text numbers, index") << "Beta"
+                                         << "3" << 1 << "text chapter";
+    QTest::newRow("text numbers never equal, scan") << "Bet"
+                                                    << "3" << 1 << MISSING;
+    QTest::newRow("fractional truncates, index") << "Gamma"
+                                                 << "23" << 1 << "fractional chapter";
+    QTest::newRow("fractional equals nothing, scan") << "Gamm"
+                                                     << "23" << 1 << MISSING;
+    QTest::newRow("booleans, index") << "Delta"
+                                     << "1" << 0 << "boolean numbers";
+    QTest::newRow("booleans, scan") << "Delt"
+                                    << "1" << 0 << "boolean numbers";
+    QTest::newRow("null chapter, index") << "Epsilon"
+                                         << "0" << 1 << MISSING;
+    QTest::newRow("Arabic digit text, index") << "Zeta"
+                                              << "3" << 4 << "arabic digit chapter";
+    QTest::newRow("beyond 32 bits is skipped") << "Eta"
+                                               << "0" << 1 << MISSING;
+    QTest::newRow("huge real is skipped") << "Theta"
+                                          << "0" << 1 << MISSING;
+    QTest::newRow("null text is empty") << "Iota"
+                                        << "1" << 1 << "";
+    QTest::newRow("numeric text is empty") << "Kappa"
+                                           << "1" << 1 << "";
+    QTest::newRow("numeric book name passed over") << ""
+                                                   << "9" << 9 << MISSING;
+    QTest::newRow("missing book name passed over") << ""
+                                                   << "9" << 8 << MISSING;
+    QTest::newRow("missing chapter") << "Lambda"
+                                     << "1" << 1 << MISSING;
+    QTest::newRow("negative real truncates toward zero") << "Mu"
+                                                         << "-2" << 1 << "negative real chapter";
+    QTest::newRow("superscript text does not convert") << "Nu"
+                                                       << "2" << 1 << MISSING;
 }
 
 void TestVerseLookup::member_types()
@@ -196,22 +234,32 @@ void TestVerseLookup::shape_choice_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty verses, books used") << QByteArray(R"({"verses": [], "books": [{"name": "John",
-        "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}]})") << "nested";
+    QTest::newRow("empty verses, books used")
+        << QByteArray(R"({"verses": [], "books": [{"name": "John",
+        "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}]})")
+        << "nested";
     QTest::newRow("verses win over books") << QByteArray(R"({"books": [{"name": "John",
         "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}],
-        "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})") << "flat";
-    QTest::newRow("verses that is not an array") << QByteArray(R"({"verses": {"a": 1}, "books": [{"name": "John",
-        "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}]})") << "nested";
+        "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})")
+                                           << "flat";
+    QTest::newRow("verses that is not an array")
+        << QByteArray(R"({"verses": {"a": 1}, "books": [{"name": "John",
+        "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}]})")
+        << "nested";
     QTest::newRow("neither") << QByteArray(R"({"verses": [], "books": []})") << MISSING;
-    QTest::newRow("top level a list") << QByteArray(R"([{"book_name": "John", "chapter": 3, "verse": 16,
-        "text": "flat"}])") << MISSING;
-    QTest::newRow("duplicate verses member") << QByteArray(R"({"verses": [], "books": [{"name": "John",
+    QTest::newRow("top level a list")
+        << QByteArray(R"([{"book_name": "John", "chapter": 3, "verse": 16,
+        "text": "flat"}])")
+        << MISSING;
+    QTest::newRow("duplicate verses member")
+        << QByteArray(R"({"verses": [], "books": [{"name": "John",
         "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]}],
-        "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})") << "flat";
+        "verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"}]})")
+        << "flat";
     QTest::newRow("chapters and verses of other types") << QByteArray(R"({"books": [{"name": "John",
         "chapters": null}, {"name": "John", "chapters": [{"chapter": 3, "verses": 5}, 7,
-        {"chapter": 3, "verses": ["x", {"verse": 16, "text": "nested"}]}]}]})") << "nested";
+        {"chapter": 3, "verses": ["x", {"verse": 16, "text": "nested"}]}]}]})")
+                                                        << "nested";
 }
 
 void TestVerseLookup::shape_choice()
@@ -231,12 +279,18 @@ void TestVerseLookup::nested_scan_data()
     QTest::addColumn<QString>("chapter");
     QTest::addColumn<int>("verse");
     QTest::addColumn<QString>("text");
-    QTest::newRow("later matching book tried") << "John" << "3" << 17 << "1 John text";
-    QTest::newRow("verse without text ends the scan") << "John" << "3" << 18 << MISSING;
-    QTest::newRow("nameless book matches all") << "Genesis" << "9" << 9 << "nameless book";
-    QTest::newRow("null text ends the scan") << "Mar" << "1" << 1 << MISSING;
-    QTest::newRow("nothing matches") << "John" << "4" << 1 << MISSING;
-    QTest::newRow("unconvertible chapter") << "John" << "x" << 16 << MISSING;
+    QTest::newRow("later matching book tried") << "John"
+                                               << "3" << 17 << "1 John text";
+    QTest::newRow("verse without text ends the scan") << "John"
+                                                      << "3" << 18 << MISSING;
+    QTest::newRow("nameless book matches all") << "Genesis"
+                                               << "9" << 9 << "nameless book";
+    QTest::newRow("null text ends the scan") << "Mar"
+                                             << "1" << 1 << MISSING;
+    QTest::newRow("nothing matches") << "John"
+                                     << "4" << 1 << MISSING;
+    QTest::newRow("unconvertible chapter") << "John"
+                                           << "x" << 16 << MISSING;
 }
 
 void TestVerseLookup::nested_scan()
@@ -274,9 +328,12 @@ void TestVerseLookup::chapter_text_conversion_data()
 {
     QTest::addColumn<QString>("chapter");
     QTest::addColumn<QString>("text");
-    QTest::newRow("digits") << "3" << "For God so loved.";
-    QTest::newRow("surrounding space and plus") << " +3 " << "For God so loved.";
-    QTest::newRow("leading zeros") << "003" << "For God so loved.";
+    QTest::newRow("digits") << "3"
+                            << "For God so loved.";
+    QTest::newRow("surrounding space and plus") << " +3 "
+                                                << "For God so loved.";
+    QTest::newRow("leading zeros") << "003"
+                                   << "For God so loved.";
     QTest::newRow("Devanagari digit") << u8("\u0969") << "For God so loved.";
     QTest::newRow("bold digit outside the BMP") << u8("\U0001D7D1") << "For God so loved.";
     QTest::newRow("Han numeral") << u8("\u4E09") << MISSING;
@@ -332,14 +389,20 @@ void TestVerseLookup::long_entries_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("book");
     QTest::addColumn<QList<int>>("verses");  // chapter, verse, chapter, verse...
-    QTest::newRow("flat, scan's first entry wins") << "flat.json" << "Gen" << QList<int>{1, 1, 1, 2};
-    QTest::newRow("flat, entries without text") << "flat.json" << "Jud" << QList<int>{1, 3, 1, 2};
-    QTest::newRow("flat, index and scan mixed") << "flat.json" << "John" << QList<int>{3, 16, 2, 29, 99, 1, 3, 0};
-    QTest::newRow("flat, stored numbers by value") << "types.json" << "!!"
-                                                    << QList<int>{2, 1, 1, 0, 23, 1, 3, 1, 9, 9, 1, 1};
-    QTest::newRow("nested, later books and ends") << "nested_scan.json" << "John"
-                                                   << QList<int>{3, 17, 3, 18, 9, 9, 3, 16, 4, 1};
-    QTest::newRow("nested, null text") << "nested_scan.json" << "Mar" << QList<int>{1, 1, 2, 2};
+    QTest::newRow("flat, scan's first entry wins") << "flat.json"
+                                                   << "Gen" << QList<int>{1, 1, 1, 2};
+    QTest::newRow("flat, entries without text") << "flat.json"
+                                                << "Jud" << QList<int>{1, 3, 1, 2};
+    QTest::newRow("flat, index and scan mixed") << "flat.json"
+                                                << "John" << QList<int>{3, 16, 2, 29, 99, 1, 3, 0};
+    QTest::newRow("flat, stored numbers by value")
+        << "types.json"
+        << "!!" << QList<int>{2, 1, 1, 0, 23, 1, 3, 1, 9, 9, 1, 1};
+    QTest::newRow("nested, later books and ends")
+        << "nested_scan.json"
+        << "John" << QList<int>{3, 17, 3, 18, 9, 9, 3, 16, 4, 1};
+    QTest::newRow("nested, null text") << "nested_scan.json"
+                                       << "Mar" << QList<int>{1, 1, 2, 2};
 }
 
 void TestVerseLookup::long_entries()
@@ -354,12 +417,14 @@ void TestVerseLookup::long_entries()
     for (qsizetype i = 0; i < verses.size(); i += 2)
         unit += QStringLiteral(",%1:%2").arg(verses[i]).arg(verses[i + 1]);
     QString entry = book + ' ' + unit.mid(1);
-    while (entry.size() < 2 * 1024 * 1024) entry += unit;
+    while (entry.size() < 2 * 1024 * 1024)
+        entry += unit;
 
     QStringList expected;
     for (int k = 0; k < verse::MAX_PASSAGE_VERSES; ++k) {
         const qsizetype i = (2 * k) % verses.size();
-        expected << verse::get_passage_text(t, book, QString::number(verses[i]), verses[i + 1]).value_or(NOT_FOUND);
+        expected << verse::get_passage_text(t, book, QString::number(verses[i]), verses[i + 1])
+                        .value_or(NOT_FOUND);
     }
     const PassageResult r = verse::lookup_entry(t, entry);
     QVERIFY(r.valid);
@@ -381,13 +446,18 @@ void TestVerseLookup::find_passage_data()
         {"verse": 16}]}]}]})";
     using verse::PassageFound;
     QTest::newRow("indexed verse") << flat << "John 3:16" << PassageFound::Found;
-    QTest::newRow("a verse whose text reads like a miss") << flat << "John 3:17" << PassageFound::Found;
+    QTest::newRow("a verse whose text reads like a miss")
+        << flat << "John 3:17" << PassageFound::Found;
     QTest::newRow("missing verse") << flat << "John 3:18" << PassageFound::NoneFound;
-    QTest::newRow("one found among missing ones") << flat << "John 3:18-19,16" << PassageFound::Found;
-    QTest::newRow("reversed range selects nothing") << flat << "John 3:18-16" << PassageFound::NoVerses;
+    QTest::newRow("one found among missing ones")
+        << flat << "John 3:18-19,16" << PassageFound::Found;
+    QTest::newRow("reversed range selects nothing")
+        << flat << "John 3:18-16" << PassageFound::NoVerses;
     QTest::newRow("flat scan hit without text") << flat << "Jud 1:2" << PassageFound::Found;
-    QTest::newRow("nested index entry without text") << nested << "John 3:16" << PassageFound::Found;
-    QTest::newRow("nested scan hit without text") << nested << "Joh 3:16" << PassageFound::NoneFound;
+    QTest::newRow("nested index entry without text")
+        << nested << "John 3:16" << PassageFound::Found;
+    QTest::newRow("nested scan hit without text")
+        << nested << "Joh 3:16" << PassageFound::NoneFound;
 }
 
 void TestVerseLookup::find_passage()
@@ -444,12 +514,14 @@ void TestVerseLookup::verse_list_entries()
     QVERIFY(list.loaded());
     QCOMPARE(list.size(), size_t(5));
     QStringList texts;
-    for (size_t i = 0; i < list.size(); ++i) texts << list.entry_text(i);
+    for (size_t i = 0; i < list.size(); ++i)
+        texts << list.entry_text(i);
     QCOMPARE(texts, QStringList({"John 3:16", "", "", "", "Romans 12:2"}));
     QCOMPARE(list.entry_text(99), QString(""));
 
     const QByteArray object = R"({"verse": "John 3:16"})";
-    const verse::VerseList not_a_list = verse::VerseList::parse(object.constData(), size_t(object.size()));
+    const verse::VerseList not_a_list =
+        verse::VerseList::parse(object.constData(), size_t(object.size()));
     QVERIFY(not_a_list.loaded());
     QCOMPARE(not_a_list.size(), size_t(0));
     QCOMPARE(not_a_list.entry_text(0), QString(""));
@@ -463,10 +535,14 @@ void TestVerseLookup::verse_box_text_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("valid") << "John 3:16" << "For God so loved.\n\n- John 3:16";
-    QTest::newRow("invalid shows the entry") << " Psalm 23 " << "Passage not found\n\n- Psalm 23";
-    QTest::newRow("empty entry") << "" << "Passage not found\n\n- Unknown reference";
-    QTest::newRow("reversed range") << "John 3:18-16" << "\n\n- John 3:18-16";
+    QTest::newRow("valid") << "John 3:16"
+                           << "For God so loved.\n\n- John 3:16";
+    QTest::newRow("invalid shows the entry") << " Psalm 23 "
+                                             << "Passage not found\n\n- Psalm 23";
+    QTest::newRow("empty entry") << ""
+                                 << "Passage not found\n\n- Unknown reference";
+    QTest::newRow("reversed range") << "John 3:18-16"
+                                    << "\n\n- John 3:18-16";
 }
 
 void TestVerseLookup::verse_box_text()
@@ -487,15 +563,17 @@ void TestVerseLookup::verse_box_text_cut_data()
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("shown_passage");
     QTest::addColumn<QString>("shown_reference");
-    QTest::newRow("both at their limits") << QString(P, 'a') << QString(R, 'b') << QString(P, 'a')
-                                          << QString(R, 'b');
+    QTest::newRow("both at their limits")
+        << QString(P, 'a') << QString(R, 'b') << QString(P, 'a') << QString(R, 'b');
     QTest::newRow("one over, no space") << QString(P + 1, 'a') << QString(R + 1, 'b')
                                         << QString(P, 'a') + u'…' << QString(R, 'b') + u'…';
     const QString words = QString("word ").repeated(P / 5 + 10);
-    QTest::newRow("cut at a space") << words << "John 3:16" << words.left(P - 1) + u'…' << "John 3:16";
+    QTest::newRow("cut at a space")
+        << words << "John 3:16" << words.left(P - 1) + u'…' << "John 3:16";
     // A surrogate pair straddling the limit is left out whole.
     const QString pairs = QString(R - 1, 'x') + QString::fromUtf8("\U0001D11E") + "yy";
-    QTest::newRow("surrogate pair kept whole") << "text" << pairs << "text" << QString(R - 1, 'x') + u'…';
+    QTest::newRow("surrogate pair kept whole")
+        << "text" << pairs << "text" << QString(R - 1, 'x') + u'…';
 }
 
 // A 2 MB entry once took seconds to lay out; the box shows a bounded text,
@@ -554,12 +632,18 @@ void TestVerseLookup::translation_installed_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");  // made in the directory; a trailing / makes a folder
     QTest::addColumn<bool>("installed");
-    QTest::newRow("catalogue entry") << "KJV_Strongs" << "kjv_strongs.json" << true;
-    QTest::newRow("file base unlike the name") << "Indonesian" << "indo_tb.json" << true;
-    QTest::newRow("not the name's own spelling") << "Indonesian" << "indonesian.json" << false;
-    QTest::newRow("name outside the catalogue") << "My Version" << "my version.json" << true;
-    QTest::newRow("another translation's file") << "WEB" << "kjv.json" << false;
-    QTest::newRow("a folder of that name") << "WEB" << "web.json/" << false;
+    QTest::newRow("catalogue entry") << "KJV_Strongs"
+                                     << "kjv_strongs.json" << true;
+    QTest::newRow("file base unlike the name") << "Indonesian"
+                                               << "indo_tb.json" << true;
+    QTest::newRow("not the name's own spelling") << "Indonesian"
+                                                 << "indonesian.json" << false;
+    QTest::newRow("name outside the catalogue") << "My Version"
+                                                << "my version.json" << true;
+    QTest::newRow("another translation's file") << "WEB"
+                                                << "kjv.json" << false;
+    QTest::newRow("a folder of that name") << "WEB"
+                                           << "web.json/" << false;
 }
 
 void TestVerseLookup::translation_installed()

@@ -2,8 +2,8 @@
 // it starts and shows a verse, Save Screenshot gives the picture area with
 // its verse box although no client may read the screen, Settings opens and
 // closes, and Toggle Transparency says it cannot show.
-#include "tests/gui/gui_test_base.h"
 #include "dialogs/settings_dialog.h"
+#include "tests/gui/gui_test_base.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 // nalemi-import: converts an installed SWORD Bible module, or an OSIS file,
 // into a translation file the program reads ({"verses": [{book_name, chapter, verse, text}]}).
 
+#include "core/save_file.h"
 #include "tools/import/osis_file.h"
 #include "tools/import/osis_text.h"
-#include "core/save_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,7 +109,8 @@ QString book_name_of(const sword::VerseKey& key)
     if (system) {
         // The number counts from 1, the book list from 0.
         const int number = system->getBookNumberByOSISName(key.getOSISBookName());
-        const sword::VersificationMgr::Book* book = number >= 1 ? system->getBook(number - 1) : nullptr;
+        const sword::VersificationMgr::Book* book =
+            number >= 1 ? system->getBook(number - 1) : nullptr;
         if (book)
             long_name = QString::fromUtf8(book->getLongName());
     }
@@ -143,13 +144,20 @@ int import_file(Options options, bool have_name)
     if (out_path.isEmpty())
         return 1;
     if (QFileInfo(out_path).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-        return fail(QStringLiteral("%1: the output would replace the file being read; choose another -o or --name.")
-                        .arg(path));
+        return fail(
+            QStringLiteral(
+                "%1: the output would replace the file being read; choose another -o or --name.")
+                .arg(path));
 
     import::FileBible bible;
-    if (const std::optional<import::FileError> error = import::read_bible_file(path, &bible, options.strongs)) {
+    if (const std::optional<import::FileError> error =
+            import::read_bible_file(path, &bible, options.strongs)) {
         if (error->line > 0)
-            return fail(QStringLiteral("%1: line %2, column %3: %4").arg(path).arg(error->line).arg(error->column).arg(error->reason));
+            return fail(QStringLiteral("%1: line %2, column %3: %4")
+                            .arg(path)
+                            .arg(error->line)
+                            .arg(error->column)
+                            .arg(error->reason));
         return fail(QStringLiteral("%1: %2").arg(path, error->reason));
     }
 
@@ -159,13 +167,15 @@ int import_file(Options options, bool have_name)
     QStringList empty_refs;
     for (const import::Verse& verse : bible.verses) {
         if (verse.text.isEmpty())
-            empty_refs << QStringLiteral("%1 %2:%3").arg(verse.book).arg(verse.chapter).arg(verse.verse);
+            empty_refs
+                << QStringLiteral("%1 %2:%3").arg(verse.book).arg(verse.chapter).arg(verse.verse);
     }
-    std::printf("%s: %zu verses written to %s (%lld empty)\n", path.toLocal8Bit().constData(), bible.verses.size(),
-                QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
+    std::printf("%s: %zu verses written to %s (%lld empty)\n", path.toLocal8Bit().constData(),
+                bible.verses.size(), QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
                 static_cast<long long>(empty_refs.size()));
     if (!empty_refs.isEmpty())
-        std::printf("Empty verses: %s\n", empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
+        std::printf("Empty verses: %s\n",
+                    empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
     if (!bible.unknown_books.isEmpty())
         std::printf("Unknown book ids, kept as written: %s\n",
                     bible.unknown_books.join(QStringLiteral(", ")).toUtf8().constData());
@@ -208,7 +218,9 @@ int main(int argc, char** argv)
         } else if (options.module.isEmpty()) {
             options.module = arg;
         } else {
-            return usage_error(QStringLiteral("only one module or file can be converted at a time ('%1').").arg(arg));
+            return usage_error(
+                QStringLiteral("only one module or file can be converted at a time ('%1').")
+                    .arg(arg));
         }
     }
     if (options.module.isEmpty())
@@ -227,9 +239,10 @@ int main(int argc, char** argv)
     sword::SWModule* module = find_module(mgr, options.module, &bibles);
     if (!module) {
         bibles.sort(Qt::CaseInsensitive);
-        return fail(QStringLiteral("no SWORD module named '%1' is installed. Installed Bible modules: %2.")
-                        .arg(options.module,
-                             bibles.isEmpty() ? QStringLiteral("none") : bibles.join(QStringLiteral(", "))));
+        return fail(
+            QStringLiteral("no SWORD module named '%1' is installed. Installed Bible modules: %2.")
+                .arg(options.module, bibles.isEmpty() ? QStringLiteral("none")
+                                                      : bibles.join(QStringLiteral(", "))));
     }
     const QString module_name = QString::fromUtf8(module->getName());
     if (!is_bible(module))
@@ -275,7 +288,8 @@ int main(int argc, char** argv)
         // A verse linked to the one before holds that verse's text again; it has none of its own.
         const bool linked = previous && module->isLinked(previous.get(), at);
         if (!book_closed && !linked) {
-            const import::VerseText converted = import::osis_to_text(module->getRawEntry(), options.strongs);
+            const import::VerseText converted =
+                import::osis_to_text(module->getRawEntry(), options.strongs);
             verse.text = converted.text;
             book_closed = converted.book_ended;
         }
@@ -300,7 +314,10 @@ int main(int argc, char** argv)
         }
         for (size_t v = begin; v < end; ++v) {
             if (verses[v].text.isEmpty())
-                empty_refs << QStringLiteral("%1 %2:%3").arg(verses[v].book).arg(verses[v].chapter).arg(verses[v].verse);
+                empty_refs << QStringLiteral("%1 %2:%3")
+                                  .arg(verses[v].book)
+                                  .arg(verses[v].chapter)
+                                  .arg(verses[v].verse);
             kept.push_back(std::move(verses[v]));
         }
     }
@@ -311,11 +328,12 @@ int main(int argc, char** argv)
     if (!save_file::save_to_file(out_path, import::translation_json(kept), &error))
         return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, error));
 
-    std::printf("%s: %zu verses written to %s (%lld empty)\n", module_name.toUtf8().constData(), kept.size(),
-                QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
+    std::printf("%s: %zu verses written to %s (%lld empty)\n", module_name.toUtf8().constData(),
+                kept.size(), QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
                 static_cast<long long>(empty_refs.size()));
     if (!empty_refs.isEmpty())
-        std::printf("Empty verses: %s\n", empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
+        std::printf("Empty verses: %s\n",
+                    empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
     if (!skipped_books.isEmpty())
         std::printf("Books without text, left out: %s\n",
                     skipped_books.join(QStringLiteral(", ")).toUtf8().constData());

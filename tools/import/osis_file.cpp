@@ -78,19 +78,22 @@ public:
         for (const QString& id : ids) {
             const std::optional<Ref> ref = parse_ref(id);
             if (!ref)
-                return QStringLiteral("verse osisID '%1' is not of the form Book.Chapter.Verse").arg(id);
+                return QStringLiteral("verse osisID '%1' is not of the form Book.Chapter.Verse")
+                    .arg(id);
             QString book = book_name_for_osis_id(ref->book_id);
             if (book.isEmpty()) {
                 book = ref->book_id;
                 if (!bible_->unknown_books.contains(book))
                     bible_->unknown_books << book;
             }
-            const QString key = QStringLiteral("%1 %2:%3").arg(book).arg(ref->chapter).arg(ref->verse);
+            const QString key =
+                QStringLiteral("%1 %2:%3").arg(book).arg(ref->chapter).arg(ref->verse);
             if (seen_.contains(key)) {
                 bible_->duplicates << key;
             } else {
                 seen_.insert(key);
-                bible_->verses.push_back(Verse{book, ref->chapter, ref->verse, first ? text : QString()});
+                bible_->verses.push_back(
+                    Verse{book, ref->chapter, ref->verse, first ? text : QString()});
             }
             first = false;
         }
@@ -182,7 +185,8 @@ std::vector<const rapidjson::Value*> items(const rapidjson::Value* value)
 QString string_of(const rapidjson::Value* value)
 {
     return value && value->IsString()
-               ? QString::fromUtf8(value->GetString(), static_cast<qsizetype>(value->GetStringLength()))
+               ? QString::fromUtf8(value->GetString(),
+                                   static_cast<qsizetype>(value->GetStringLength()))
                : QString();
 }
 
@@ -225,7 +229,7 @@ std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool
 
     bool root_seen = false;
     bool in_verse = false;
-    bool milestone = false;          // the open verse ends at its eID milestone
+    bool milestone = false;           // the open verse ends at its eID milestone
     bool verse_element_open = false;  // a milestone's own (empty) element
     QString verse_ids;
     QString verse_sid;
@@ -250,15 +254,17 @@ std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool
             // Entities are how a small file expands into gigabytes, or reads
             // other files; OSIS has no use for them.
             if (!xml.entityDeclarations().isEmpty())
-                return here(QStringLiteral("the document type declares entities, which an OSIS file does not use"));
+                return here(QStringLiteral(
+                    "the document type declares entities, which an OSIS file does not use"));
             break;
         case QXmlStreamReader::StartElement: {
             const QStringView name = xml.name();
             if (!root_seen) {
                 root_seen = true;
                 if (name != u"osis" && name != u"osisCorpus")
-                    return here(QStringLiteral("not an OSIS file: the root element is <%1>, not <osis>")
-                                    .arg(xml.qualifiedName()));
+                    return here(
+                        QStringLiteral("not an OSIS file: the root element is <%1>, not <osis>")
+                            .arg(xml.qualifiedName()));
                 break;
             }
             const QXmlStreamAttributes attributes = xml.attributes();
@@ -269,14 +275,16 @@ std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool
                 if (!eid.isEmpty()) {
                     verse_element_open = true;
                     if (!in_verse || !milestone || eid != verse_sid)
-                        return here(QStringLiteral("the verse end eID=\"%1\" has no open verse").arg(eid));
+                        return here(
+                            QStringLiteral("the verse end eID=\"%1\" has no open verse").arg(eid));
                     const QString bad = finish_verse();
                     if (!bad.isEmpty())
                         return here(bad);
                     break;
                 }
                 if (in_verse)
-                    return here(QStringLiteral("verse '%1' starts inside verse '%2'").arg(osis_id, verse_ids));
+                    return here(QStringLiteral("verse '%1' starts inside verse '%2'")
+                                    .arg(osis_id, verse_ids));
                 in_verse = true;
                 milestone = !sid.isEmpty();
                 verse_element_open = milestone;
@@ -293,7 +301,8 @@ std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool
             pending_name = name.toString();
             pending_start = u'<' + pending_name;
             for (const QXmlStreamAttribute& attribute : attributes)
-                pending_start += u' ' + attribute.name().toString() + QLatin1String("=\"") + escaped(attribute.value()) + u'"';
+                pending_start += u' ' + attribute.name().toString() + QLatin1String("=\"") +
+                                 escaped(attribute.value()) + u'"';
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -325,8 +334,7 @@ std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool
             break;
         case QXmlStreamReader::EntityReference:
             return here(QStringLiteral("the entity '&%1;' is not defined").arg(xml.name()));
-        default:
-            break;
+        default: break;
         }
     }
     if (xml.hasError())
@@ -345,10 +353,12 @@ std::optional<FileError> read_osis_json(const QByteArray& data, FileBible* bible
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
         data.constData(), static_cast<size_t>(data.size()));
     if (doc.HasParseError())
-        return position_of(data, doc.GetErrorOffset(), QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())));
+        return position_of(data, doc.GetErrorOffset(),
+                           QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())));
     const rapidjson::Value* text_root = member(doc, "osis");
     if (!text_root)
-        return FileError{0, 0, QStringLiteral("not an OSIS file: the JSON has no \"osis\" object at its root")};
+        return FileError{
+            0, 0, QStringLiteral("not an OSIS file: the JSON has no \"osis\" object at its root")};
     const rapidjson::Value* osis_text = member(*text_root, "osisText");
     if (!osis_text)
         return FileError{0, 0, QStringLiteral("the \"osis\" object has no \"osisText\"")};
@@ -363,13 +373,16 @@ std::optional<FileError> read_osis_json(const QByteArray& data, FileBible* bible
                 const QString ids = string_of(member(*verse, "-osisID"));
                 const QString bad = collector.add(ids, separate_lost_lines(collector.text_of(raw)));
                 if (!bad.isEmpty())
-                    return FileError{0, 0, bad + QStringLiteral(" (in chapter '%1')")
-                                                     .arg(string_of(member(*chapter, "-osisID")))};
+                    return FileError{0, 0,
+                                     bad + QStringLiteral(" (in chapter '%1')")
+                                               .arg(string_of(member(*chapter, "-osisID")))};
             }
         }
     }
     if (bible->verses.empty())
-        return FileError{0, 0, QStringLiteral("no verses: no osisText.div[].chapter[].verse[] with an \"-osisID\"")};
+        return FileError{
+            0, 0,
+            QStringLiteral("no verses: no osisText.div[].chapter[].verse[] with an \"-osisID\"")};
     return std::nullopt;
 }
 

@@ -42,7 +42,8 @@ std::optional<FileError> read_bible_file(const QString& path, FileBible* bible, 
 // The two forms on their own. The XML is read as it streams in, so a large
 // file needs little memory; the JSON form is read whole.
 std::optional<FileError> read_osis_xml(QIODevice* device, FileBible* bible, bool keep_strongs);
-std::optional<FileError> read_osis_json(const QByteArray& data, FileBible* bible, bool keep_strongs);
+std::optional<FileError> read_osis_json(const QByteArray& data, FileBible* bible,
+                                        bool keep_strongs);
 
 // The translation file the program reads: {"verses": [{book_name, chapter, verse, text}]}.
 QByteArray translation_json(const std::vector<Verse>& verses);

@@ -140,8 +140,8 @@ bool opens_something(QChar c)
 
 bool closes_something(QChar c)
 {
-    return c == u',' || c == u'.' || c == u';' || c == u':' || c == u'!' || c == u'?' || c == u')' ||
-           c == u']' || c == u'\u201D' || c == u'\u2019';
+    return c == u',' || c == u'.' || c == u';' || c == u':' || c == u'!' || c == u'?' ||
+           c == u')' || c == u']' || c == u'\u201D' || c == u'\u2019';
 }
 
 bool is_blank(const QString& s)
@@ -159,19 +159,16 @@ bool starts_word(QChar c)
            c == u'\u00AB' || c == u'\u00A1' || c == u'\u00BF';
 }
 
-bool is_word_element(const QString& name)
-{
-    return name == u"w" || name == u"transChange";
-}
+bool is_word_element(const QString& name) { return name == u"w" || name == u"transChange"; }
 
 // Spanish object pronouns that the modules mark as added words and attach to
 // the verb before them ("sáca" + "lo"): they belong to that word.
 bool is_enclitic(const QString& text)
 {
     static const QStringList pronouns = {
-        QStringLiteral("lo"), QStringLiteral("la"), QStringLiteral("le"), QStringLiteral("los"),
+        QStringLiteral("lo"),  QStringLiteral("la"),  QStringLiteral("le"), QStringLiteral("los"),
         QStringLiteral("las"), QStringLiteral("les"), QStringLiteral("me"), QStringLiteral("te"),
-        QStringLiteral("se"), QStringLiteral("nos"), QStringLiteral("os")};
+        QStringLiteral("se"),  QStringLiteral("nos"), QStringLiteral("os")};
     return pronouns.contains(text);
 }
 
@@ -185,7 +182,8 @@ QStringList strongs_of(const Tag& tag)
         if (part.startsWith(u"strong:") && part.size() > 7) {
             numbers << part.mid(7);
             in_strongs = true;
-        } else if (in_strongs && part.size() > 1 && (part[0] == u'H' || part[0] == u'G') && part[1].isDigit()) {
+        } else if (in_strongs && part.size() > 1 && (part[0] == u'H' || part[0] == u'G') &&
+                   part[1].isDigit()) {
             numbers << part;
         } else {
             in_strongs = false;
@@ -222,10 +220,10 @@ VerseText osis_to_text(const std::string& raw, bool keep_strongs)
     QString out;
     out.reserve(s.size() / 2);
 
-    int skip_depth = 0;     // >0 while inside an element whose content is dropped
-    int divine_depth = 0;   // >0 inside a divine name
-    bool separate = false;  // a word boundary was removed with the markup
-    bool after_removed = false;  // a note or heading was just left out
+    int skip_depth = 0;                   // >0 while inside an element whose content is dropped
+    int divine_depth = 0;                 // >0 inside a divine name
+    bool separate = false;                // a word boundary was removed with the markup
+    bool after_removed = false;           // a note or heading was just left out
     std::vector<QStringList> open_words;  // Strong's numbers of each open <w>
     std::vector<QString> open_divs;       // types of the open (non-milestone) divs
     bool word_just_closed = false;        // the last thing seen was the end of a word element
@@ -507,7 +505,8 @@ QString book_name_for_osis_id(const QString& osis_id)
                 break;
             }
         }
-        for (auto it = aliases.constBegin(); found == long_names.constEnd() && it != aliases.constEnd(); ++it) {
+        for (auto it = aliases.constBegin();
+             found == long_names.constEnd() && it != aliases.constEnd(); ++it) {
             if (it.key().compare(id, Qt::CaseInsensitive) == 0)
                 found = long_names.constFind(it.value());
         }

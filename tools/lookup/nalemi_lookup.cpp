@@ -17,17 +17,16 @@
 
 namespace {
 
-const char USAGE[] =
-    "usage: nalemi-lookup [--json] FILE [REFERENCE...]\n"
-    "\n"
-    "Looks references up in the translation file FILE as the window does and\n"
-    "prints each passage, a blank line and \"- \" with the reference. Without a\n"
-    "REFERENCE, the references are read from standard input, one a line.\n"
-    "\n"
-    "  --json      print each result as one line of JSON\n"
-    "  --          end of the options\n"
-    "  -h, --help  show this help\n"
-    "  --version   show the program's version\n";
+const char USAGE[] = "usage: nalemi-lookup [--json] FILE [REFERENCE...]\n"
+                     "\n"
+                     "Looks references up in the translation file FILE as the window does and\n"
+                     "prints each passage, a blank line and \"- \" with the reference. Without a\n"
+                     "REFERENCE, the references are read from standard input, one a line.\n"
+                     "\n"
+                     "  --json      print each result as one line of JSON\n"
+                     "  --          end of the options\n"
+                     "  -h, --help  show this help\n"
+                     "  --version   show the program's version\n";
 
 int usage_error(const std::string& message)
 {
@@ -63,7 +62,8 @@ QString unusable(const QString& path, const verse::Translation& translation)
         const qsizetype offset = static_cast<qsizetype>(doc.GetErrorOffset());
         const QByteArray before = data.left(offset);
         const qsizetype line = before.count('\n') + 1;
-        const qsizetype column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
+        const qsizetype column =
+            QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
         return QStringLiteral("not valid JSON: line %1, column %2: %3")
             .arg(line)
             .arg(column)
@@ -134,12 +134,14 @@ int main(int argc, char** argv)
     const verse::Translation t = verse::load_translation_file(file.absolutePath(), file.fileName());
     const QString reason = unusable(path, t);
     if (!reason.isEmpty()) {
-        std::fprintf(stderr, "nalemi-lookup: %s: %s\n", path.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+        std::fprintf(stderr, "nalemi-lookup: %s: %s\n", path.toLocal8Bit().constData(),
+                     reason.toLocal8Bit().constData());
         return 1;
     }
 
     if (i < argc) {
-        for (; i < argc; ++i) print(t, QString::fromLocal8Bit(argv[i]), json);
+        for (; i < argc; ++i)
+            print(t, QString::fromLocal8Bit(argv[i]), json);
     } else {
         // Only "\n" ends an entry; "\r" and tabs stay in it.
         std::ios::sync_with_stdio(false);

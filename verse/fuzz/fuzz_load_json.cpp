@@ -18,10 +18,11 @@ namespace {
 std::string dump(const rapidjson::Value& v)
 {
     rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                      rapidjson::kWriteNanAndInfFlag>
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>
         w(buf);
-    if (!v.Accept(w)) std::abort();
+    if (!v.Accept(w))
+        std::abort();
     return std::string(buf.GetString(), buf.GetSize());
 }
 
@@ -35,11 +36,13 @@ void check_unique_names(const rapidjson::Value& root)
         if (v->IsObject()) {
             for (auto a = v->MemberBegin(); a != v->MemberEnd(); ++a) {
                 for (auto b = v->MemberBegin(); b != a; ++b)
-                    if (a->name == b->name) std::abort();
+                    if (a->name == b->name)
+                        std::abort();
                 todo.push_back(&a->value);
             }
         } else if (v->IsArray()) {
-            for (const auto& e : v->GetArray()) todo.push_back(&e);
+            for (const auto& e : v->GetArray())
+                todo.push_back(&e);
         }
     }
 }
@@ -66,15 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string path = (temp_dir() + QStringLiteral("/input.json")).toStdString();
     FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) std::abort();
+    if (!fp)
+        std::abort();
     std::fwrite(data, 1, size, fp);
     std::fclose(fp);
     verse::JsonFile file = verse::load_json_file(temp_dir(), QStringLiteral("input.json"),
                                                  verse::JsonFile::Default::EmptyList);
-    if (mem.loaded() != file.loaded()) std::abort();
-    if (!mem.loaded() && !(mem.root().IsArray() && mem.root().Empty())) std::abort();
+    if (mem.loaded() != file.loaded())
+        std::abort();
+    if (!mem.loaded() && !(mem.root().IsArray() && mem.root().Empty()))
+        std::abort();
     const std::string text = dump(mem.root());
-    if (text != dump(file.root())) std::abort();
+    if (text != dump(file.root()))
+        std::abort();
     check_unique_names(mem.root());
 
     // Against RapidJSON's own encoding check: the same inputs must load,
@@ -89,21 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         nul = nul || data[i] == 0;
     }
     const size_t skip = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const bool bom_part = size > skip && (data[skip] == 0xEF || data[skip] == 0xBB || data[skip] == 0xBF);
+    const bool bom_part =
+        size > skip && (data[skip] == 0xEF || data[skip] == 0xBB || data[skip] == 0xBF);
     if (!nul && opens <= 512 && !bom_part) {
         rapidjson::Document ref;
-        ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(bytes + skip, size - skip);
+        ref.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(
+            bytes + skip, size - skip);
         // Number literals it refuses as too big are read on purpose (as infinities).
-        if (ref.HasParseError() == mem.loaded() && ref.GetParseError() != rapidjson::kParseErrorNumberTooBig)
+        if (ref.HasParseError() == mem.loaded() &&
+            ref.GetParseError() != rapidjson::kParseErrorNumberTooBig)
             std::abort();
     }
 
     // Whatever was loaded is used as a translation and as a verse list.
     const verse::Translation translation = verse::detail::Access::make(std::move(mem));
     const verse::VerseList list = verse::VerseList::parse(bytes, size);
-    if (list.loaded() != file.loaded()) std::abort();
+    if (list.loaded() != file.loaded())
+        std::abort();
     for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"})
         verse::lookup_entry(translation, QString::fromLatin1(entry));
-    for (size_t i = 0; i < list.size() && i < 8; ++i) verse::lookup_entry(translation, list.entry_text(i));
+    for (size_t i = 0; i < list.size() && i < 8; ++i)
+        verse::lookup_entry(translation, list.entry_text(i));
     return 0;
 }

@@ -38,20 +38,24 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const Fixture fx;
-    if (!fx.flat.loaded() || !fx.nested.loaded()) std::abort();
+    if (!fx.flat.loaded() || !fx.nested.loaded())
+        std::abort();
     const QString entry = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const verse::PassageResult a = verse::lookup_entry(fx.flat, entry);
     const verse::PassageResult b = verse::lookup_entry(fx.nested, entry);
-    if (a.valid != b.valid || a.passage_text != b.passage_text || a.reference_display != b.reference_display)
+    if (a.valid != b.valid || a.passage_text != b.passage_text ||
+        a.reference_display != b.reference_display)
         std::abort();
 
     // One range never expands beyond its bound; "Passage not found" is the longest text here.
     for (const verse::VerseRange& r : verse::parse_reference_segments(entry)) {
-        if (r.chapter.isEmpty()) std::abort();
+        if (r.chapter.isEmpty())
+            std::abort();
         (void)verse::get_passage_text(fx.flat, QString(), r.chapter, r.start);
     }
-    if (a.passage_text.size() > qsizetype(18) * verse::MAX_RANGE_VERSES * (entry.size() + 1)) std::abort();
+    if (a.passage_text.size() > qsizetype(18) * verse::MAX_RANGE_VERSES * (entry.size() + 1))
+        std::abort();
     verse::normalize_book_name(entry);
     verse::books_match(entry, QStringLiteral("1 John"));
     return 0;
