@@ -73,9 +73,9 @@ void VerseWindow::set_desktop_background()
     hand_over_desktop_background(BackgroundReport::Always);
 }
 
-void VerseWindow::toggle_keep_desktop_background()
+void VerseWindow::toggle_keep_desktop_background(bool on)
 {
-    keep_background_in_step = keep_background_action->isChecked();
+    keep_background_in_step = on;
     if (keep_background_in_step)
         hand_over_desktop_background(BackgroundReport::Failures);
 }

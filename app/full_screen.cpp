@@ -2,6 +2,7 @@
 // is a right-click away), the pointer hidden while it rests, the verse text
 // grown with the picture area, and the windowed geometry kept for the return.
 #include "app/main_window.h"
+#include "app/window_menu.h"
 #include "core/verse_scale.h"
 #include "core/window_fit.h"
 
@@ -22,8 +23,6 @@ constexpr int POINTER_IDLE_MS = 3000;
 
 void VerseWindow::build_full_screen()
 {
-    full_screen_action->setCheckable(true);
-    full_screen_menu->setObjectName(QStringLiteral("full_screen_menu"));
     pointer_timer = new QTimer(this);
     pointer_timer->setObjectName(QStringLiteral("pointer_timer"));
     pointer_timer->setSingleShot(true);
@@ -32,14 +31,15 @@ void VerseWindow::build_full_screen()
         if (full_screen)
             setCursor(Qt::BlankCursor);
     });
-    connect(full_screen_action, &QAction::triggered, this, &VerseWindow::toggle_full_screen);
+    connect(window_menu, &WindowMenu::full_screen_requested, this,
+            &VerseWindow::toggle_full_screen);
     leave_full_screen_shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     leave_full_screen_shortcut->setEnabled(false);
     connect(leave_full_screen_shortcut, &QShortcut::activated, this,
             &VerseWindow::leave_full_screen);
 
     rebuild_full_screen_menu();
-    connect(menu, &QMenu::aboutToShow, this, &VerseWindow::rebuild_full_screen_menu);
+    connect(window_menu->menu(), &QMenu::aboutToShow, this, &VerseWindow::rebuild_full_screen_menu);
     connect(qApp, &QGuiApplication::screenAdded, this, &VerseWindow::rebuild_full_screen_menu);
     connect(qApp, &QGuiApplication::screenRemoved, this, &VerseWindow::screen_removed);
 
@@ -49,12 +49,12 @@ void VerseWindow::build_full_screen()
 
 void VerseWindow::rebuild_full_screen_menu()
 {
-    full_screen_menu->clear();
+    window_menu->full_screen_menu()->clear();
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (int i = 0; i < screens.size(); ++i) {
         QScreen* s = screens[i];
         const QSize pixels = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
-        QAction* a = full_screen_menu->addAction(
+        QAction* a = window_menu->full_screen_menu()->addAction(
             QStringLiteral("%1 (%2 x %3)").arg(s->name()).arg(pixels.width()).arg(pixels.height()));
         // By place: two screens may carry one name.
         a->setObjectName(QStringLiteral("full_screen_on_%1").arg(i));
@@ -85,7 +85,7 @@ void VerseWindow::enter_full_screen(QScreen* target)
     }
     full_screen = true;
     full_screen_screen = target;
-    full_screen_action->setChecked(true);
+    window_menu->set_full_screen_checked(true);
     leave_full_screen_shortcut->setEnabled(true);
     button_bar_widget->hide();
     wallpaper_label->setMouseTracking(true);
@@ -110,7 +110,7 @@ void VerseWindow::leave_full_screen()
         return;
     full_screen = false;
     full_screen_screen = nullptr;
-    full_screen_action->setChecked(false);
+    window_menu->set_full_screen_checked(false);
     leave_full_screen_shortcut->setEnabled(false);
     pointer_timer->stop();
     unsetCursor();

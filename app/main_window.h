@@ -5,11 +5,12 @@
 // parts without widgets are units of their own in base/.
 //
 // Object names, stable for tests and tools that find the parts with
-// findChild, each the name of the member that holds it:
+// findChild; a widget or timer is named after the member that holds it:
 //   widgets   wallpaper_label, verse_label, button_bar_widget, save_button,
 //             generate_button, update_interval_dropdown, font_dropdown,
 //             version_dropdown, menu_button
-//   the "+" menu  menu, with settings_action, about_action, manual_action,
+//   the "+" menu (WindowMenu, window_menu.h)
+//             menu, with settings_action, about_action, manual_action,
 //             generate_action, copy_action, copy_passage_action,
 //             copy_reference_action, export_current_action, export_all_action,
 //             edit_verses_action, previous_verse_action, next_verse_action,
@@ -19,7 +20,7 @@
 //             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
 //             minimize_to_tray_action, exit_action
-//   the tray  tray_icon, its menu tray_menu with tray_show_action,
+//   the tray  (WindowMenu) tray_icon, its menu tray_menu with tray_show_action,
 //             tray_generate_action, tray_previous_action, tray_exit_action
 //   timers    update_timer; wallpaper_resize_timer, which renders the
 //             picture again once a resize has settled; pointer_timer, which
@@ -49,14 +50,13 @@
 #include <vector>
 
 class DesktopBackground;
-class QAction;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QScreen;
 class QShortcut;
 class QTimer;
+class WindowMenu;
 
 extern const QStringList FONT_OPTIONS;
 extern const char* const APP_BG_COLOR;
@@ -82,6 +82,23 @@ public:
     // The GUI tests' reading of state no widget shows (window_test_hooks.h).
     struct TestHooks;
 
+    // What the program and the tests call; everything else runs from the
+    // window's own controls, menu and timers.
+    // settings: a record to merge into the file; none: the window's snapshot.
+    void save_settings(const settings_file::Value* settings = nullptr);
+    void minimize_to_tray();
+    void show_from_tray();
+    // For a start at login: only the tray icon, without a message. False,
+    // and nothing done, when there is no tray to come back from.
+    bool start_in_tray();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
     // Display cycle
     void load_data();
     // Whether the translation named so in the lists has a file where
@@ -108,22 +125,17 @@ public:
 
     // Settings store
     settings_file::Value load_settings();
-    void save_settings(const settings_file::Value* settings = nullptr);
     settings_file::Value get_window_geometry() const;
 
     // Menu, tray and window modes
     void show_menu();
     void setup_system_tray();
     void tray_icon_activated(QSystemTrayIcon::ActivationReason reason);
-    void minimize_to_tray();
-    void show_from_tray();
-    // For a start at login: only the tray icon, without a message. False,
-    // and nothing done, when there is no tray to come back from.
-    bool start_in_tray();
     void toggle_transparency();
     void toggle_control_bar();
-    void toggle_auto_update();
-    void toggle_minimize_on_close();
+    // on: the entry's checked state after the click.
+    void toggle_auto_update(bool on);
+    void toggle_minimize_on_close(bool on);
 
     // Outputs and companions
     void save_screenshot();
@@ -144,15 +156,8 @@ public:
 
     // The shown verse as the desktop background (background_output.cpp)
     void set_desktop_background();
-    void toggle_keep_desktop_background();
+    void toggle_keep_desktop_background(bool on);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* obj, QEvent* event) override;
-
-private:
     void build_control_bar();
     void build_menu();
     void apply_stored_settings();
@@ -192,27 +197,8 @@ private:
     QComboBox* version_dropdown = nullptr;
     QPushButton* menu_button = nullptr;
 
-    QMenu* menu = nullptr;
-    QAction* settings_action = nullptr;
-    QAction* about_action = nullptr;
-    QAction* manual_action = nullptr;
-    QAction* generate_action = nullptr;
-    QAction* previous_verse_action = nullptr;
-    QAction* next_verse_action = nullptr;
-    QAction* set_background_action = nullptr;
-    QAction* keep_background_action = nullptr;
-    QAction* full_screen_action = nullptr;
-    QMenu* full_screen_menu = nullptr;
-    QAction* copy_action = nullptr;
-    QAction* copy_passage_action = nullptr;
-    QAction* copy_reference_action = nullptr;
-    QAction* export_current_action = nullptr;
-    QAction* export_all_action = nullptr;
-    QAction* edit_verses_action = nullptr;
-    QAction* transparency_action = nullptr;
-    QAction* control_bar_action = nullptr;
-    QAction* auto_update_action = nullptr;
-    QAction* minimize_on_close_action = nullptr;
+    // The "+" menu with its actions, and the tray icon with its menu.
+    WindowMenu* window_menu = nullptr;
 
     // Where the data files live (the bundle, or share/nalemi of an install).
     QString application_dir;
@@ -249,8 +235,6 @@ private:
     bool is_transparent = settings_keys::WINDOW_TRANSPARENT.flag_default();
     settings_file::Value window_geometry;
     bool control_bar_visible = settings_keys::CONTROL_BAR_VISIBLE.flag_default();
-
-    QSystemTrayIcon* tray_icon = nullptr;
 
     verse::VerseList messages;
     QString current_version;

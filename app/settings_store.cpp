@@ -1,6 +1,7 @@
 // settings.json: loading and applying it at start-up, and writing it after
 // every change, as a snapshot of the window or as a merge of a record.
 #include "app/main_window.h"
+#include "app/window_menu.h"
 
 #include "core/window_fit.h"
 
@@ -106,10 +107,9 @@ void VerseWindow::apply_stored_settings()
         setGeometry(window_fit::fit(g->x, g->y, g->width, g->height, minimumSize(),
                                     available_screen_areas()));
 
-    auto_update_action->setChecked(auto_update_enabled);
-    minimize_on_close_action->setChecked(minimize_to_tray_on_close);
-    control_bar_action->setText(control_bar_visible ? QStringLiteral("Hide Control Bar")
-                                                    : QStringLiteral("Show Control Bar"));
+    window_menu->set_auto_update_checked(auto_update_enabled);
+    window_menu->set_minimize_on_close_checked(minimize_to_tray_on_close);
+    window_menu->set_control_bar_shown(control_bar_visible);
     settings_store.pause_writes(false);
 }
 
@@ -131,8 +131,8 @@ void VerseWindow::show_settings_dialog_apply(const QVariantMap& r)
     overlay_opacity = settings_record::dialog_percent(r, OVERLAY_OPACITY);
     minimize_to_tray_on_close = settings_record::dialog_flag(r, MINIMIZE_TO_TRAY_ON_CLOSE);
 
-    auto_update_action->setChecked(auto_update_enabled);
-    minimize_on_close_action->setChecked(minimize_to_tray_on_close);
+    window_menu->set_auto_update_checked(auto_update_enabled);
+    window_menu->set_minimize_on_close_checked(minimize_to_tray_on_close);
     apply_overlay_style();
     apply_auto_update_state();
 

@@ -1,0 +1,86 @@
+// The main window's command surface: the "+" menu with its entries, and the
+// tray icon with its own menu. It keeps none of the window's state: every
+// entry is a signal, and the window tells the entries that show a mode what
+// to show.
+//
+// The actions and the tray icon are children of this object, itself a child
+// of the window, so the window's findChild reaches each by its object name
+// (listed in main_window.h). The two popups are widgets of the window, since
+// a popup takes its look from the widget it belongs to.
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QIcon;
+class QMenu;
+class QPoint;
+class QSystemTrayIcon;
+class QWidget;
+
+class WindowMenu : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the "+" menu; the entries with a shortcut are bound on `window`
+    // as well, so their keys work whichever control has the focus.
+    explicit WindowMenu(QWidget* window);
+
+    QMenu* menu() const { return menu_; }
+    // Opens the menu at a point in screen coordinates and returns once it closes.
+    void open_at(const QPoint& global);
+    // The "Full Screen On" submenu, which full screen fills with the
+    // screens each time the menu is about to show.
+    QMenu* full_screen_menu() const { return full_screen_menu_; }
+
+    // What the entries that show a mode show. No signal is emitted.
+    void set_auto_update_checked(bool on);
+    void set_minimize_on_close_checked(bool on);
+    void set_full_screen_checked(bool on);
+    // "Hide Control Bar" while the bar is shown, "Show Control Bar" otherwise.
+    void set_control_bar_shown(bool shown);
+    // Where the window cannot be made translucent, Toggle Transparency's
+    // tooltip says so.
+    void explain_no_transparency();
+
+    // The tray icon (not shown yet) with its menu. Until then tray_icon() is null.
+    void build_tray(const QIcon& icon);
+    QSystemTrayIcon* tray_icon() const { return tray_icon_; }
+
+signals:
+    // The "+" menu, top to bottom; the checkable entries pass their new state.
+    void settings_requested();
+    void about_requested();
+    void manual_requested();
+    void generate_requested();  // also the tray's "Generate New Verse"
+    void copy_text_requested();
+    void copy_passage_requested();
+    void copy_reference_requested();
+    void export_current_requested();
+    void export_all_requested();
+    void edit_verses_requested();
+    void previous_verse_requested();  // also from the tray
+    void next_verse_requested();
+    void set_background_requested();
+    void keep_background_toggled(bool on);
+    void full_screen_requested();
+    void transparency_requested();
+    void control_bar_requested();
+    void auto_update_toggled(bool on);
+    void minimize_on_close_toggled(bool on);
+    void minimize_to_tray_requested();
+    void exit_requested();  // also from the tray
+    // The tray's "Show".
+    void show_requested();
+
+private:
+    QWidget* window_;
+    QMenu* menu_ = nullptr;
+    QMenu* full_screen_menu_ = nullptr;
+    QAction* full_screen_action_ = nullptr;
+    QAction* transparency_action_ = nullptr;
+    QAction* control_bar_action_ = nullptr;
+    QAction* auto_update_action_ = nullptr;
+    QAction* minimize_on_close_action_ = nullptr;
+    QSystemTrayIcon* tray_icon_ = nullptr;
+};
