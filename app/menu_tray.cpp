@@ -199,7 +199,7 @@ void VerseWindow::show_from_tray()
 
 void VerseWindow::toggle_transparency()
 {
-    is_transparent = !is_transparent;
+    settings.is_transparent = !settings.is_transparent;
     apply_transparency();
     save_settings();
 }
@@ -208,35 +208,35 @@ void VerseWindow::apply_transparency()
 {
     // Left alone where it cannot show, so windowOpacity() stays the truth.
     if (window_opacity_supported())
-        setWindowOpacity(is_transparent ? 0.75 : 1.0);
+        setWindowOpacity(settings.is_transparent ? 0.75 : 1.0);
 }
 
 void VerseWindow::toggle_control_bar()
 {
-    control_bar_visible = !control_bar_visible;
-    button_bar_widget->setVisible(control_bar_visible);
-    control_bar_action->setText(control_bar_visible ? QStringLiteral("Hide Control Bar")
-                                                    : QStringLiteral("Show Control Bar"));
+    settings.control_bar_visible = !settings.control_bar_visible;
+    button_bar_widget->setVisible(settings.control_bar_visible);
+    control_bar_action->setText(settings.control_bar_visible ? QStringLiteral("Hide Control Bar")
+                                                             : QStringLiteral("Show Control Bar"));
     save_settings();
 }
 
 void VerseWindow::toggle_auto_update()
 {
-    auto_update_enabled = auto_update_action->isChecked();
+    settings.auto_update_enabled = auto_update_action->isChecked();
     apply_auto_update_state();
     save_settings();
 }
 
 void VerseWindow::toggle_minimize_on_close()
 {
-    minimize_to_tray_on_close = minimize_on_close_action->isChecked();
+    settings.minimize_to_tray_on_close = minimize_on_close_action->isChecked();
     save_settings();
 }
 
 void VerseWindow::closeEvent(QCloseEvent* event)
 {
     save_settings();
-    if (minimize_to_tray_on_close) {
+    if (settings.minimize_to_tray_on_close) {
         event->ignore();
         minimize_to_tray();
         return;
