@@ -47,7 +47,8 @@ struct State {
 };
 
 // How a member is read back. A stored value of another type than its kind
-// reads as the default, except where settings_record.h says otherwise.
+// does not count (settings_record.h says what takes its place), except for
+// the conversions settings_record.h gives.
 enum class Kind {
     Text,      // a text
     Flag,      // true or false
@@ -168,7 +169,7 @@ inline constexpr Key CONTROL_BAR_VISIBLE =
     flag_key("control_bar_visible", true, &State::control_bar_visible, Source::Stored);
 
 // In the order the file is written.
-inline constexpr std::array<Key, 14> SETTINGS_KEYS = {
+inline constexpr std::array SETTINGS_KEYS = {
     DEFAULT_BIBLE_VERSION,   DEFAULT_FONT,
     DEFAULT_UPDATE_INTERVAL, AUTO_UPDATE_ENABLED,
     OVERLAY_OPACITY,         MINIMIZE_TO_TRAY_ON_CLOSE,
