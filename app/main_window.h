@@ -157,7 +157,7 @@ private:
     // `next` becomes `settings`, and the control bar's dropdowns show it.
     void take_settings(settings_record::State next);
     void show_settings_dialog_apply(const settings_record::State& saved);
-    // is_transparent on screen, where the window system can show it.
+    // settings.is_transparent on screen, where the window system can show it.
     void apply_transparency();
     void show_verse_box(const verse::VerseBoxText& box);
     void build_full_screen();
