@@ -103,10 +103,10 @@ void VerseWindow::hand_over_desktop_background(BackgroundReport report)
     const QImage composed = compose_desktop_background();
     QString logo_error;
     const image_pipeline::Screenshot shot =
-        composed.isNull()
-            ? image_pipeline::Screenshot()
-            : image_pipeline::compose_screenshot(composed, composed.size(), logo_image_path,
-                                                 logo_position, &logo_error);
+        composed.isNull() ? image_pipeline::Screenshot()
+                          : image_pipeline::compose_screenshot(composed, composed.size(),
+                                                               settings.logo_image_path,
+                                                               settings.logo_position, &logo_error);
     if (!logo_error.isEmpty())
         print_error("Error applying logo: ", logo_error);
     if (shot.is_null()) {

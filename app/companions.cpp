@@ -44,18 +44,17 @@ void VerseWindow::edit_verses()
 
 void VerseWindow::show_settings_dialog()
 {
-    const QVariantMap record = settings_record::dialog_record(settings_state());
-    SettingsDialog dialog(this, verse::bible_versions_list(), FONT_OPTIONS, update_intervals,
-                          record);
+    SettingsDialog dialog(this, verse::bible_versions_list(), settings_keys::FONT_OPTIONS,
+                          update_intervals, settings_state());
     dialog.mark_translations([this](const QString& name) { return translation_installed(name); });
     const bool starts_at_login = autostart::is_enabled();
     dialog.set_start_at_login(starts_at_login);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || !dialog.saved_settings())
         return;
-    show_settings_dialog_apply(dialog.saved_settings);
+    show_settings_dialog_apply(*dialog.saved_settings());
     QString error;
-    if (dialog.saved_start_at_login != starts_at_login &&
-        !autostart::set_enabled(dialog.saved_start_at_login, &error))
+    if (dialog.saved_start_at_login() != starts_at_login &&
+        !autostart::set_enabled(dialog.saved_start_at_login(), &error))
         prompts::warning(this, QStringLiteral("Start at Login"), error);
 }
 

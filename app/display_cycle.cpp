@@ -107,7 +107,8 @@ void VerseWindow::show_history_entry(const VerseHistory::Entry* entry)
 void VerseWindow::apply_overlay_style()
 {
     // Clamped before the conversion: a stored 2000000000 is far beyond int.
-    const int alpha = static_cast<int>(std::clamp(overlay_opacity / 100.0 * 255, 0.0, 255.0));
+    const int alpha =
+        static_cast<int>(std::clamp(settings.overlay_opacity / 100.0 * 255, 0.0, 255.0));
     verse_label->setStyleSheet(
         QStringLiteral("background-color: rgba(0, 0, 0, %1); color: white; padding: 20px; "
                        "border-radius: 10px;")
@@ -116,7 +117,7 @@ void VerseWindow::apply_overlay_style()
 
 void VerseWindow::apply_auto_update_state()
 {
-    if (!auto_update_enabled) {
+    if (!settings.auto_update_enabled) {
         update_timer->stop();
         return;
     }

@@ -116,7 +116,7 @@ void VerseWindow::leave_full_screen()
     unsetCursor();
     wallpaper_label->setMouseTracking(false);
     verse_label->setMouseTracking(false);
-    button_bar_widget->setVisible(control_bar_visible);
+    button_bar_widget->setVisible(settings.control_bar_visible);
     showNormal();
     setMinimumSize(windowed_minimum);
     move_to_screen(windowed_screen);

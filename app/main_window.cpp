@@ -18,12 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-const QStringList FONT_OPTIONS = {
-    QStringLiteral("Roboto Condensed"), QStringLiteral("Trebuchet MS"),
-    QStringLiteral("Verdana"),          QStringLiteral("Times New Roman"),
-    QStringLiteral("Comic Sans MS"),    QStringLiteral("Georgia"),
-    QStringLiteral("Cambria"),          QStringLiteral("Palatino Linotype"),
-};
 const char* const APP_BG_COLOR = "#2d3640";
 const char* const BUTTON_BG_COLOR = "#1e242b";
 const char* const BUTTON_TEXT_COLOR = "white";
@@ -47,11 +41,6 @@ QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& i
     box->setAccessibleName(accessible_name);
     return box;
 }
-
-QString default_text(const settings_keys::Key& key)
-{
-    return QString::fromLatin1(key.text_default);
-}
 }  // namespace
 
 VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
@@ -74,7 +63,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     if (QFile::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
     update_intervals = settings_keys::update_intervals();
-    verse_font = QFont(default_text(settings_keys::DEFAULT_FONT), 20);
+    verse_font = QFont(settings.font, 20);
 
     // 2. Picture area, verse box and the first five controls.
     auto* central = new QWidget(this);
@@ -148,9 +137,6 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     connect(wallpaper_resize_timer, &QTimer::timeout, this, [this] { show_current_wallpaper(); });
     wallpaper_cache.clear();
     missing_messages_notified = false;
-    overlay_opacity = settings_keys::OVERLAY_OPACITY.number_default;
-    auto_update_enabled = settings_keys::AUTO_UPDATE_ENABLED.flag_default();
-    minimize_to_tray_on_close = settings_keys::MINIMIZE_TO_TRAY_ON_CLOSE.flag_default();
 
     // 6.-9.
     apply_stored_settings();
@@ -179,15 +165,14 @@ void VerseWindow::build_control_bar()
     QStringList interval_names;
     for (const auto& [name, ms] : update_intervals)
         interval_names << name;
-    update_interval_dropdown = make_dropdown(
-        button_bar_widget, "update_interval_dropdown", interval_names,
-        default_text(settings_keys::DEFAULT_UPDATE_INTERVAL), QStringLiteral("Update interval"));
-    font_dropdown =
-        make_dropdown(button_bar_widget, "font_dropdown", FONT_OPTIONS,
-                      default_text(settings_keys::DEFAULT_FONT), QStringLiteral("Font"));
-    version_dropdown = make_dropdown(
-        button_bar_widget, "version_dropdown", verse::bible_versions_list(),
-        QString::fromLatin1(settings_keys::FALLBACK_BIBLE_VERSION), QStringLiteral("Translation"));
+    update_interval_dropdown =
+        make_dropdown(button_bar_widget, "update_interval_dropdown", interval_names,
+                      settings.update_interval, QStringLiteral("Update interval"));
+    font_dropdown = make_dropdown(button_bar_widget, "font_dropdown", settings_keys::FONT_OPTIONS,
+                                  settings.font, QStringLiteral("Font"));
+    version_dropdown =
+        make_dropdown(button_bar_widget, "version_dropdown", verse::bible_versions_list(),
+                      settings.bible_version, QStringLiteral("Translation"));
     translation_entries::keep_marked(
         version_dropdown, [this](const QString& name) { return translation_installed(name); });
     save_button->setAccessibleName(save_button->text());
@@ -204,14 +189,22 @@ void VerseWindow::build_control_bar()
     }
 
     // Connected only after the initial selections, so building runs no handler.
+    // Each dropdown keeps its setting in step before its handler runs.
     connect(save_button, &QPushButton::clicked, this, &VerseWindow::save_screenshot);
     connect(generate_button, &QPushButton::clicked, this, &VerseWindow::generate_verse);
     connect(update_interval_dropdown, &QComboBox::currentTextChanged, this,
-            [this] { on_interval_changed(); });
-    connect(font_dropdown, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { update_font(text); });
-    connect(version_dropdown, &QComboBox::currentTextChanged, this,
-            [this] { change_bible_version(); });
+            [this](const QString& text) {
+                settings.update_interval = text;
+                on_interval_changed();
+            });
+    connect(font_dropdown, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        settings.font = text;
+        update_font(text);
+    });
+    connect(version_dropdown, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        settings.bible_version = text;
+        change_bible_version();
+    });
 }
 
 void VerseWindow::resizeEvent(QResizeEvent* event)

@@ -43,7 +43,6 @@
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QVariantMap>
 
 #include <optional>
 #include <utility>
@@ -58,7 +57,6 @@ class QShortcut;
 class QTimer;
 class WindowMenu;
 
-extern const QStringList FONT_OPTIONS;
 extern const char* const APP_BG_COLOR;
 extern const char* const BUTTON_BG_COLOR;
 extern const char* const BUTTON_TEXT_COLOR;
@@ -77,15 +75,13 @@ public:
     explicit VerseWindow(const QString& app_dir = QString(), QWidget* parent = nullptr);
     ~VerseWindow() override;
 
-    using IntervalTable = std::vector<std::pair<QString, int>>;
-
     // The GUI tests' reading of state no widget shows (window_test_hooks.h).
     struct TestHooks;
 
     // What the program and the tests call; everything else runs from the
     // window's own controls, menu and timers.
-    // settings: a record to merge into the file; none: the window's snapshot.
-    void save_settings(const settings_file::Value* settings = nullptr);
+    // record: a record to merge into the file; none: the window's snapshot.
+    void save_settings(const settings_file::Value* record = nullptr);
     void minimize_to_tray();
     void show_from_tray();
     // For a start at login: only the tray icon, without a message. False,
@@ -125,7 +121,6 @@ private:
 
     // Settings store
     settings_file::Value load_settings();
-    settings_file::Value get_window_geometry() const;
 
     // Menu, tray and window modes
     void show_menu();
@@ -161,10 +156,13 @@ private:
     void build_control_bar();
     void build_menu();
     void apply_stored_settings();
-    // The window's settings as a snapshot write stores them.
+    // The window's settings as a snapshot write stores them: `settings`
+    // with the window's place and the current picture.
     settings_record::State settings_state() const;
-    void show_settings_dialog_apply(const QVariantMap& record);
-    // is_transparent on screen, where the window system can show it.
+    // `next` becomes `settings`, and the control bar's dropdowns show it.
+    void take_settings(settings_record::State next);
+    void show_settings_dialog_apply(const settings_record::State& saved);
+    // settings.is_transparent on screen, where the window system can show it.
     void apply_transparency();
     void show_verse_box(const verse::VerseBoxText& box);
     void build_full_screen();
@@ -185,7 +183,7 @@ private:
     // The picture and the verse box at the size of the window's screen.
     QImage compose_desktop_background() const;
 
-    IntervalTable update_intervals;
+    settings_keys::IntervalTable update_intervals;
     QFont verse_font;
     QLabel* wallpaper_label = nullptr;
     QLabel* verse_label = nullptr;
@@ -222,19 +220,10 @@ private:
     image_pipeline::PictureKeep picture_keep;
     WallpaperRotation wallpaper_rotation;
     bool missing_messages_notified = false;
-    // Until the stored settings apply, every preference is at its default.
-    int overlay_opacity = settings_keys::OVERLAY_OPACITY.number_default;
-    bool auto_update_enabled = settings_keys::AUTO_UPDATE_ENABLED.flag_default();
-    bool minimize_to_tray_on_close = settings_keys::MINIMIZE_TO_TRAY_ON_CLOSE.flag_default();
-
-    QString image_format = QString::fromLatin1(settings_keys::DEFAULT_IMAGE_FORMAT.text_default);
-    QString screenshot_resolution =
-        QString::fromLatin1(settings_keys::DEFAULT_SCREENSHOT_RESOLUTION.text_default);
-    QString logo_image_path = QString::fromLatin1(settings_keys::LOGO_IMAGE_PATH.text_default);
-    QString logo_position = QString::fromLatin1(settings_keys::LOGO_POSITION.text_default);
-    bool is_transparent = settings_keys::WINDOW_TRANSPARENT.flag_default();
-    settings_file::Value window_geometry;
-    bool control_bar_visible = settings_keys::CONTROL_BAR_VISIBLE.flag_default();
+    // Every stored setting the window goes by. The three dropdowns keep
+    // theirs in step; the geometry and the wallpaper in it are not kept here
+    // but taken from the window and the picture for each write (settings_state).
+    settings_record::State settings = settings_keys::fallback_state();
 
     verse::VerseList messages;
     QString current_version;

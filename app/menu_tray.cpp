@@ -124,7 +124,7 @@ void VerseWindow::show_from_tray()
 
 void VerseWindow::toggle_transparency()
 {
-    is_transparent = !is_transparent;
+    settings.is_transparent = !settings.is_transparent;
     apply_transparency();
     save_settings();
 }
@@ -133,34 +133,34 @@ void VerseWindow::apply_transparency()
 {
     // Left alone where it cannot show, so windowOpacity() stays the truth.
     if (window_opacity_supported())
-        setWindowOpacity(is_transparent ? 0.75 : 1.0);
+        setWindowOpacity(settings.is_transparent ? 0.75 : 1.0);
 }
 
 void VerseWindow::toggle_control_bar()
 {
-    control_bar_visible = !control_bar_visible;
-    button_bar_widget->setVisible(control_bar_visible);
-    window_menu->set_control_bar_shown(control_bar_visible);
+    settings.control_bar_visible = !settings.control_bar_visible;
+    button_bar_widget->setVisible(settings.control_bar_visible);
+    window_menu->set_control_bar_shown(settings.control_bar_visible);
     save_settings();
 }
 
 void VerseWindow::toggle_auto_update(bool on)
 {
-    auto_update_enabled = on;
+    settings.auto_update_enabled = on;
     apply_auto_update_state();
     save_settings();
 }
 
 void VerseWindow::toggle_minimize_on_close(bool on)
 {
-    minimize_to_tray_on_close = on;
+    settings.minimize_to_tray_on_close = on;
     save_settings();
 }
 
 void VerseWindow::closeEvent(QCloseEvent* event)
 {
     save_settings();
-    if (minimize_to_tray_on_close) {
+    if (settings.minimize_to_tray_on_close) {
         event->ignore();
         minimize_to_tray();
         return;

@@ -42,8 +42,8 @@ void VerseWindow::save_screenshot()
 
     QString logo_error;
     const image_pipeline::Screenshot shot = image_pipeline::compose_screenshot(
-        capture, image_pipeline::parse_resolution(screenshot_resolution), logo_image_path,
-        logo_position, &logo_error);
+        capture, image_pipeline::parse_resolution(settings.screenshot_resolution),
+        settings.logo_image_path, settings.logo_position, &logo_error);
     if (!logo_error.isEmpty()) {
         std::printf("Error applying logo: %s\n", qPrintable(logo_error));
         std::fflush(stdout);
@@ -54,7 +54,7 @@ void VerseWindow::save_screenshot()
         return;
     }
 
-    const bool png = image_format == QLatin1String("png");
+    const bool png = settings.image_format == QLatin1String("png");
     const QString path = prompts::save_file_name(
         this, QStringLiteral("Save Screenshot"), save_folders.start(SaveFolders::Kind::Screenshot),
         png ? QStringLiteral("PNG files (*.png)") : QStringLiteral("JPEG files (*.jpg)"));

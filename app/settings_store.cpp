@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 using settings_file::Value;
@@ -34,40 +35,41 @@ std::vector<QRect> available_screen_areas()
 
 }  // namespace
 
-Value VerseWindow::get_window_geometry() const
-{
-    return settings_record::geometry_value(full_screen ? windowed_geometry : geometry());
-}
-
 settings_record::State VerseWindow::settings_state() const
 {
-    settings_record::State s;
-    s.bible_version = version_dropdown->currentText();
-    s.font = font_dropdown->currentText();
-    s.update_interval = update_interval_dropdown->currentText();
-    s.auto_update_enabled = auto_update_enabled;
-    s.overlay_opacity = overlay_opacity;
-    s.minimize_to_tray_on_close = minimize_to_tray_on_close;
-    s.image_format = image_format;
-    s.screenshot_resolution = screenshot_resolution;
-    s.logo_image_path = logo_image_path;
-    s.logo_position = logo_position;
-    s.is_transparent = is_transparent;
+    settings_record::State s = settings;
     // Always the window's own place, never the screen it fills.
     s.geometry = full_screen ? windowed_geometry : geometry();
     s.current_wallpaper = current_wallpaper;
-    s.control_bar_visible = control_bar_visible;
     return s;
 }
 
 Value VerseWindow::load_settings() { return settings_store.load(settings_state()); }
 
-void VerseWindow::save_settings(const Value* settings)
+void VerseWindow::save_settings(const Value* record)
 {
-    if (settings)
-        settings_store.save_merged(*settings, settings_state());
+    if (record)
+        settings_store.save_merged(*record, settings_state());
     else
         settings_store.save_snapshot(settings_state());
+}
+
+void VerseWindow::take_settings(settings_record::State next)
+{
+    using State = settings_record::State;
+    const std::pair<QComboBox*, QString State::*> dropdowns[] = {
+        {version_dropdown, &State::bible_version},
+        {font_dropdown, &State::font},
+        {update_interval_dropdown, &State::update_interval},
+    };
+    // A text a dropdown does not hold leaves it, and its setting, as they are.
+    for (const auto& [box, text] : dropdowns)
+        if (box->findText(next.*text) < 0)
+            next.*text = box->currentText();
+    settings = std::move(next);
+    // The dropdowns' change handlers run here, with their own snapshot writes.
+    for (const auto& [box, text] : dropdowns)
+        box->setCurrentText(settings.*text);
 }
 
 void VerseWindow::apply_stored_settings()
@@ -75,29 +77,11 @@ void VerseWindow::apply_stored_settings()
     const Value record = load_settings();
     settings_store.pause_writes(true);
 
-    // A text the dropdown does not hold leaves its selection as it is.
-    auto select = [&record](QComboBox* box, const Key& key) {
-        if (const auto text = settings_record::text(record, key))
-            box->setCurrentText(*text);
-    };
-    select(version_dropdown, DEFAULT_BIBLE_VERSION);
-    select(font_dropdown, DEFAULT_FONT);
-    select(update_interval_dropdown, DEFAULT_UPDATE_INTERVAL);
+    const settings_record::State stored = settings_record::read(record, settings);
+    take_settings(stored);
+    current_wallpaper = stored.current_wallpaper;
 
-    image_format = settings_record::text_or_default(record, DEFAULT_IMAGE_FORMAT);
-    screenshot_resolution = settings_record::text_or_default(record, DEFAULT_SCREENSHOT_RESOLUTION);
-    logo_image_path = settings_record::text_or_default(record, LOGO_IMAGE_PATH);
-    logo_position = settings_record::text_or_default(record, LOGO_POSITION);
-    is_transparent = settings_record::flag(record, WINDOW_TRANSPARENT);
-    auto_update_enabled = settings_record::flag(record, AUTO_UPDATE_ENABLED);
-    minimize_to_tray_on_close = settings_record::flag(record, MINIMIZE_TO_TRAY_ON_CLOSE);
-    current_wallpaper = settings_record::name(record, LAST_WALLPAPER);
-    const Value* geo = record.find(WINDOW_GEOMETRY.key());
-    window_geometry = geo ? *geo : Value::null();
-    control_bar_visible = settings_record::flag(record, CONTROL_BAR_VISIBLE);
-    overlay_opacity = settings_record::percent(record, OVERLAY_OPACITY);
-
-    button_bar_widget->setVisible(control_bar_visible);
+    button_bar_widget->setVisible(settings.control_bar_visible);
     apply_transparency();
     apply_overlay_style();
 
@@ -107,35 +91,24 @@ void VerseWindow::apply_stored_settings()
         setGeometry(window_fit::fit(g->x, g->y, g->width, g->height, minimumSize(),
                                     available_screen_areas()));
 
-    window_menu->set_auto_update_checked(auto_update_enabled);
-    window_menu->set_minimize_on_close_checked(minimize_to_tray_on_close);
-    window_menu->set_control_bar_shown(control_bar_visible);
+    window_menu->set_auto_update_checked(settings.auto_update_enabled);
+    window_menu->set_minimize_on_close_checked(settings.minimize_to_tray_on_close);
+    window_menu->set_control_bar_shown(settings.control_bar_visible);
     settings_store.pause_writes(false);
 }
 
-void VerseWindow::show_settings_dialog_apply(const QVariantMap& r)
+void VerseWindow::show_settings_dialog_apply(const settings_record::State& saved)
 {
-    // Dropdown handlers run (with their own snapshot writes) before the merge.
-    auto select = [&r](QComboBox* box, const Key& key) {
-        box->setCurrentText(r.value(key.key()).toString());
-    };
-    select(version_dropdown, DEFAULT_BIBLE_VERSION);
-    select(font_dropdown, DEFAULT_FONT);
-    select(update_interval_dropdown, DEFAULT_UPDATE_INTERVAL);
+    settings_record::State next = settings;
+    settings_keys::take_dialog_members(next, saved);
+    take_settings(next);
 
-    image_format = settings_record::dialog_text(r, DEFAULT_IMAGE_FORMAT);
-    screenshot_resolution = settings_record::dialog_text(r, DEFAULT_SCREENSHOT_RESOLUTION);
-    logo_image_path = settings_record::dialog_text(r, LOGO_IMAGE_PATH);
-    logo_position = settings_record::dialog_text(r, LOGO_POSITION);
-    auto_update_enabled = settings_record::dialog_flag(r, AUTO_UPDATE_ENABLED);
-    overlay_opacity = settings_record::dialog_percent(r, OVERLAY_OPACITY);
-    minimize_to_tray_on_close = settings_record::dialog_flag(r, MINIMIZE_TO_TRAY_ON_CLOSE);
-
-    window_menu->set_auto_update_checked(auto_update_enabled);
-    window_menu->set_minimize_on_close_checked(minimize_to_tray_on_close);
+    window_menu->set_auto_update_checked(settings.auto_update_enabled);
+    window_menu->set_minimize_on_close_checked(settings.minimize_to_tray_on_close);
     apply_overlay_style();
     apply_auto_update_state();
 
-    const Value record = settings_record::from_dialog(r);
+    // The dialog's values as it gave them, merged into the file.
+    const Value record = settings_record::dialog_members(saved);
     save_settings(&record);
 }

@@ -24,6 +24,6 @@ struct VerseWindow::TestHooks {
     static void set_program_dir(VerseWindow& w, const QString& dir) { w.program_dir = dir; }
     static void set_logo_image_path(VerseWindow& w, const QString& path)
     {
-        w.logo_image_path = path;
+        w.settings.logo_image_path = path;
     }
 };

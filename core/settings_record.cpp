@@ -50,51 +50,39 @@ std::optional<int> to_int(const Value& v)
     }
 }
 
-Value from_variant(const QVariant& v)
+// The member of `state` that `key` names, as the file holds it.
+Value value_of(const Key& key, const State& state)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool: return Value::boolean(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong: return Value::integer(v.toLongLong());
-    case QMetaType::Double: return Value::real(v.toDouble());
-    default: return v.isNull() ? Value::null() : Value::string(v.toString());
+    switch (key.kind) {
+    case Kind::Text: return Value::string(state.*key.text_field);
+    case Kind::Flag: return Value::boolean(state.*key.flag_field);
+    case Kind::Percent: return Value::integer(state.*key.percent_field);
+    case Kind::Geometry: return geometry_value(state.*key.geometry_field);
+    case Kind::Name: {
+        const std::optional<QString>& file = state.*key.name_field;
+        return file ? Value::string(*file) : Value::null();
     }
+    }
+    return Value::null();
 }
 
-QVariant to_variant(const Value& v)
+std::optional<int> percent_of(const Value& v)
 {
-    switch (v.type()) {
-    case Value::Type::Bool: return v.as_bool();
-    case Value::Type::Int:
-        if (v.as_int() >= std::numeric_limits<int>::min() &&
-            v.as_int() <= std::numeric_limits<int>::max())
-            return static_cast<int>(v.as_int());
-        return static_cast<qlonglong>(v.as_int());
-    case Value::Type::String: return v.as_string();
-    default: return QVariant();
+    if (v.type() == Value::Type::Int)
+        return static_cast<int>(std::clamp<int64_t>(v.as_int(), std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+    // A huge opacity stays opaque.
+    if (v.type() == Value::Type::UInt)
+        return std::numeric_limits<int>::max();
+    if (v.is_string()) {
+        QString digits = v.as_string();
+        digits.remove(QLatin1Char('%'));
+        return verse::text_to_int_saturated(digits);
     }
-}
-
-Value wallpaper_value(const State& state)
-{
-    return state.current_wallpaper ? Value::string(*state.current_wallpaper) : Value::null();
+    return std::nullopt;
 }
 
 }  // namespace
-
-State::State()
-    : bible_version(text_default(DEFAULT_BIBLE_VERSION)), font(text_default(DEFAULT_FONT)),
-      update_interval(text_default(DEFAULT_UPDATE_INTERVAL)),
-      auto_update_enabled(AUTO_UPDATE_ENABLED.flag_default()),
-      overlay_opacity(OVERLAY_OPACITY.number_default),
-      minimize_to_tray_on_close(MINIMIZE_TO_TRAY_ON_CLOSE.flag_default()),
-      image_format(text_default(DEFAULT_IMAGE_FORMAT)),
-      screenshot_resolution(text_default(DEFAULT_SCREENSHOT_RESOLUTION)),
-      logo_image_path(text_default(LOGO_IMAGE_PATH)), logo_position(text_default(LOGO_POSITION)),
-      is_transparent(WINDOW_TRANSPARENT.flag_default()),
-      control_bar_visible(CONTROL_BAR_VISIBLE.flag_default())
-{
-}
 
 Value defaults()
 {
@@ -142,20 +130,33 @@ bool flag(const Value& record, const Key& key)
 int percent(const Value& record, const Key& key)
 {
     const Value* v = record.find(key.key());
-    if (!v)
-        return key.number_default;
-    if (v->type() == Value::Type::Int)
-        return static_cast<int>(std::clamp<int64_t>(v->as_int(), std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
-    // A huge opacity stays opaque.
-    if (v->type() == Value::Type::UInt)
-        return std::numeric_limits<int>::max();
-    if (v->is_string()) {
-        QString digits = v->as_string();
-        digits.remove(QLatin1Char('%'));
-        return verse::text_to_int_saturated(digits).value_or(key.number_default);
+    return (v ? percent_of(*v) : std::nullopt).value_or(key.number_default);
+}
+
+State read(const Value& record, State base)
+{
+    for (const Key& key : SETTINGS_KEYS) {
+        const Value* v = record.find(key.key());
+        if (!v)
+            continue;
+        switch (key.kind) {
+        case Kind::Text:
+            if (v->is_string())
+                base.*key.text_field = v->as_string();
+            break;
+        case Kind::Flag:
+            if (v->is_bool())
+                base.*key.flag_field = v->as_bool();
+            break;
+        case Kind::Percent:
+            if (const std::optional<int> number = percent_of(*v))
+                base.*key.percent_field = *number;
+            break;
+        case Kind::Name: base.*key.name_field = name(record, key); break;
+        case Kind::Geometry: break;
+        }
     }
-    return key.number_default;
+    return base;
 }
 
 std::optional<QString> name(const Value& record, const Key& key) { return text(record, key); }
@@ -186,28 +187,11 @@ Value geometry_value(const QRect& rect)
     return geo;
 }
 
-Value snapshot(const State& s)
+Value snapshot(const State& state)
 {
-    Value members = Value::object();
-    members.set(DEFAULT_BIBLE_VERSION.key(), Value::string(s.bible_version));
-    members.set(DEFAULT_FONT.key(), Value::string(s.font));
-    members.set(DEFAULT_UPDATE_INTERVAL.key(), Value::string(s.update_interval));
-    members.set(AUTO_UPDATE_ENABLED.key(), Value::boolean(s.auto_update_enabled));
-    members.set(OVERLAY_OPACITY.key(), Value::integer(s.overlay_opacity));
-    members.set(MINIMIZE_TO_TRAY_ON_CLOSE.key(), Value::boolean(s.minimize_to_tray_on_close));
-    members.set(DEFAULT_IMAGE_FORMAT.key(), Value::string(s.image_format));
-    members.set(DEFAULT_SCREENSHOT_RESOLUTION.key(), Value::string(s.screenshot_resolution));
-    members.set(LOGO_IMAGE_PATH.key(), Value::string(s.logo_image_path));
-    members.set(LOGO_POSITION.key(), Value::string(s.logo_position));
-    members.set(WINDOW_TRANSPARENT.key(), Value::boolean(s.is_transparent));
-    members.set(WINDOW_GEOMETRY.key(), geometry_value(s.geometry));
-    members.set(LAST_WALLPAPER.key(), wallpaper_value(s));
-    members.set(CONTROL_BAR_VISIBLE.key(), Value::boolean(s.control_bar_visible));
-
-    // In the table's order, whatever the order above.
     Value record = Value::object();
     for (const Key& key : SETTINGS_KEYS)
-        record.set(key.key(), *members.find(key.key()));
+        record.set(key.key(), value_of(key, state));
     return record;
 }
 
@@ -216,44 +200,19 @@ Value merged(const Value& existing, const Value& record, const State& now)
     Value result = existing.is_object() ? existing : Value::object();
     for (const auto& [key, value] : record.members())
         result.set(key, value);
-    result.set(WINDOW_TRANSPARENT.key(), Value::boolean(now.is_transparent));
-    result.set(WINDOW_GEOMETRY.key(), geometry_value(now.geometry));
-    result.set(LAST_WALLPAPER.key(), wallpaper_value(now));
+    for (const Key& key : SETTINGS_KEYS)
+        if (key.source == Source::Window)
+            result.set(key.key(), value_of(key, now));
     return result;
 }
 
-QVariantMap dialog_record(const State& state)
+Value dialog_members(const State& state)
 {
-    const Value all = snapshot(state);
-    QVariantMap record;
+    Value record = Value::object();
     for (const Key& key : SETTINGS_KEYS)
-        if (key.in_dialog)
-            record.insert(key.key(), to_variant(*all.find(key.key())));
+        if (key.in_dialog())
+            record.set(key.key(), value_of(key, state));
     return record;
-}
-
-Value from_dialog(const QVariantMap& record)
-{
-    Value result = Value::object();
-    for (const Key& key : SETTINGS_KEYS)
-        if (key.in_dialog && record.contains(key.key()))
-            result.set(key.key(), from_variant(record.value(key.key())));
-    return result;
-}
-
-QString dialog_text(const QVariantMap& record, const Key& key)
-{
-    return record.value(key.key(), text_default(key)).toString();
-}
-
-bool dialog_flag(const QVariantMap& record, const Key& key)
-{
-    return record.value(key.key(), key.flag_default()).toBool();
-}
-
-int dialog_percent(const QVariantMap& record, const Key& key)
-{
-    return record.contains(key.key()) ? record.value(key.key()).toInt() : key.number_default;
 }
 
 // ---------------------------------------------------------------- Store

@@ -1,7 +1,6 @@
 // The settings record built on the settings table (settings_keys.h): the
-// default record, the conversions of stored members into what the window
-// uses, the two records the window writes, and the dialog settings record.
-// Store reads and writes settings.json. No widgets.
+// default record, the conversions of stored members into a State, and the
+// records the window writes. Store reads and writes settings.json. No widgets.
 #pragma once
 
 #include "core/settings_file.h"
@@ -9,7 +8,6 @@
 
 #include <QRect>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -18,27 +16,9 @@ namespace settings_record {
 using settings_file::Value;
 using settings_keys::Key;
 
-// What the window keeps of its settings, as a snapshot write stores it: the
-// texts selected in its three dropdowns, then its own members. A State left
-// as constructed holds the table's defaults.
-struct State {
-    State();
-
-    QString bible_version;
-    QString font;
-    QString update_interval;
-    bool auto_update_enabled;
-    int overlay_opacity;
-    bool minimize_to_tray_on_close;
-    QString image_format;
-    QString screenshot_resolution;
-    QString logo_image_path;
-    QString logo_position;
-    bool is_transparent;
-    QRect geometry;
-    std::optional<QString> current_wallpaper;
-    bool control_bar_visible;
-};
+// What the window keeps of its settings (settings_keys.h, beside the table
+// that names its members).
+using settings_keys::State;
 
 // Every member at its default; the geometry and the last wallpaper null.
 Value defaults();
@@ -62,6 +42,11 @@ bool flag(const Value& record, const Key& key);
 int percent(const Value& record, const Key& key);
 // The member when it is a text; none for null and anything else.
 std::optional<QString> name(const Value& record, const Key& key);
+// `base` with every member `record` holds in a form its kind reads: a text,
+// a boolean, a percent as percent() reads it, a text or null for a name.
+// Members it lacks or holds otherwise keep `base`'s value, and so does the
+// geometry, which the window fits to a screen first (geometry()).
+State read(const Value& record, State base);
 // A stored geometry as its four numbers, which need not make a sane
 // rectangle (a width of INT_MIN would overflow a QRect).
 struct Geometry {
@@ -83,21 +68,14 @@ Value geometry_value(const QRect& rect);
 // The table's members, in its order, each from `state`.
 Value snapshot(const State& state);
 // `existing` (an empty object unless it is one) with `record`'s members
-// overlaid, then the window's transparency, geometry and last wallpaper
-// taken from `now`. A member keeps its position; new ones
-// are appended in order.
+// overlaid, then the members whose source is the window (transparency,
+// geometry, last wallpaper) taken from `now`. A member keeps its position;
+// new ones are appended in order.
 Value merged(const Value& existing, const Value& record, const State& now);
 
-// ---- The dialog settings record
-
-// The ten dialog members of `state`, keyed as in the file.
-QVariantMap dialog_record(const State& state);
-// The dialog's members that `record` holds, in table order, as file values.
-Value from_dialog(const QVariantMap& record);
-// A member of a record the dialog handed back; the key's default when absent.
-QString dialog_text(const QVariantMap& record, const Key& key);
-bool dialog_flag(const QVariantMap& record, const Key& key);
-int dialog_percent(const QVariantMap& record, const Key& key);
+// The members the Settings dialog edits, in the table's order, from `state`:
+// the record its merge writes.
+Value dialog_members(const State& state);
 
 // settings.json at one path. Failures print one line to standard output,
 // "Error loading settings: " or "Error saving settings: " and the reason,

@@ -17,9 +17,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <algorithm>
-#include <cmath>
-
 using namespace settings_keys;
 
 namespace {
@@ -55,41 +52,6 @@ QString on_off(bool on) { return on ? QStringLiteral("On") : QStringLiteral("Off
 
 QString as_percent(qint64 number) { return QString::number(number) + "%"; }
 
-// The record may come from a hand-edited file, so any value type is accepted.
-QString text_member(const QVariantMap& record, const Key& key, const char* fallback)
-{
-    return record.contains(key.key()) ? record.value(key.key()).toString()
-                                      : QString::fromLatin1(fallback);
-}
-
-QString text_member(const QVariantMap& record, const Key& key)
-{
-    return text_member(record, key, key.text_default);
-}
-
-bool bool_member(const QVariantMap& record, const Key& key)
-{
-    return record.contains(key.key()) ? record.value(key.key()).toBool() : key.flag_default();
-}
-
-QString opacity_selection(const QVariantMap& record)
-{
-    if (!record.contains(OVERLAY_OPACITY.key()))
-        return as_percent(OVERLAY_OPACITY.number_default);
-    const QVariant value = record.value(OVERLAY_OPACITY.key());
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return QString();
-        // Saturated: converting a real beyond 64 bits is undefined.
-        const double whole = std::clamp(std::trunc(number), -9.2e18, 9.2e18);
-        return as_percent(static_cast<qint64>(whole));
-    }
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    return ok ? as_percent(number) : QString();
-}
-
 void select_text(QComboBox* dropdown, const QString& text)
 {
     const int index = dropdown->findText(text);
@@ -103,20 +65,13 @@ QFont condensed(int points, bool bold)
 }
 }  // namespace
 
-const QStringList& SettingsDialog::dialog_settings_keys()
-{
-    static const QStringList keys = dialog_keys();
-    return keys;
-}
-
 SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_versions_,
                                const QStringList& font_options_,
-                               const IntervalTable& update_intervals_,
-                               const QVariantMap& current_settings_)
+                               const settings_keys::IntervalTable& update_intervals_,
+                               const State& current_settings_)
     : QDialog(parent), parent_window(parent), bible_versions(bible_versions_),
       font_options(font_options_), update_intervals(update_intervals_),
-      current_settings(current_settings_),
-      logo_image_path(current_settings_.value(LOGO_IMAGE_PATH.key()).toString())
+      current_settings(current_settings_)
 {
     setWindowTitle("Settings | Nalemi");
     setFixedSize(DIALOG_WIDTH, DIALOG_HEIGHT);
@@ -130,6 +85,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
     }
 
     build_interface();
+    show_state(current_settings);
 }
 
 void SettingsDialog::mark_translations(const std::function<bool(const QString& name)>& installed)
@@ -138,7 +94,7 @@ void SettingsDialog::mark_translations(const std::function<bool(const QString& n
 }
 
 QComboBox* SettingsDialog::add_field(QVBoxLayout* layout, const QString& caption,
-                                     const QStringList& items, const QString& selection)
+                                     const QStringList& items)
 {
     auto* label = new QLabel(caption);
     label->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
@@ -149,7 +105,6 @@ QComboBox* SettingsDialog::add_field(QVBoxLayout* layout, const QString& caption
     dropdown->setFont(condensed(11, false));
     dropdown->setStyleSheet(DROPDOWN_STYLE);
     dropdown->addItems(items);
-    select_text(dropdown, selection);
     QString name = caption;
     name.chop(1);  // the caption's trailing colon
     dropdown->setAccessibleName(name);
@@ -202,18 +157,12 @@ void SettingsDialog::build_interface()
     for (const auto& interval : update_intervals)
         interval_names << interval.first;
 
-    const QVariantMap& in = current_settings;
-    version_dropdown = add_field(fields, "Default Bible Version:", bible_versions,
-                                 text_member(in, DEFAULT_BIBLE_VERSION, FALLBACK_BIBLE_VERSION));
-    font_dropdown = add_field(fields, "Default Font:", font_options, text_member(in, DEFAULT_FONT));
-    interval_dropdown = add_field(fields, "Default Update Interval:", interval_names,
-                                  text_member(in, DEFAULT_UPDATE_INTERVAL));
-    auto_update_dropdown = add_field(fields, "Auto-Update Enabled:", ON_OFF,
-                                     on_off(bool_member(in, AUTO_UPDATE_ENABLED)));
-    overlay_opacity_dropdown =
-        add_field(fields, "Overlay Opacity:", OPACITY_ITEMS, opacity_selection(in));
-    minimize_to_tray_dropdown = add_field(fields, "Minimize to Tray on Close:", ON_OFF,
-                                          on_off(bool_member(in, MINIMIZE_TO_TRAY_ON_CLOSE)));
+    version_dropdown = add_field(fields, "Default Bible Version:", bible_versions);
+    font_dropdown = add_field(fields, "Default Font:", font_options);
+    interval_dropdown = add_field(fields, "Default Update Interval:", interval_names);
+    auto_update_dropdown = add_field(fields, "Auto-Update Enabled:", ON_OFF);
+    overlay_opacity_dropdown = add_field(fields, "Overlay Opacity:", OPACITY_ITEMS);
+    minimize_to_tray_dropdown = add_field(fields, "Minimize to Tray on Close:", ON_OFF);
     start_at_login_checkbox = new QCheckBox("Start at Login");
     start_at_login_checkbox->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
     start_at_login_checkbox->setStyleSheet(CAPTION_STYLE);
@@ -222,10 +171,8 @@ void SettingsDialog::build_interface()
     start_at_login_checkbox->setToolTip(
         "Start Nalemi when you log in, hidden in the system tray when there is one.");
     fields->addWidget(start_at_login_checkbox);
-    format_dropdown = add_field(fields, "Default Image Format:", FORMAT_ITEMS,
-                                text_member(in, DEFAULT_IMAGE_FORMAT));
-    resolution_dropdown = add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS,
-                                    text_member(in, DEFAULT_SCREENSHOT_RESOLUTION));
+    format_dropdown = add_field(fields, "Default Image Format:", FORMAT_ITEMS);
+    resolution_dropdown = add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS);
 
     auto* logo_caption = new QLabel("Logo/Watermark Image:");
     logo_caption->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
@@ -233,9 +180,7 @@ void SettingsDialog::build_interface()
     fields->addWidget(logo_caption);
     auto* logo_row = new QHBoxLayout;
     logo_row->setSpacing(10);
-    // A stored path is shown whole; only a freshly browsed one is shortened.
-    logo_path_label =
-        new QLabel(logo_image_path.isEmpty() ? QString(NO_LOGO_TEXT) : logo_image_path);
+    logo_path_label = new QLabel;
     logo_path_label->setFont(condensed(9, false));
     logo_path_label->setStyleSheet(
         "color: #aaa; background-color: #1e242b; padding: 5px; border-radius: 3px;");
@@ -258,8 +203,7 @@ void SettingsDialog::build_interface()
     logo_row->addWidget(clear_button);
     fields->addLayout(logo_row);
 
-    logo_position_dropdown =
-        add_field(fields, "Logo Position:", POSITION_ITEMS, text_member(in, LOGO_POSITION));
+    logo_position_dropdown = add_field(fields, "Logo Position:", POSITION_ITEMS);
 
     scroll->setWidget(content);
     main_layout->addWidget(scroll);
@@ -311,6 +255,7 @@ void SettingsDialog::build_interface()
         {reset_button, "reset_button"},
         {cancel_button, "cancel_button"},
         {save_button, "save_button"},
+        {scroll_area, "scroll_area"},
     };
     for (const auto& [widget, name] : named)
         widget->setObjectName(QLatin1String(name));
@@ -358,50 +303,55 @@ void SettingsDialog::clear_logo()
     logo_image_path.clear();
 }
 
+void SettingsDialog::show_state(const State& state)
+{
+    // A selection a dropdown does not hold leaves it as it is.
+    select_text(version_dropdown, state.bible_version);
+    select_text(font_dropdown, state.font);
+    select_text(interval_dropdown, state.update_interval);
+    select_text(auto_update_dropdown, on_off(state.auto_update_enabled));
+    select_text(overlay_opacity_dropdown, as_percent(state.overlay_opacity));
+    select_text(minimize_to_tray_dropdown, on_off(state.minimize_to_tray_on_close));
+    select_text(format_dropdown, state.image_format);
+    select_text(resolution_dropdown, state.screenshot_resolution);
+    select_text(logo_position_dropdown, state.logo_position);
+    // A stored path is shown whole; only a freshly browsed one is shortened.
+    logo_image_path = state.logo_image_path;
+    logo_path_label->setText(logo_image_path.isEmpty() ? QString(NO_LOGO_TEXT) : logo_image_path);
+    logo_path_label->setToolTip(QString());
+}
+
 void SettingsDialog::save_settings()
 {
     QString opacity = overlay_opacity_dropdown->currentText();
     opacity.remove('%');
 
-    QVariantMap record;
-    record.insert(DEFAULT_BIBLE_VERSION.key(), version_dropdown->currentText());
-    record.insert(DEFAULT_FONT.key(), font_dropdown->currentText());
-    record.insert(DEFAULT_UPDATE_INTERVAL.key(), interval_dropdown->currentText());
-    record.insert(AUTO_UPDATE_ENABLED.key(), auto_update_dropdown->currentText() == "On");
-    record.insert(OVERLAY_OPACITY.key(), opacity.toInt());
-    record.insert(MINIMIZE_TO_TRAY_ON_CLOSE.key(),
-                  minimize_to_tray_dropdown->currentText() == "On");
-    record.insert(DEFAULT_IMAGE_FORMAT.key(), format_dropdown->currentText());
-    record.insert(DEFAULT_SCREENSHOT_RESOLUTION.key(), resolution_dropdown->currentText());
-    record.insert(LOGO_IMAGE_PATH.key(), logo_image_path);
-    record.insert(LOGO_POSITION.key(), logo_position_dropdown->currentText());
-    saved_settings = record;
-    saved_start_at_login = start_at_login_checkbox->isChecked();
+    State state = current_settings;
+    state.bible_version = version_dropdown->currentText();
+    state.font = font_dropdown->currentText();
+    state.update_interval = interval_dropdown->currentText();
+    state.auto_update_enabled = auto_update_dropdown->currentText() == "On";
+    state.overlay_opacity = opacity.toInt();
+    state.minimize_to_tray_on_close = minimize_to_tray_dropdown->currentText() == "On";
+    state.image_format = format_dropdown->currentText();
+    state.screenshot_resolution = resolution_dropdown->currentText();
+    state.logo_image_path = logo_image_path;
+    state.logo_position = logo_position_dropdown->currentText();
+    saved = state;
+    saved_login = start_at_login_checkbox->isChecked();
     accept();
 }
 
 void SettingsDialog::reset_to_defaults()
 {
-    auto select_default = [](QComboBox* dropdown, const Key& key) {
-        select_text(dropdown, QString::fromLatin1(key.text_default));
-    };
-    select_default(version_dropdown, DEFAULT_BIBLE_VERSION);
-    select_default(font_dropdown, DEFAULT_FONT);
-    select_default(interval_dropdown, DEFAULT_UPDATE_INTERVAL);
-    select_text(auto_update_dropdown, on_off(AUTO_UPDATE_ENABLED.flag_default()));
-    select_text(overlay_opacity_dropdown, as_percent(OVERLAY_OPACITY.number_default));
-    select_text(minimize_to_tray_dropdown, on_off(MINIMIZE_TO_TRAY_ON_CLOSE.flag_default()));
-    select_default(format_dropdown, DEFAULT_IMAGE_FORMAT);
-    select_default(resolution_dropdown, DEFAULT_SCREENSHOT_RESOLUTION);
-    select_default(logo_position_dropdown, LOGO_POSITION);
+    show_state(State());
     start_at_login_checkbox->setChecked(false);
-    clear_logo();
 }
 
 void SettingsDialog::set_start_at_login(bool enabled)
 {
     start_at_login_checkbox->setChecked(enabled);
-    saved_start_at_login = enabled;
+    saved_login = enabled;
 }
 
 void SettingsDialog::mousePressEvent(QMouseEvent* event)

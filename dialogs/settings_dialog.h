@@ -1,6 +1,6 @@
-// The frameless Settings dialog: ten preferences edited together and handed
-// back to the main window as one record, and "Start at Login", which is no
-// member of that record: the window reads and writes it elsewhere.
+// The frameless Settings dialog: ten preferences edited together, handed in
+// and back as one settings State, and "Start at Login", which is no member of
+// that State: the window reads and writes it elsewhere.
 //
 // Object names of its controls, for tests and tools that find them, each the
 // name of the member that holds it: version_dropdown, font_dropdown,
@@ -8,18 +8,18 @@
 // minimize_to_tray_dropdown, format_dropdown, resolution_dropdown,
 // logo_position_dropdown, start_at_login_checkbox, logo_path_label,
 // close_button, browse_button, clear_button, reset_button, cancel_button,
-// save_button.
+// save_button, and the scroll_area that holds the fields.
 #pragma once
+
+#include "core/settings_keys.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
-#include <utility>
-#include <vector>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -30,29 +30,54 @@ class QScrollArea;
 class QVBoxLayout;
 class WheelGuard;
 
-// Interval names shown to the user, in order, with their milliseconds.
-using IntervalTable = std::vector<std::pair<QString, int>>;
-
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
+    using State = settings_keys::State;
+
+    // Without settings it shows settings_keys::fallback_state().
     explicit SettingsDialog(QWidget* parent = nullptr, const QStringList& bible_versions = {},
                             const QStringList& font_options = {},
-                            const IntervalTable& update_intervals = {},
-                            const QVariantMap& current_settings = {});
+                            const settings_keys::IntervalTable& update_intervals = {},
+                            const State& current_settings = settings_keys::fallback_state());
 
-    // The keys of the record exchanged with the main window, in record order.
-    static const QStringList& dialog_settings_keys();
+    // The tests' reading of state no widget shows (settings_dialog_test_hooks.h).
+    struct TestHooks;
 
     // Greys the translations that have no file (dialogs/translation_entries.h).
     void mark_translations(const std::function<bool(const QString& name)>& installed);
 
+    // Like the other controls, the checkbox acts only through Save.
+    void set_start_at_login(bool enabled);
+
+    // Set by Save: the incoming State with the ten members the dialog edits
+    // taken from its controls. None until the user saves.
+    const std::optional<State>& saved_settings() const { return saved; }
+    bool saved_start_at_login() const { return saved_login; }
+
+public slots:
+    void browse_logo();
+    void clear_logo();
+    void save_settings();
+    void reset_to_defaults();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void build_interface();
+    QComboBox* add_field(QVBoxLayout* layout, const QString& caption, const QStringList& items);
+    // The ten members' controls showing `state`, as Reset and construction set them.
+    void show_state(const State& state);
+
     QWidget* parent_window = nullptr;
     QStringList bible_versions;
     QStringList font_options;
-    IntervalTable update_intervals;
-    QVariantMap current_settings;
+    settings_keys::IntervalTable update_intervals;
+    State current_settings;
     QString logo_image_path;
     bool dragging = false;
     QPoint offset;
@@ -78,30 +103,10 @@ public:
     QPushButton* reset_button = nullptr;
     QPushButton* cancel_button = nullptr;
     QPushButton* save_button = nullptr;
-
-    // Set by save_settings; empty until the user saves.
-    QVariantMap saved_settings;
-    // Like the other controls, the checkbox acts only through Save.
-    void set_start_at_login(bool enabled);
-    bool saved_start_at_login = false;
-
     QScrollArea* scroll_area = nullptr;
 
-public slots:
-    void browse_logo();
-    void clear_logo();
-    void save_settings();
-    void reset_to_defaults();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void build_interface();
-    QComboBox* add_field(QVBoxLayout* layout, const QString& caption, const QStringList& items,
-                         const QString& selection);
+    std::optional<State> saved;
+    bool saved_login = false;
 
     WheelGuard* wheel_guard = nullptr;
 };

@@ -1,5 +1,6 @@
 // The settings table and the record built on it: defaults, conversions, the
-// records the window writes, the dialog record, and the store on disk.
+// State each member has its place in, the records the window writes, and the
+// store on disk.
 #include "core/settings_keys.h"
 #include "core/settings_record.h"
 
@@ -330,40 +331,84 @@ private slots:
         QCOMPARE(settings_file::serialize(r), settings_file::serialize(parsed(expected)));
     }
 
-    void dialog_record_round_trip()
+    void every_member_has_its_place_in_the_state()
     {
-        const QVariantMap r = record::dialog_record(sample_state());
-        QCOMPARE(r.size(), 10);
-        QCOMPARE(r.value("default_bible_version"), QVariant(QString("KJV")));
-        QCOMPARE(r.value("overlay_opacity"), QVariant(150));
-        QCOMPARE(r.value("overlay_opacity").typeId(), int(QMetaType::Int));
-        QCOMPARE(r.value("minimize_to_tray_on_close"), QVariant(true));
-        QCOMPARE(r.value("logo_image_path").toString(), QString::fromUtf8("/tmp/lögö.png"));
-        QVERIFY(!r.contains("window_transparent"));
-
-        // Back as file values, in the table's order, with their types.
-        QVariantMap shuffled = r;
-        shuffled.remove("logo_position");
-        const Value back = record::from_dialog(shuffled);
-        QCOMPARE(names_of(back), dialog_keys().mid(0, 9));
-        QCOMPARE(back.find("overlay_opacity")->type(), Value::Type::Int);
-        QCOMPARE(back.find("auto_update_enabled")->type(), Value::Type::Bool);
-        QCOMPARE(back.find("default_font")->as_string(), QString("Georgia"));
+        // Changing one member is seen by the comparison, and copying that
+        // member alone makes the two equal again.
+        for (const Key& key : SETTINGS_KEYS) {
+            record::State a;
+            record::State b;
+            switch (key.kind) {
+            case Kind::Text: b.*key.text_field += "x"; break;
+            case Kind::Flag: b.*key.flag_field = !(b.*key.flag_field); break;
+            case Kind::Percent: b.*key.percent_field += 1; break;
+            case Kind::Geometry: b.*key.geometry_field = QRect(1, 2, 3, 4); break;
+            case Kind::Name: b.*key.name_field = "bg_x.jpeg"; break;
+            }
+            QVERIFY2(a != b, key.name);
+            QVERIFY2(!same_member(key, a, b), key.name);
+            copy_member(key, a, b);
+            QVERIFY2(a == b, key.name);
+        }
     }
 
-    void dialog_members_fall_back_to_defaults()
+    void dialog_members_in_table_order()
     {
-        const QVariantMap none;
-        QCOMPARE(record::dialog_text(none, DEFAULT_IMAGE_FORMAT), QString("png"));
-        QCOMPARE(record::dialog_text(none, DEFAULT_SCREENSHOT_RESOLUTION),
-                 QString("1024x768 (XGA)"));
-        QCOMPARE(record::dialog_text(none, LOGO_POSITION), QString("Bottom Right"));
-        QCOMPARE(record::dialog_flag(none, AUTO_UPDATE_ENABLED), true);
-        QCOMPARE(record::dialog_flag(none, MINIMIZE_TO_TRAY_ON_CLOSE), false);
-        QCOMPARE(record::dialog_percent(none, OVERLAY_OPACITY), 70);
-        const QVariantMap given = {{"overlay_opacity", 60}, {"default_image_format", "jpg"}};
-        QCOMPARE(record::dialog_percent(given, OVERLAY_OPACITY), 60);
-        QCOMPARE(record::dialog_text(given, DEFAULT_IMAGE_FORMAT), QString("jpg"));
+        const Value r = record::dialog_members(sample_state());
+        QCOMPARE(names_of(r), dialog_keys());
+        QCOMPARE(r.find("default_bible_version")->as_string(), QString("KJV"));
+        QCOMPARE(r.find("overlay_opacity")->type(), Value::Type::Int);
+        QCOMPARE(r.find("overlay_opacity")->as_int(), int64_t(150));
+        QCOMPARE(r.find("auto_update_enabled")->type(), Value::Type::Bool);
+        QCOMPARE(r.find("minimize_to_tray_on_close")->as_bool(), true);
+        QCOMPARE(r.find("logo_image_path")->as_string(), QString::fromUtf8("/tmp/lögö.png"));
+        QVERIFY(!r.find("window_transparent"));
+    }
+
+    void take_dialog_members_leaves_the_rest()
+    {
+        record::State to;
+        to.geometry = QRect(5, 6, 7, 8);
+        take_dialog_members(to, sample_state());
+        for (const Key& key : SETTINGS_KEYS) {
+            const bool taken = same_member(key, to, sample_state());
+            QVERIFY2(taken == key.in_dialog(), key.name);
+        }
+        QCOMPARE(to.geometry, QRect(5, 6, 7, 8));
+        QCOMPARE(to.control_bar_visible, true);
+    }
+
+    void read_takes_what_each_kind_reads()
+    {
+        // Everything a snapshot holds but the geometry, which the window fits first.
+        record::State back = record::read(record::snapshot(sample_state()), record::State());
+        QCOMPARE(back.geometry, QRect());
+        back.geometry = sample_state().geometry;
+        QVERIFY(back == sample_state());
+
+        // Members of another type keep the base's value; a name that is no
+        // text is none.
+        const record::State kept = record::read(
+            parsed(R"({"default_font": 5, "auto_update_enabled": "no", "overlay_opacity": "lots",
+                "logo_position": null, "last_wallpaper": 3, "extra": true})"),
+            sample_state());
+        QCOMPARE(kept.font, QString("Georgia"));
+        QCOMPARE(kept.auto_update_enabled, false);
+        QCOMPARE(kept.overlay_opacity, 150);
+        QCOMPARE(kept.logo_position, QString("Center"));
+        QVERIFY(!kept.current_wallpaper);
+
+        const record::State percent =
+            record::read(parsed(R"({"overlay_opacity": " 80% "})"), record::State());
+        QCOMPARE(percent.overlay_opacity, 80);
+        QVERIFY(record::read(parsed("{}"), sample_state()) == sample_state());
+    }
+
+    void fallback_state_shows_the_fallback_translation()
+    {
+        record::State expected;
+        expected.bible_version = "WEB";
+        QVERIFY(fallback_state() == expected);
     }
 
     // ---- The store on disk

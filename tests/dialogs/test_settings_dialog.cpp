@@ -1,6 +1,7 @@
 #include "core/settings_keys.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
+#include "dialogs/settings_dialog_test_hooks.h"
 #include "tests/common/find_part.h"
 
 #include <QCheckBox>
@@ -9,24 +10,46 @@
 #include <QPushButton>
 #include <QtTest>
 
+using State = settings_keys::State;
+using Hooks = SettingsDialog::TestHooks;
+Q_DECLARE_METATYPE(State)
+
 namespace {
 const QStringList VERSIONS = {"KJV", "UKJV", "WEB", "YLT"};
-const QStringList FONTS = {"Roboto Condensed", "Trebuchet MS", "Verdana", "Times New Roman",
-                           "Comic Sans MS",    "Georgia",      "Cambria", "Palatino Linotype"};
-const IntervalTable INTERVALS = settings_keys::update_intervals();
+const QStringList& FONTS = settings_keys::FONT_OPTIONS;
+const settings_keys::IntervalTable INTERVALS = settings_keys::update_intervals();
 
-QVariantMap full_record()
+// What the dialog shows when it is given no settings.
+State none() { return settings_keys::fallback_state(); }
+
+// The settings as the dialog is given none, with one member set.
+template <typename T, typename V>
+State with(T State::*member, const V& value)
 {
-    return {{"default_bible_version", "YLT"},
-            {"default_font", "Georgia"},
-            {"default_update_interval", "6 hours"},
-            {"auto_update_enabled", false},
-            {"overlay_opacity", 90},
-            {"minimize_to_tray_on_close", true},
-            {"default_image_format", "jpg"},
-            {"default_screenshot_resolution", "2560x1440 (2K)"},
-            {"logo_image_path", "/home/user/logo.png"},
-            {"logo_position", "Top Left"}};
+    State state = none();
+    state.*member = value;
+    return state;
+}
+
+State full_record()
+{
+    State s;
+    s.bible_version = "YLT";
+    s.font = "Georgia";
+    s.update_interval = "6 hours";
+    s.auto_update_enabled = false;
+    s.overlay_opacity = 90;
+    s.minimize_to_tray_on_close = true;
+    s.image_format = "jpg";
+    s.screenshot_resolution = "2560x1440 (2K)";
+    s.logo_image_path = "/home/user/logo.png";
+    s.logo_position = "Top Left";
+    // The members the dialog does not edit come back as they went in.
+    s.is_transparent = true;
+    s.geometry = QRect(10, 20, 800, 650);
+    s.current_wallpaper = "bg_a.jpeg";
+    s.control_bar_visible = false;
+    return s;
 }
 
 QComboBox* dropdown_for(SettingsDialog& dialog, const QString& key)
@@ -117,7 +140,7 @@ void TestSettingsDialog::position_centres_on_parent()
     parent.setGeometry(parent_geometry);
     SettingsDialog dialog(&parent, VERSIONS, FONTS, INTERVALS, {});
     QCOMPARE(dialog.pos(), expected);
-    QCOMPARE(dialog.parent_window, &parent);
+    QCOMPARE(Hooks::parent_window(dialog), static_cast<QWidget*>(&parent));
 }
 
 void TestSettingsDialog::frameless_fixed_size()
@@ -131,73 +154,59 @@ void TestSettingsDialog::frameless_fixed_size()
 
 void TestSettingsDialog::initial_selection_data()
 {
-    QTest::addColumn<QVariantMap>("record");
+    QTest::addColumn<State>("record");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    const QVariantMap none;
-    QTest::newRow("absent version falls back to WEB") << none << "default_bible_version"
+    QTest::newRow("absent version falls back to WEB") << none() << "default_bible_version"
                                                       << "WEB";
-    QTest::newRow("absent font") << none << "default_font"
+    QTest::newRow("absent font") << none() << "default_font"
                                  << "Trebuchet MS";
-    QTest::newRow("absent interval") << none << "default_update_interval"
+    QTest::newRow("absent interval") << none() << "default_update_interval"
                                      << "1 minute";
-    QTest::newRow("absent auto update") << none << "auto_update_enabled"
+    QTest::newRow("absent auto update") << none() << "auto_update_enabled"
                                         << "On";
-    QTest::newRow("absent opacity") << none << "overlay_opacity"
+    QTest::newRow("absent opacity") << none() << "overlay_opacity"
                                     << "70%";
-    QTest::newRow("absent tray") << none << "minimize_to_tray_on_close"
+    QTest::newRow("absent tray") << none() << "minimize_to_tray_on_close"
                                  << "Off";
-    QTest::newRow("absent format") << none << "default_image_format"
+    QTest::newRow("absent format") << none() << "default_image_format"
                                    << "png";
-    QTest::newRow("absent resolution") << none << "default_screenshot_resolution"
+    QTest::newRow("absent resolution") << none() << "default_screenshot_resolution"
                                        << "1024x768 (XGA)";
-    QTest::newRow("absent position") << none << "logo_position"
+    QTest::newRow("absent position") << none() << "logo_position"
                                      << "Bottom Right";
 
     QTest::newRow("opacity 75 is not an item")
-        << QVariantMap{{"overlay_opacity", 75}} << "overlay_opacity"
-        << "60%";
-    QTest::newRow("opacity as text") << QVariantMap{{"overlay_opacity", "80"}} << "overlay_opacity"
-                                     << "80%";
-    QTest::newRow("opacity as real") << QVariantMap{{"overlay_opacity", 90.0}} << "overlay_opacity"
-                                     << "90%";
-    QTest::newRow("opacity not a number")
-        << QVariantMap{{"overlay_opacity", "dim"}} << "overlay_opacity"
+        << with(&State::overlay_opacity, 75) << "overlay_opacity"
         << "60%";
     QTest::newRow("unknown version")
-        << QVariantMap{{"default_bible_version", "NOPE"}} << "default_bible_version"
+        << with(&State::bible_version, "NOPE") << "default_bible_version"
         << "KJV";
     QTest::newRow("version is case sensitive")
-        << QVariantMap{{"default_bible_version", "web"}} << "default_bible_version"
+        << with(&State::bible_version, "web") << "default_bible_version"
         << "KJV";
-    QTest::newRow("unknown font") << QVariantMap{{"default_font", "Wingdings"}} << "default_font"
+    QTest::newRow("unknown font") << with(&State::font, "Wingdings") << "default_font"
                                   << "Roboto Condensed";
     QTest::newRow("unknown interval")
-        << QVariantMap{{"default_update_interval", "2 weeks"}} << "default_update_interval"
+        << with(&State::update_interval, "2 weeks") << "default_update_interval"
         << "30 Seconds";
-    QTest::newRow("unknown position") << QVariantMap{{"logo_position", "Middle"}} << "logo_position"
+    QTest::newRow("unknown position") << with(&State::logo_position, "Middle") << "logo_position"
                                       << "Top Left";
     QTest::newRow("unknown resolution")
-        << QVariantMap{{"default_screenshot_resolution", "1x1"}} << "default_screenshot_resolution"
+        << with(&State::screenshot_resolution, "1x1") << "default_screenshot_resolution"
         << "800x600 (SVGA)";
     QTest::newRow("auto update off")
-        << QVariantMap{{"auto_update_enabled", false}} << "auto_update_enabled"
+        << with(&State::auto_update_enabled, false) << "auto_update_enabled"
         << "Off";
-    QTest::newRow("auto update \"false\" text")
-        << QVariantMap{{"auto_update_enabled", "false"}} << "auto_update_enabled"
-        << "Off";
-    QTest::newRow("tray on") << QVariantMap{{"minimize_to_tray_on_close", true}}
+    QTest::newRow("tray on") << with(&State::minimize_to_tray_on_close, true)
                              << "minimize_to_tray_on_close"
                              << "On";
-    QTest::newRow("tray as number")
-        << QVariantMap{{"minimize_to_tray_on_close", 1}} << "minimize_to_tray_on_close"
-        << "On";
 }
 
 void TestSettingsDialog::initial_selection()
 {
-    QFETCH(QVariantMap, record);
+    QFETCH(State, record);
     QFETCH(QString, key);
     QFETCH(QString, expected);
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
@@ -208,30 +217,25 @@ void TestSettingsDialog::initial_selection()
 
 void TestSettingsDialog::save_without_changes_returns_same_record()
 {
-    const QVariantMap record = full_record();
+    const State record = full_record();
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
     QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.saved_settings.keys().size(), 10);
-    for (const QString& key : SettingsDialog::dialog_settings_keys()) {
-        QVERIFY2(dialog.saved_settings.contains(key), qPrintable(key));
-        QCOMPARE(dialog.saved_settings.value(key), record.value(key));
-        QCOMPARE(dialog.saved_settings.value(key).typeId(), record.value(key).typeId());
-    }
+    QVERIFY(dialog.saved_settings());
+    for (const settings_keys::Key& key : settings_keys::SETTINGS_KEYS)
+        QVERIFY2(settings_keys::same_member(key, *dialog.saved_settings(), record), key.name);
 }
 
 void TestSettingsDialog::save_converts_types_and_unknown_opacity()
 {
-    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {{"overlay_opacity", 75}});
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, with(&State::overlay_opacity, 75));
     dialog.save_settings();
-    const QVariant opacity = dialog.saved_settings.value("overlay_opacity");
-    QCOMPARE(opacity.typeId(), int(QMetaType::Int));
-    QCOMPARE(opacity.toInt(), 60);
-    QCOMPARE(dialog.saved_settings.value("auto_update_enabled").typeId(), int(QMetaType::Bool));
-    QCOMPARE(dialog.saved_settings.value("auto_update_enabled").toBool(), true);
-    QCOMPARE(dialog.saved_settings.value("minimize_to_tray_on_close").toBool(), false);
-    QCOMPARE(dialog.saved_settings.value("logo_image_path").typeId(), int(QMetaType::QString));
-    QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), QString());
+    QVERIFY(dialog.saved_settings());
+    const State& saved = *dialog.saved_settings();
+    QCOMPARE(saved.overlay_opacity, 60);
+    QCOMPARE(saved.auto_update_enabled, true);
+    QCOMPARE(saved.minimize_to_tray_on_close, false);
+    QCOMPARE(saved.logo_image_path, QString());
 }
 
 void TestSettingsDialog::reset_then_cancel_saves_nothing()
@@ -245,7 +249,7 @@ void TestSettingsDialog::reset_then_cancel_saves_nothing()
     // ... but nothing leaves the dialog unless it is saved.
     QTest::mouseClick(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(dialog.saved_settings.isEmpty());
+    QVERIFY(!dialog.saved_settings());
 }
 
 void TestSettingsDialog::reset_then_save_gives_defaults()
@@ -255,18 +259,19 @@ void TestSettingsDialog::reset_then_save_gives_defaults()
     dialog.reset_to_defaults();
     QVERIFY(!part<QCheckBox>(dialog, "start_at_login_checkbox")->isChecked());
     dialog.save_settings();
-    QVERIFY(!dialog.saved_start_at_login);
-    const QVariantMap expected = {{"default_bible_version", "UKJV"},
-                                  {"default_font", "Trebuchet MS"},
-                                  {"default_update_interval", "1 minute"},
-                                  {"auto_update_enabled", true},
-                                  {"overlay_opacity", 70},
-                                  {"minimize_to_tray_on_close", false},
-                                  {"default_image_format", "png"},
-                                  {"default_screenshot_resolution", "1024x768 (XGA)"},
-                                  {"logo_image_path", ""},
-                                  {"logo_position", "Bottom Right"}};
-    QCOMPARE(dialog.saved_settings, expected);
+    QVERIFY(!dialog.saved_start_at_login());
+    QVERIFY(dialog.saved_settings());
+    const State& saved = *dialog.saved_settings();
+    QCOMPARE(saved.bible_version, QString("UKJV"));
+    QCOMPARE(saved.font, QString("Trebuchet MS"));
+    QCOMPARE(saved.update_interval, QString("1 minute"));
+    QCOMPARE(saved.auto_update_enabled, true);
+    QCOMPARE(saved.overlay_opacity, 70);
+    QCOMPARE(saved.minimize_to_tray_on_close, false);
+    QCOMPARE(saved.image_format, QString("png"));
+    QCOMPARE(saved.screenshot_resolution, QString("1024x768 (XGA)"));
+    QCOMPARE(saved.logo_image_path, QString(""));
+    QCOMPARE(saved.logo_position, QString("Bottom Right"));
 }
 
 void TestSettingsDialog::start_at_login_through_save_data()
@@ -295,13 +300,13 @@ void TestSettingsDialog::start_at_login_through_save()
         QTest::keyClick(box, Qt::Key_Space);
     }
     // Only Save hands the box's state over.
-    QCOMPARE(dialog.saved_start_at_login, at_start);
+    QCOMPARE(dialog.saved_start_at_login(), at_start);
     QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.saved_start_at_login, at_start != click);
-    // It is no member of the record the window merges into settings.json.
-    QCOMPARE(dialog.saved_settings.keys().size(), 10);
-    QCOMPARE(dialog.saved_settings, full_record());
+    QCOMPARE(dialog.saved_start_at_login(), at_start != click);
+    // It is no member of the settings the window merges into settings.json.
+    QVERIFY(dialog.saved_settings());
+    QVERIFY(*dialog.saved_settings() == full_record());
 }
 
 void TestSettingsDialog::browse_shortens_long_paths_data()
@@ -336,34 +341,35 @@ void TestSettingsDialog::browse_shortens_long_paths()
     QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), shown);
     QCOMPARE(part<QLabel>(dialog, "logo_path_label")->toolTip(), path);
     dialog.save_settings();
-    QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), path);
+    QVERIFY(dialog.saved_settings());
+    QCOMPARE(dialog.saved_settings()->logo_image_path, path);
 }
 
 void TestSettingsDialog::browse_cancelled_changes_nothing()
 {
-    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {{"logo_image_path", "/old.png"}});
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS,
+                          with(&State::logo_image_path, "/old.png"));
     FileAnswer answer{QString()};
     dialog.browse_logo();
     QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), QString("/old.png"));
-    QCOMPARE(dialog.logo_image_path, QString("/old.png"));
+    QCOMPARE(Hooks::logo_image_path(dialog), QString("/old.png"));
 }
 
 void TestSettingsDialog::stored_logo_path_shown_whole_data()
 {
-    QTest::addColumn<QVariantMap>("record");
+    QTest::addColumn<State>("record");
     QTest::addColumn<QString>("shown");
     const QString long_path =
         "/home/someone/a/rather/deep/folder/structure/for/pictures/our-logo.png";
-    QTest::newRow("long stored path") << QVariantMap{{"logo_image_path", long_path}} << long_path;
-    QTest::newRow("no logo member") << QVariantMap{} << "No logo selected";
-    QTest::newRow("empty logo") << QVariantMap{{"logo_image_path", ""}} << "No logo selected";
-    QTest::newRow("null logo") << QVariantMap{{"logo_image_path", QVariant()}}
-                               << "No logo selected";
+    QTest::newRow("long stored path") << with(&State::logo_image_path, long_path) << long_path;
+    QTest::newRow("no logo member") << none() << "No logo selected";
+    QTest::newRow("empty logo") << with(&State::logo_image_path, "") << "No logo selected";
+    QTest::newRow("null logo") << with(&State::logo_image_path, QString()) << "No logo selected";
 }
 
 void TestSettingsDialog::stored_logo_path_shown_whole()
 {
-    QFETCH(QVariantMap, record);
+    QFETCH(State, record);
     QFETCH(QString, shown);
     SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, record);
     QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), shown);
@@ -379,7 +385,8 @@ void TestSettingsDialog::clear_logo_forgets_path()
     QCOMPARE(part<QLabel>(dialog, "logo_path_label")->text(), QString("No logo selected"));
     QCOMPARE(part<QLabel>(dialog, "logo_path_label")->toolTip(), QString());
     dialog.save_settings();
-    QCOMPARE(dialog.saved_settings.value("logo_image_path").toString(), QString());
+    QVERIFY(dialog.saved_settings());
+    QCOMPARE(dialog.saved_settings()->logo_image_path, QString());
 }
 
 void TestSettingsDialog::dragging_moves_dialog()
@@ -395,13 +402,13 @@ void TestSettingsDialog::dragging_moves_dialog()
     QVERIFY(dialog.childAt(grab) == nullptr || !dialog.childAt(grab)->inherits("QAbstractButton"));
     QTest::mousePress(&dialog, Qt::LeftButton, {}, grab);
     // This platform moves no window for its clients: the dialog moves itself.
-    QVERIFY(!dialog.system_move_started);
-    QVERIFY(dialog.dragging);
-    QCOMPARE(dialog.offset, grab);
+    QVERIFY(!Hooks::system_move_started(dialog));
+    QVERIFY(Hooks::dragging(dialog));
+    QCOMPARE(Hooks::offset(dialog), grab);
     QTest::mouseMove(&dialog, grab + QPoint(50, 30));
     QTRY_COMPARE(dialog.pos(), start + QPoint(50, 30));
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, grab + QPoint(50, 30));
-    QVERIFY(!dialog.dragging);
+    QVERIFY(!Hooks::dragging(dialog));
     QCOMPARE(dialog.size(), QSize(450, 600));
 
     const QPoint after = dialog.pos();
@@ -415,7 +422,7 @@ void TestSettingsDialog::press_on_control_does_not_drag()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::mousePress(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
-    QVERIFY(!dialog.dragging);
+    QVERIFY(!Hooks::dragging(dialog));
     QTest::mouseRelease(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
 }
 
@@ -461,7 +468,7 @@ void TestSettingsDialog::escape_cancels()
     QTest::keyClick(part<QComboBox>(dialog, "font_dropdown"), Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(dialog.saved_settings.isEmpty());
+    QVERIFY(!dialog.saved_settings());
 }
 
 void TestSettingsDialog::return_in_dropdown_saves()
@@ -473,7 +480,8 @@ void TestSettingsDialog::return_in_dropdown_saves()
     part<QComboBox>(dialog, "font_dropdown")->setFocus();
     QTest::keyClick(part<QComboBox>(dialog, "font_dropdown"), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.saved_settings.value("default_font").toString(), QString("Georgia"));
+    QVERIFY(dialog.saved_settings());
+    QCOMPARE(dialog.saved_settings()->font, QString("Georgia"));
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -3,6 +3,7 @@
 // hands the move to it (the one way that works on Wayland too) and follows
 // the pointer.
 #include "dialogs/settings_dialog.h"
+#include "dialogs/settings_dialog_test_hooks.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -32,8 +33,8 @@ private slots:
         QVERIFY(xdotool({"mousemove", n(grab.x()), n(grab.y())}));
         QTRY_COMPARE(QCursor::pos(), grab);
         QVERIFY(xdotool({"mousedown", "1"}));
-        QTRY_VERIFY(dialog.system_move_started);
-        QVERIFY(!dialog.dragging);
+        QTRY_VERIFY(SettingsDialog::TestHooks::system_move_started(dialog));
+        QVERIFY(!SettingsDialog::TestHooks::dragging(dialog));
         for (int step = 1; step <= 10; ++step) {
             const QPoint at = grab + delta * step / 10;
             QVERIFY(xdotool({"mousemove", n(at.x()), n(at.y())}));

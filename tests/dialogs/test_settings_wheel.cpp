@@ -1,6 +1,7 @@
 // The mouse wheel over the Settings dialog scrolls it; it changes a dropdown
 // only when that dropdown has the focus.
 #include "dialogs/settings_dialog.h"
+#include "tests/common/find_part.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,8 @@
 #include <QtTest>
 
 namespace {
-const IntervalTable INTERVALS = {{"30 Seconds", 30000}, {"1 minute", 60000}, {"5 minutes", 300000}};
+const settings_keys::IntervalTable INTERVALS = {
+    {"30 Seconds", 30000}, {"1 minute", 60000}, {"5 minutes", 300000}};
 
 // One notch down, delivered as the window system delivers it: to the widget
 // under the pointer, travelling up to its parents when it is not taken.
@@ -43,22 +45,24 @@ private slots:
     {
         QFETCH(QString, dropdown);
         QFETCH(bool, focused);
+        settings_keys::State settings = settings_keys::fallback_state();
+        settings.overlay_opacity = 70;
+        settings.logo_position = "Top Left";
         SettingsDialog dialog(nullptr, {"KJV", "UKJV", "WEB"},
                               {"Roboto Condensed", "Trebuchet MS", "Verdana", "Georgia"}, INTERVALS,
-                              {{"overlay_opacity", 70}, {"logo_position", "Top Left"}});
+                              settings);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QComboBox* box = dropdown == "overlay_opacity_dropdown" ? dialog.overlay_opacity_dropdown
-                         : dropdown == "font_dropdown"          ? dialog.font_dropdown
-                                                                : dialog.logo_position_dropdown;
-        QScrollBar* bar = dialog.scroll_area->verticalScrollBar();
+        QComboBox* box = part<QComboBox>(dialog, qPrintable(dropdown));
+        QScrollArea* scroll_area = part<QScrollArea>(dialog, "scroll_area");
+        QScrollBar* bar = scroll_area->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
-        dialog.scroll_area->ensureWidgetVisible(box);
+        scroll_area->ensureWidgetVisible(box);
         if (focused) {
             box->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(box->hasFocus());
         } else {
-            dialog.close_button->setFocus(Qt::TabFocusReason);
+            part<QPushButton>(dialog, "close_button")->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(!box->hasFocus());
         }
         // From the middle, so that the page can scroll down.

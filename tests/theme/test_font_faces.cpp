@@ -1,6 +1,6 @@
 // The eight font choices, and the families the dialogs name, come out as
 // eight different faces, each the family itself or its free look-alike.
-#include "app/main_window.h"
+#include "core/settings_keys.h"
 #include "dialogs/font_faces.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ private slots:
         QHash<QString, QString> look_alike;
         for (const auto& [family, face] : font_look_alikes())
             look_alike.insert(family, face);
-        QStringList families = FONT_OPTIONS;
+        QStringList families = settings_keys::FONT_OPTIONS;
         families << "Arial"
                  << "Courier New"
                  << "Roboto";
@@ -50,9 +50,9 @@ private slots:
     void the_eight_choices_are_eight_faces()
     {
         QSet<QString> faces;
-        for (const QString& family : FONT_OPTIONS)
+        for (const QString& family : settings_keys::FONT_OPTIONS)
             faces.insert(QFontInfo(QFont(family, 20)).family());
-        QCOMPARE(faces.size(), FONT_OPTIONS.size());
+        QCOMPARE(faces.size(), settings_keys::FONT_OPTIONS.size());
     }
 };
 

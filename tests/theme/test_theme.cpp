@@ -331,9 +331,10 @@ void TestTheme::tooltip()
 
 void TestTheme::settings_dialog()
 {
-    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS,
-                          settings_keys::update_intervals(),
-                          {{"logo_image_path", "/home/user/logo.png"}});
+    settings_keys::State settings = settings_keys::fallback_state();
+    settings.logo_image_path = "/home/user/logo.png";
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, settings_keys::FONT_OPTIONS,
+                          settings_keys::update_intervals(), settings);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     park_pointer();
@@ -373,7 +374,7 @@ void TestTheme::editor_window()
 
 void TestTheme::keyboard_focus_ring()
 {
-    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, FONT_OPTIONS,
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, settings_keys::FONT_OPTIONS,
                           settings_keys::update_intervals());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -381,7 +382,7 @@ void TestTheme::keyboard_focus_ring()
     QTRY_VERIFY(dialog.isActiveWindow());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focused = QApplication::focusWidget();
-    QCOMPARE(focused, static_cast<QWidget*>(dialog.font_dropdown));
+    QCOMPARE(focused, static_cast<QWidget*>(dialog.findChild<QComboBox*>("font_dropdown")));
     FocusRing* ring = FocusRing::instance();
     QVERIFY(ring);
     QTRY_VERIFY(ring->isVisible() && ring->target() == focused);
@@ -391,9 +392,11 @@ void TestTheme::keyboard_focus_ring()
     expect_area(focused->parentWidget(), band, "focus ring above the dropdown",
                 [](const contrast::Sample&) { return NON_TEXT; });
     // A click puts the mouse in charge again: no ring.
-    QTest::mouseClick(dialog.version_dropdown, Qt::LeftButton);
+    QComboBox* versions = dialog.findChild<QComboBox*>("version_dropdown");
+    QVERIFY(versions);
+    QTest::mouseClick(versions, Qt::LeftButton);
     QTRY_VERIFY(!ring->isVisible());
-    QTest::keyClick(dialog.version_dropdown, Qt::Key_Escape);
+    QTest::keyClick(versions, Qt::Key_Escape);
 }
 
 int main(int argc, char* argv[])
