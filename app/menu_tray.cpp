@@ -1,6 +1,9 @@
 // The "+" menu, the keyboard shortcuts, the tray icon and the window modes.
 #include "app/main_window.h"
 
+#include "app/background_output.h"
+#include "app/full_screen.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,12 +63,11 @@ void VerseWindow::build_menu()
     // Below the older entries, which scripts reach by position.
     previous_verse_action = entry("previous_verse_action", "Previous Verse", "Alt+Left");
     next_verse_action = entry("next_verse_action", "Next Verse", "Alt+Right");
-    set_background_action = entry("set_background_action", "Set as Desktop Background");
-    keep_background_action = entry("keep_background_action", "Keep Desktop Background in Step");
-    keep_background_action->setCheckable(true);
+    menu->addAction(background->set_action());
+    menu->addAction(background->keep_action());
     menu->addSeparator();
-    full_screen_action = entry("full_screen_action", "Full Screen", "F11");
-    full_screen_menu = menu->addMenu(QStringLiteral("Full Screen On"));
+    menu->addAction(full_screen->action());
+    menu->addMenu(full_screen->screen_menu());
     transparency_action = entry("transparency_action", "Toggle Transparency", "Ctrl+T");
     if (!window_opacity_supported()) {
         transparency_action->setToolTip(QString::fromLatin1(NO_OPACITY_TIP));
@@ -97,16 +99,14 @@ void VerseWindow::build_menu()
     connect(wallpaper_label, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { menu->exec(wallpaper_label->mapToGlobal(pos)); });
 
-    build_full_screen();
+    // The screen list as it is when the menu opens.
+    connect(menu, &QMenu::aboutToShow, full_screen, &FullScreen::rebuild_screen_menu);
     connect(settings_action, &QAction::triggered, this, &VerseWindow::show_settings_dialog);
     connect(about_action, &QAction::triggered, this, &VerseWindow::show_about);
     connect(manual_action, &QAction::triggered, this, &VerseWindow::open_manual);
     connect(generate_action, &QAction::triggered, this, &VerseWindow::update_verse);
     connect(previous_verse_action, &QAction::triggered, this, &VerseWindow::show_previous_verse);
     connect(next_verse_action, &QAction::triggered, this, &VerseWindow::show_next_verse);
-    connect(set_background_action, &QAction::triggered, this, &VerseWindow::set_desktop_background);
-    connect(keep_background_action, &QAction::triggered, this,
-            &VerseWindow::toggle_keep_desktop_background);
     connect(copy_action, &QAction::triggered, this, &VerseWindow::copy_text);
     connect(copy_passage_action, &QAction::triggered, this, &VerseWindow::copy_passage_only);
     connect(copy_reference_action, &QAction::triggered, this, &VerseWindow::copy_reference_only);
@@ -125,8 +125,6 @@ void VerseWindow::show_menu() { menu->exec(QCursor::pos()); }
 
 bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 {
-    if (full_screen_event(obj, event))
-        return true;
     if (obj == menu_button) {
         if (event->type() == QEvent::Enter)
             menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);

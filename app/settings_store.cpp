@@ -2,6 +2,8 @@
 // every change, as a snapshot of the window or as a merge of a record.
 #include "app/main_window.h"
 
+#include "app/full_screen.h"
+#include "app/picture_area.h"
 #include "core/window_fit.h"
 
 #include <QAction>
@@ -35,7 +37,7 @@ std::vector<QRect> available_screen_areas()
 
 Value VerseWindow::get_window_geometry() const
 {
-    return settings_record::geometry_value(full_screen ? windowed_geometry : geometry());
+    return settings_record::geometry_value(full_screen->windowed_geometry());
 }
 
 settings_record::State VerseWindow::settings_state() const
@@ -53,8 +55,8 @@ settings_record::State VerseWindow::settings_state() const
     s.logo_position = logo_position;
     s.is_transparent = is_transparent;
     // Always the window's own place, never the screen it fills.
-    s.geometry = full_screen ? windowed_geometry : geometry();
-    s.current_wallpaper = current_wallpaper;
+    s.geometry = full_screen->windowed_geometry();
+    s.current_wallpaper = picture->current_wallpaper();
     s.control_bar_visible = control_bar_visible;
     return s;
 }
@@ -90,7 +92,7 @@ void VerseWindow::apply_stored_settings()
     is_transparent = settings_record::flag(record, WINDOW_TRANSPARENT);
     auto_update_enabled = settings_record::flag(record, AUTO_UPDATE_ENABLED);
     minimize_to_tray_on_close = settings_record::flag(record, MINIMIZE_TO_TRAY_ON_CLOSE);
-    current_wallpaper = settings_record::name(record, LAST_WALLPAPER);
+    picture->restore(settings_record::name(record, LAST_WALLPAPER));
     const Value* geo = record.find(WINDOW_GEOMETRY.key());
     window_geometry = geo ? *geo : Value::null();
     control_bar_visible = settings_record::flag(record, CONTROL_BAR_VISIBLE);
