@@ -83,7 +83,8 @@ void FullScreen::enter_full_screen(QScreen* target)
 {
     if (!target)
         return;
-    if (!full_screen) {
+    const bool entering = !full_screen;
+    if (entering) {
         windowed_geometry_ = window->geometry();
         windowed_screen = window->screen();
         windowed_minimum = window->minimumSize();
@@ -92,7 +93,8 @@ void FullScreen::enter_full_screen(QScreen* target)
     full_screen_screen = target;
     full_screen_action->setChecked(true);
     leave_full_screen_shortcut->setEnabled(true);
-    emit toggled(true);
+    if (entering)
+        emit toggled(true);
     for (QWidget* w : watched)
         w->setMouseTracking(true);
     pointer_timer->start();
