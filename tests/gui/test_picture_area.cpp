@@ -1,9 +1,11 @@
 // PictureArea by itself, over a bare label: which picture comes next, when
-// it is rendered and at what size, and what the cache keeps.
+// it is rendered and at what size, and what the cache keeps. On a display of
+// its own, whose work area one test makes smaller than the screen.
 #include "app/picture_area.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -180,9 +182,22 @@ private slots:
 
     void never_larger_than_the_screen()
     {
+        // A work area smaller than the screen, as a panel leaves it.
+        const QScreen* s = label->screen();
+        const QRect whole = s->geometry();
+        if (s->availableGeometry() == whole) {
+            const QString area_text = QString("%1, %2, %3, %4")
+                                          .arg(whole.x())
+                                          .arg(whole.y() + 40)
+                                          .arg(whole.width())
+                                          .arg(whole.height() - 40);
+            QCOMPARE(QProcess::execute("xprop", {"-root", "-format", "_NET_WORKAREA", "32c", "-set",
+                                                 "_NET_WORKAREA", area_text}),
+                     0);
+            QTRY_VERIFY(s->availableGeometry() != whole);
+        }
         auto area = make_area();
         QVERIFY(show_host());
-        const QScreen* s = label->screen();
         const qreal ratio = label->devicePixelRatio();
         label->resize(s->geometry().size() * 2);
         area->update_wallpaper();
