@@ -106,8 +106,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setStyleSheet(QStringLiteral(
         "background-color: rgba(0, 0, 0, 180); color: white; padding: 20px; border-radius: 10px;"));
 
-    // The picture (which lists the pictures now), full screen and the
-    // desktop background, before the menu that holds their entries.
+    // 4., early: the picture part, which lists the pictures, and with it full
+    // screen and the desktop background, before the menu that holds their
+    // entries.
     build_parts();
     build_control_bar();
 
