@@ -27,6 +27,8 @@
 //             renders the picture again once a resize has settled;
 //             pointer_timer (FullScreen), which hides the pointer in full
 //             screen
+//   parts     picture_area (PictureArea), full_screen (FullScreen),
+//             background_output (BackgroundOutput)
 #pragma once
 
 #include "core/app_directory.h"
