@@ -1,7 +1,7 @@
-// The shown verse as the desktop background: the picture and the verse box
-// composed at the size of the window's screen, written to the user's data
-// directory and handed to the desktop (the hand-off is desktop_background).
+#include "app/background_output.h"
+
 #include "app/main_window.h"
+#include "app/picture_area.h"
 #include "core/app_directory.h"
 #include "core/desktop_background.h"
 #include "core/image_pipeline.h"
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,10 +30,29 @@ void print_error(const char* what, const QString& error)
 
 }  // namespace
 
-QImage VerseWindow::compose_desktop_background() const
+BackgroundOutput::BackgroundOutput(QWidget* owner, QLabel* picture_area, QLabel* verse_box,
+                                   const PictureArea* shown, std::function<Logo()> stamp)
+    : QObject(owner), window(owner), area(picture_area), box(verse_box), picture(shown),
+      logo(std::move(stamp))
 {
-    const QScreen* s = screen();
-    if (!s || wallpaper_label->width() <= 0 || wallpaper_label->height() <= 0)
+    setObjectName(QStringLiteral("background_output"));
+    set_background_action = new QAction(QStringLiteral("Set as Desktop Background"), this);
+    set_background_action->setObjectName(QStringLiteral("set_background_action"));
+    keep_background_action = new QAction(QStringLiteral("Keep Desktop Background in Step"), this);
+    keep_background_action->setObjectName(QStringLiteral("keep_background_action"));
+    keep_background_action->setCheckable(true);
+    for (QAction* a : {set_background_action, keep_background_action})
+        a->setShortcutVisibleInContextMenu(true);
+    connect(set_background_action, &QAction::triggered, this,
+            &BackgroundOutput::set_desktop_background);
+    connect(keep_background_action, &QAction::triggered, this,
+            &BackgroundOutput::toggle_keep_desktop_background);
+}
+
+QImage BackgroundOutput::compose_desktop_background() const
+{
+    const QScreen* s = window->screen();
+    if (!s || area->width() <= 0 || area->height() <= 0)
         return {};
     const QSize target = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
     QImage canvas(target, QImage::Format_RGB32);
@@ -42,71 +60,68 @@ QImage VerseWindow::compose_desktop_background() const
     QPainter painter(&canvas);
 
     // Rendered afresh at the screen's pixels rather than stretched from the window.
-    if (current_wallpaper && !wallpaper_files.isEmpty()) {
+    if (const QString file = picture->current_file(); !file.isEmpty()) {
         QString error;
-        const QImage picture = image_pipeline::render_wallpaper(
-            locations.data_file(*current_wallpaper), target.width(), target.height(), &error);
-        if (picture.isNull())
+        const QImage rendered =
+            image_pipeline::render_wallpaper(file, target.width(), target.height(), &error);
+        if (rendered.isNull())
             print_error("Error loading wallpaper: ", error);
         else
-            painter.drawImage(0, 0, picture);
+            painter.drawImage(0, 0, rendered);
     }
 
     // The verse box as the window lays it out, scaled as a whole so that it
     // keeps its place and proportions on a screen of another shape.
-    const QSize area = wallpaper_label->size();
-    const double scale =
-        std::min(double(target.width()) / area.width(), double(target.height()) / area.height());
+    const QSize area_size = area->size();
+    const double scale = std::min(double(target.width()) / area_size.width(),
+                                  double(target.height()) / area_size.height());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    painter.translate((target.width() - area.width() * scale) / 2,
-                      (target.height() - area.height() * scale) / 2);
+    painter.translate((target.width() - area_size.width() * scale) / 2,
+                      (target.height() - area_size.height() * scale) / 2);
     painter.scale(scale, scale);
-    painter.translate(verse_label->pos());
-    verse_label->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    painter.translate(box->pos());
+    box->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
     painter.end();
     return canvas;
 }
 
-void VerseWindow::set_desktop_background()
-{
-    hand_over_desktop_background(BackgroundReport::Always);
-}
+void BackgroundOutput::set_desktop_background() { hand_over(Report::Always); }
 
-void VerseWindow::toggle_keep_desktop_background(bool on)
+void BackgroundOutput::toggle_keep_desktop_background()
 {
-    keep_background_in_step = on;
+    keep_background_in_step = keep_background_action->isChecked();
     if (keep_background_in_step)
-        hand_over_desktop_background(BackgroundReport::Failures);
+        hand_over(Report::Failures);
 }
 
-void VerseWindow::follow_desktop_background()
+void BackgroundOutput::follow_desktop_background()
 {
     // After the verse update has placed the box.
     if (keep_background_in_step)
         QTimer::singleShot(0, this, [this] {
             if (keep_background_in_step)
-                hand_over_desktop_background(BackgroundReport::Print);
+                hand_over(Report::Print);
         });
 }
 
-void VerseWindow::hand_over_desktop_background(BackgroundReport report)
+void BackgroundOutput::hand_over(Report report)
 {
     background_report = report;
     auto fail = [&](const QString& error) {
         print_error("Error saving desktop background: ", error);
-        if (report != BackgroundReport::Print)
-            prompts::warning(this, QLatin1String(TITLE),
+        if (report != Report::Print)
+            prompts::warning(window, QLatin1String(TITLE),
                              QStringLiteral("Could not save the desktop background: ") + error);
     };
 
     const QImage composed = compose_desktop_background();
+    const Logo stamp = logo ? logo() : Logo();
     QString logo_error;
     const image_pipeline::Screenshot shot =
         composed.isNull() ? image_pipeline::Screenshot()
-                          : image_pipeline::compose_screenshot(composed, composed.size(),
-                                                               settings.logo_image_path,
-                                                               settings.logo_position, &logo_error);
+                          : image_pipeline::compose_screenshot(
+                                composed, composed.size(), stamp.path, stamp.position, &logo_error);
     if (!logo_error.isEmpty())
         print_error("Error applying logo: ", logo_error);
     if (shot.is_null()) {
@@ -132,22 +147,23 @@ void VerseWindow::hand_over_desktop_background(BackgroundReport report)
                     using Outcome = DesktopBackground::Outcome;
                     if (result.outcome == Outcome::Failed) {
                         print_error("Error setting desktop background: ", result.error);
-                        if (background_report != BackgroundReport::Print)
+                        if (background_report != Report::Print)
                             prompts::warning(
-                                this, QLatin1String(TITLE),
+                                window, QLatin1String(TITLE),
                                 QStringLiteral("The desktop did not take the picture as its "
                                                "background. It is saved as %1.")
                                     .arg(QDir::toNativeSeparators(file)));
                     } else if (result.outcome == Outcome::Set &&
-                               background_report == BackgroundReport::Always) {
-                        prompts::information(this, QLatin1String(TITLE),
+                               background_report == Report::Always) {
+                        prompts::information(window, QLatin1String(TITLE),
                                              QStringLiteral("The desktop background is set."));
                     }
                 });
     }
     // The portal may place its dialogs over the asking window.
-    const QString parent = isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")
-                               ? QStringLiteral("x11:%1").arg(winId(), 0, 16)
-                               : QString();
+    const QString parent =
+        window->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")
+            ? QStringLiteral("x11:%1").arg(window->winId(), 0, 16)
+            : QString();
     desktop_background->set(file, parent);
 }

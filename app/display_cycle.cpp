@@ -1,6 +1,9 @@
 // The verse display cycle: loading the data, showing a random passage,
 // styling and centring the verse box, and the update timer.
 #include "app/main_window.h"
+
+#include "app/background_output.h"
+#include "app/picture_area.h"
 #include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
 
@@ -55,13 +58,13 @@ void VerseWindow::update_verse()
     }
 
     // The verse left behind keeps the picture it was last shown with.
-    verse_history.note_picture(current_wallpaper);
+    verse_history.note_picture(picture->current_wallpaper());
     show_verse_box(*box);
     update_wallpaper();
-    verse_history.append({*box, current_wallpaper});
+    verse_history.append({*box, picture->current_wallpaper()});
     apply_auto_update_state();
     position_verse_label();
-    follow_desktop_background();
+    background->follow_desktop_background();
 }
 
 void VerseWindow::generate_verse() { update_verse(); }
@@ -81,13 +84,13 @@ void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
 // its time, at the end of the history. At either end a step does nothing.
 void VerseWindow::show_previous_verse()
 {
-    verse_history.note_picture(current_wallpaper);
+    verse_history.note_picture(picture->current_wallpaper());
     show_history_entry(verse_history.back());
 }
 
 void VerseWindow::show_next_verse()
 {
-    verse_history.note_picture(current_wallpaper);
+    verse_history.note_picture(picture->current_wallpaper());
     show_history_entry(verse_history.forward());
 }
 
@@ -96,11 +99,8 @@ void VerseWindow::show_history_entry(const VerseHistory::Entry* entry)
     if (!entry)
         return;
     show_verse_box(entry->box);
-    if (entry->picture && !wallpaper_files.isEmpty()) {
-        current_wallpaper = entry->picture;
-        wallpaper_picked = true;
-        show_current_wallpaper();
-    }
+    if (entry->picture)
+        picture->show_wallpaper(*entry->picture);
     position_verse_label();
 }
 

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/full_screen.h"
+#include "app/picture_area.h"
 #include "core/image_pipeline.h"
 #include "dialogs/translation_entries.h"
 
@@ -93,6 +95,10 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setStyleSheet(QStringLiteral(
         "background-color: rgba(0, 0, 0, 180); color: white; padding: 20px; border-radius: 10px;"));
 
+    // 4., early: the picture part, which lists the pictures, and with it full
+    // screen and the desktop background, before the menu that holds their
+    // entries.
+    build_parts();
     build_control_bar();
 
     // 3. Menu, then the "+" button at the far right.
@@ -118,24 +124,13 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     bar_layout->addWidget(menu_button);
     layout->addWidget(button_bar_widget, 0);
 
-    // 4. Pictures.
-    wallpaper_files = WallpaperRotation::list(locations.data_dirs());
-
-    // 5. Timer, cache and mode flags.
-    current_wallpaper.reset();
+    // 5. Timer and mode flags.
     update_timer = new QTimer(this);
     update_timer->setObjectName(QStringLiteral("update_timer"));
     // A full interval from each new verse, to the millisecond rather than
     // within the coarse timer's 5%.
     update_timer->setTimerType(Qt::PreciseTimer);
     connect(update_timer, &QTimer::timeout, this, &VerseWindow::update_verse);
-    // A resize by dragging sends many events: the picture follows once they stop.
-    wallpaper_resize_timer = new QTimer(this);
-    wallpaper_resize_timer->setObjectName(QStringLiteral("wallpaper_resize_timer"));
-    wallpaper_resize_timer->setSingleShot(true);
-    wallpaper_resize_timer->setInterval(150);
-    connect(wallpaper_resize_timer, &QTimer::timeout, this, [this] { show_current_wallpaper(); });
-    wallpaper_cache.clear();
     missing_messages_notified = false;
 
     // 6.-9.
@@ -210,12 +205,12 @@ void VerseWindow::build_control_bar()
 void VerseWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (full_screen && verse_label)
+    if (!verse_label)
+        return;
+    if (full_screen->active())
         verse_label->setFont(shown_verse_font());
-    if (verse_label) {
-        position_verse_label();
-        wallpaper_resize_timer->start();
-    }
+    position_verse_label();
+    picture->follow_resize();
 }
 
 void VerseWindow::showEvent(QShowEvent* event)
@@ -230,8 +225,8 @@ void VerseWindow::showEvent(QShowEvent* event)
     show_current_wallpaper();
     // Another screen may have another pixel ratio.
     if (QWindow* handle = windowHandle())
-        connect(handle, &QWindow::screenChanged, wallpaper_resize_timer,
-                qOverload<>(&QTimer::start), Qt::UniqueConnection);
+        connect(handle, &QWindow::screenChanged, picture, &PictureArea::follow_resize,
+                Qt::UniqueConnection);
     QTimer::singleShot(100, this, [this] {
         position_verse_label();
         show_current_wallpaper();

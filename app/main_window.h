@@ -1,8 +1,10 @@
 // The main window: a verse in a translucent box over a background picture,
 // with the control bar below. Its implementation is split by concern over
-// main_window.cpp (construction), display_cycle.cpp, wallpaper.cpp,
-// settings_store.cpp, menu_tray.cpp, outputs.cpp and companions.cpp; the
-// parts without widgets are units of their own in base/.
+// main_window.cpp (construction), display_cycle.cpp, settings_store.cpp,
+// menu_tray.cpp, outputs.cpp and companions.cpp. The picture (PictureArea),
+// full screen (FullScreen) and the desktop background (BackgroundOutput) are
+// parts of their own that the window creates, as its children, and wires;
+// the units without widgets are in core/.
 //
 // Object names, stable for tests and tools that find the parts with
 // findChild; a widget or timer is named after the member that holds it:
@@ -22,24 +24,23 @@
 //             minimize_to_tray_action, exit_action
 //   the tray  (WindowMenu) tray_icon, its menu tray_menu with tray_show_action,
 //             tray_generate_action, tray_previous_action, tray_exit_action
-//   timers    update_timer; wallpaper_resize_timer, which renders the
-//             picture again once a resize has settled; pointer_timer, which
-//             hides the pointer in full screen
+//   timers    update_timer; wallpaper_resize_timer (PictureArea), which
+//             renders the picture again once a resize has settled;
+//             pointer_timer (FullScreen), which hides the pointer in full
+//             screen
+//   parts     picture_area (PictureArea), full_screen (FullScreen),
+//             background_output (BackgroundOutput)
 #pragma once
 
 #include "core/app_directory.h"
-#include "core/image_pipeline.h"
 #include "core/save_folders.h"
 #include "core/settings_record.h"
 #include "core/verse_history.h"
 #include "core/verse_pick.h"
-#include "core/wallpaper_rotation.h"
 #include "verse/verse_api.h"
 
 #include <QFont>
 #include <QMainWindow>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -48,12 +49,13 @@
 #include <utility>
 #include <vector>
 
-class DesktopBackground;
+class BackgroundOutput;
+class FullScreen;
+class PictureArea;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QScreen;
-class QShortcut;
 class QTimer;
 class WindowMenu;
 
@@ -112,7 +114,7 @@ private:
     void update_font(const std::optional<QString>& selected_font = std::nullopt);
     void position_verse_label();
 
-    // Wallpaper
+    // Wallpaper (PictureArea)
     void update_wallpaper();
     // The current picture at the picture area's size in device pixels,
     // through the cache; nothing while the window is hidden. Unless `again`,
@@ -144,14 +146,14 @@ private:
     void show_settings_dialog();
     void show_about();
 
-    // Full screen on the window's screen or a chosen one (full_screen.cpp)
+    // Full screen on the window's screen or a chosen one (FullScreen)
     void toggle_full_screen();
     void enter_full_screen(QScreen* target);
     void leave_full_screen();
 
-    // The shown verse as the desktop background (background_output.cpp)
+    // The shown verse as the desktop background (BackgroundOutput)
     void set_desktop_background();
-    void toggle_keep_desktop_background(bool on);
+    void toggle_keep_desktop_background();
 
     void build_control_bar();
     void build_menu();
@@ -165,23 +167,11 @@ private:
     // settings.is_transparent on screen, where the window system can show it.
     void apply_transparency();
     void show_verse_box(const verse::VerseBoxText& box);
-    void build_full_screen();
-    void rebuild_full_screen_menu();
-    void screen_removed(QScreen* gone);
-    void move_to_screen(QScreen* target);
+    // The picture, full screen and the desktop background, wired to the window.
+    void build_parts();
     // The stored font, grown with the picture area in full screen.
     QFont shown_verse_font() const;
-    // The pointer in full screen; true when handled.
-    bool full_screen_event(QObject* obj, QEvent* event);
     void show_history_entry(const VerseHistory::Entry* entry);
-    // Which results of a hand-off get a message box: every one, failures, or
-    // none (a line on standard output, for the updates kept in step).
-    enum class BackgroundReport { Always, Failures, Print };
-    void hand_over_desktop_background(BackgroundReport report);
-    // After a verse update, while the desktop background is kept in step.
-    void follow_desktop_background();
-    // The picture and the verse box at the size of the window's screen.
-    QImage compose_desktop_background() const;
 
     settings_keys::IntervalTable update_intervals;
     QFont verse_font;
@@ -205,20 +195,11 @@ private:
     app_directory::Locations locations;
     SaveFolders save_folders;
     settings_record::Store settings_store;
-    QStringList wallpaper_files;
-    std::optional<QString> current_wallpaper;
     QTimer* update_timer = nullptr;
-    QTimer* wallpaper_resize_timer = nullptr;
-    // The key of the rendering last set or tried on the picture area.
-    std::optional<WallpaperCache::Key> shown_wallpaper_key;
-    // Whether this run has picked a picture: the one stored from the last
-    // run is only what the first pick avoids.
-    bool wallpaper_picked = false;
-    const int max_wallpaper_cache = 10;
-    WallpaperCache wallpaper_cache{max_wallpaper_cache};
-    // The current picture's decode, so a resize re-renders without decoding again.
-    image_pipeline::PictureKeep picture_keep;
-    WallpaperRotation wallpaper_rotation;
+    // The window's parts, its children.
+    PictureArea* picture = nullptr;
+    FullScreen* full_screen = nullptr;
+    BackgroundOutput* background = nullptr;
     bool missing_messages_notified = false;
     // Every stored setting the window goes by. The three dropdowns keep
     // theirs in step; the geometry and the wallpaper in it are not kept here
@@ -231,20 +212,6 @@ private:
     verse::Translation translation;
     VersePick verse_pick;
     VerseHistory verse_history;
-    // Not stored: every run starts with the desktop left alone.
-    bool keep_background_in_step = false;
-    BackgroundReport background_report = BackgroundReport::Always;
-    DesktopBackground* desktop_background = nullptr;
-
-    bool full_screen = false;
-    QPointer<QScreen> full_screen_screen;
-    // Where the window was before full screen: what settings.json stores
-    // and where leaving puts it back.
-    QRect windowed_geometry;
-    QPointer<QScreen> windowed_screen;
-    QSize windowed_minimum;
-    QTimer* pointer_timer = nullptr;
-    QShortcut* leave_full_screen_shortcut = nullptr;
 
     std::optional<QString> current_passage_text;
     std::optional<QString> current_reference_display;

@@ -2,6 +2,9 @@
 #include "app/main_window.h"
 #include "app/window_menu.h"
 
+#include "app/background_output.h"
+#include "app/full_screen.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -22,7 +26,8 @@ bool window_opacity_supported()
 
 void VerseWindow::build_menu()
 {
-    window_menu = new WindowMenu(this);
+    window_menu = new WindowMenu(this, {background->set_action(), background->keep_action(),
+                                        full_screen->action(), full_screen->screen_menu()});
     if (!window_opacity_supported())
         window_menu->explain_no_transparency();
 
@@ -32,17 +37,15 @@ void VerseWindow::build_menu()
     connect(wallpaper_label, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { window_menu->open_at(wallpaper_label->mapToGlobal(pos)); });
 
-    build_full_screen();
     WindowMenu* m = window_menu;
+    // The screen list as it is when the menu opens.
+    connect(m->menu(), &QMenu::aboutToShow, full_screen, &FullScreen::rebuild_screen_menu);
     connect(m, &WindowMenu::settings_requested, this, &VerseWindow::show_settings_dialog);
     connect(m, &WindowMenu::about_requested, this, &VerseWindow::show_about);
     connect(m, &WindowMenu::manual_requested, this, &VerseWindow::open_manual);
     connect(m, &WindowMenu::generate_requested, this, &VerseWindow::update_verse);
     connect(m, &WindowMenu::previous_verse_requested, this, &VerseWindow::show_previous_verse);
     connect(m, &WindowMenu::next_verse_requested, this, &VerseWindow::show_next_verse);
-    connect(m, &WindowMenu::set_background_requested, this, &VerseWindow::set_desktop_background);
-    connect(m, &WindowMenu::keep_background_toggled, this,
-            &VerseWindow::toggle_keep_desktop_background);
     connect(m, &WindowMenu::copy_text_requested, this, &VerseWindow::copy_text);
     connect(m, &WindowMenu::copy_passage_requested, this, &VerseWindow::copy_passage_only);
     connect(m, &WindowMenu::copy_reference_requested, this, &VerseWindow::copy_reference_only);
@@ -63,8 +66,6 @@ void VerseWindow::show_menu() { window_menu->open_at(QCursor::pos()); }
 
 bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 {
-    if (full_screen_event(obj, event))
-        return true;
     if (obj == menu_button) {
         if (event->type() == QEvent::Enter)
             menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);

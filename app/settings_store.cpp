@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "app/window_menu.h"
 
+#include "app/full_screen.h"
+#include "app/picture_area.h"
 #include "core/window_fit.h"
 
 #include <QAction>
@@ -39,8 +41,8 @@ settings_record::State VerseWindow::settings_state() const
 {
     settings_record::State s = settings;
     // Always the window's own place, never the screen it fills.
-    s.geometry = full_screen ? windowed_geometry : geometry();
-    s.current_wallpaper = current_wallpaper;
+    s.geometry = full_screen->windowed_geometry();
+    s.current_wallpaper = picture->current_wallpaper();
     return s;
 }
 
@@ -79,7 +81,7 @@ void VerseWindow::apply_stored_settings()
 
     const settings_record::State stored = settings_record::read(record, settings);
     take_settings(stored);
-    current_wallpaper = stored.current_wallpaper;
+    picture->restore(stored.current_wallpaper);
 
     button_bar_widget->setVisible(settings.control_bar_visible);
     apply_transparency();

@@ -14,7 +14,7 @@ const char* const NO_OPACITY_TIP =
     "remembered and takes effect in an X11 session.";
 }  // namespace
 
-WindowMenu::WindowMenu(QWidget* window) : QObject(window), window_(window)
+WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(window), window_(window)
 {
     menu_ = new QMenu(window);
     menu_->setObjectName(QStringLiteral("menu"));
@@ -47,17 +47,15 @@ WindowMenu::WindowMenu(QWidget* window) : QObject(window), window_(window)
     entry("previous_verse_action", "Previous Verse", "Alt+Left",
           &WindowMenu::previous_verse_requested);
     entry("next_verse_action", "Next Verse", "Alt+Right", &WindowMenu::next_verse_requested);
-    entry("set_background_action", "Set as Desktop Background", nullptr,
-          &WindowMenu::set_background_requested);
-    entry("keep_background_action", "Keep Desktop Background in Step", nullptr,
-          &WindowMenu::keep_background_toggled)
-        ->setCheckable(true);
+    if (parts.set_background)
+        menu_->addAction(parts.set_background);
+    if (parts.keep_background)
+        menu_->addAction(parts.keep_background);
     menu_->addSeparator();
-    full_screen_action_ =
-        entry("full_screen_action", "Full Screen", "F11", &WindowMenu::full_screen_requested);
-    full_screen_action_->setCheckable(true);
-    full_screen_menu_ = menu_->addMenu(QStringLiteral("Full Screen On"));
-    full_screen_menu_->setObjectName(QStringLiteral("full_screen_menu"));
+    if (parts.full_screen)
+        menu_->addAction(parts.full_screen);
+    if (parts.screens)
+        menu_->addMenu(parts.screens);
     transparency_action_ = entry("transparency_action", "Toggle Transparency", "Ctrl+T",
                                  &WindowMenu::transparency_requested);
     control_bar_action_ = entry("control_bar_action", "Hide Control Bar", "Ctrl+B",
@@ -94,8 +92,6 @@ void WindowMenu::set_minimize_on_close_checked(bool on)
 {
     minimize_on_close_action_->setChecked(on);
 }
-
-void WindowMenu::set_full_screen_checked(bool on) { full_screen_action_->setChecked(on); }
 
 void WindowMenu::set_control_bar_shown(bool shown)
 {

@@ -22,21 +22,26 @@ class WindowMenu : public QObject {
     Q_OBJECT
 
 public:
+    // The entries that belong to a part of the window (full screen, the
+    // desktop background), which owns them; the menu only gives them their
+    // place. A null entry is left out.
+    struct PartEntries {
+        QAction* set_background = nullptr;
+        QAction* keep_background = nullptr;
+        QAction* full_screen = nullptr;
+        QMenu* screens = nullptr;
+    };
+
     // Builds the "+" menu; the entries with a shortcut are bound on `window`
     // as well, so their keys work whichever control has the focus.
-    explicit WindowMenu(QWidget* window);
+    WindowMenu(QWidget* window, const PartEntries& parts);
 
     QMenu* menu() const { return menu_; }
     // Opens the menu at a point in screen coordinates and returns once it closes.
     void open_at(const QPoint& global);
-    // The "Full Screen On" submenu, which full screen fills with the
-    // screens each time the menu is about to show.
-    QMenu* full_screen_menu() const { return full_screen_menu_; }
-
     // What the entries that show a mode show. No signal is emitted.
     void set_auto_update_checked(bool on);
     void set_minimize_on_close_checked(bool on);
-    void set_full_screen_checked(bool on);
     // "Hide Control Bar" while the bar is shown, "Show Control Bar" otherwise.
     void set_control_bar_shown(bool shown);
     // Where the window cannot be made translucent, Toggle Transparency's
@@ -61,9 +66,6 @@ signals:
     void edit_verses_requested();
     void previous_verse_requested();  // also from the tray
     void next_verse_requested();
-    void set_background_requested();
-    void keep_background_toggled(bool on);
-    void full_screen_requested();
     void transparency_requested();
     void control_bar_requested();
     void auto_update_toggled(bool on);
@@ -76,8 +78,6 @@ signals:
 private:
     QWidget* window_;
     QMenu* menu_ = nullptr;
-    QMenu* full_screen_menu_ = nullptr;
-    QAction* full_screen_action_ = nullptr;
     QAction* transparency_action_ = nullptr;
     QAction* control_bar_action_ = nullptr;
     QAction* auto_update_action_ = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/picture_area.h"
 
 struct VerseWindow::TestHooks {
     // The settings as the next snapshot write would store them: overlay
@@ -17,9 +18,15 @@ struct VerseWindow::TestHooks {
     {
         return w.current_passage_text;
     }
-    static const QStringList& wallpaper_files(const VerseWindow& w) { return w.wallpaper_files; }
-    static const WallpaperCache& wallpaper_cache(const VerseWindow& w) { return w.wallpaper_cache; }
-    static void clear_wallpaper_cache(VerseWindow& w) { w.wallpaper_cache.clear(); }
+    static const QStringList& wallpaper_files(const VerseWindow& w)
+    {
+        return w.picture->wallpaper_files();
+    }
+    static const WallpaperCache& wallpaper_cache(const VerseWindow& w)
+    {
+        return w.picture->wallpaper_cache();
+    }
+    static void clear_wallpaper_cache(VerseWindow& w) { w.picture->clear_wallpaper_cache(); }
     // The tests' stand-in editors live in the throwaway application directory.
     static void set_program_dir(VerseWindow& w, const QString& dir) { w.program_dir = dir; }
     static void set_logo_image_path(VerseWindow& w, const QString& path)

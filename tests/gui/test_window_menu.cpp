@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPixmap>
@@ -48,6 +49,8 @@ class TestWindowMenu : public QObject {
 
     std::unique_ptr<QWidget> host;
     WindowMenu* menu = nullptr;
+    // Stand-ins for the entries the window's parts own and the menu places.
+    WindowMenu::PartEntries parts;
 
     QAction* action(const char* name) { return part<QAction>(*host, name); }
 
@@ -55,7 +58,19 @@ private slots:
     void init()
     {
         host = std::make_unique<QWidget>();
-        menu = new WindowMenu(host.get());
+        const auto part_entry = [this](const char* name, const char* text) {
+            auto* a = new QAction(QString::fromLatin1(text), host.get());
+            a->setObjectName(QString::fromLatin1(name));
+            return a;
+        };
+        parts.set_background = part_entry("set_background_action", "Set as Desktop Background");
+        parts.keep_background =
+            part_entry("keep_background_action", "Keep Desktop Background in Step");
+        parts.full_screen = part_entry("full_screen_action", "Full Screen");
+        parts.full_screen->setShortcut(QKeySequence(Qt::Key_F11));
+        parts.screens = new QMenu(QStringLiteral("Full Screen On"), host.get());
+        parts.screens->setObjectName(QStringLiteral("full_screen_menu"));
+        menu = new WindowMenu(host.get(), parts);
         QPixmap pixel(16, 16);
         pixel.fill(Qt::yellow);
         menu->build_tray(QIcon(pixel));
@@ -79,9 +94,6 @@ private slots:
             {"edit_verses_action", "edit_verses_requested()"},
             {"previous_verse_action", "previous_verse_requested()"},
             {"next_verse_action", "next_verse_requested()"},
-            {"set_background_action", "set_background_requested()"},
-            {"keep_background_action", "keep_background_toggled(bool)"},
-            {"full_screen_action", "full_screen_requested()"},
             {"transparency_action", "transparency_requested()"},
             {"control_bar_action", "control_bar_requested()"},
             {"auto_update_action", "auto_update_toggled(bool)"},
@@ -122,14 +134,10 @@ private slots:
         const auto spies = spy_all(*menu);
         menu->set_auto_update_checked(true);
         menu->set_minimize_on_close_checked(true);
-        menu->set_full_screen_checked(true);
         QVERIFY(action("auto_update_action")->isChecked());
         QVERIFY(action("minimize_on_close_action")->isChecked());
-        QVERIFY(action("full_screen_action")->isChecked());
         menu->set_auto_update_checked(false);
-        menu->set_full_screen_checked(false);
         QVERIFY(!action("auto_update_action")->isChecked());
-        QVERIFY(!action("full_screen_action")->isChecked());
         QVERIFY(action("minimize_on_close_action")->isChecked());
 
         QCOMPARE(action("control_bar_action")->text(), QString("Hide Control Bar"));
@@ -151,9 +159,24 @@ private slots:
     void the_parts_hang_in_the_host_tree()
     {
         QCOMPARE(part<QMenu>(*host, "menu"), menu->menu());
-        QCOMPARE(part<QMenu>(*host, "full_screen_menu"), menu->full_screen_menu());
-        QCOMPARE(menu->full_screen_menu()->menuAction()->text(), QString("Full Screen On"));
-        QVERIFY(menu->menu()->actions().contains(menu->full_screen_menu()->menuAction()));
+        // The parts' entries stand where the older menu had them, and emit nothing of the menu's.
+        const QList<QAction*> entries = menu->menu()->actions();
+        const auto at = [&](const char* name) {
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries[i]->objectName() == QLatin1String(name))
+                    return i;
+            return -1;
+        };
+        QCOMPARE(at("set_background_action"), at("next_verse_action") + 1);
+        QCOMPARE(at("keep_background_action"), at("next_verse_action") + 2);
+        QVERIFY(entries[at("keep_background_action") + 1]->isSeparator());
+        QCOMPARE(at("full_screen_action"), at("keep_background_action") + 2);
+        QCOMPARE(entries.indexOf(parts.screens->menuAction()), at("full_screen_action") + 1);
+        QCOMPARE(at("transparency_action"), at("full_screen_action") + 2);
+        const auto spies = spy_all(*menu);
+        parts.set_background->trigger();
+        parts.full_screen->trigger();
+        QCOMPARE(fired(spies), QStringList());
         QSystemTrayIcon* tray = part<QSystemTrayIcon>(*host, "tray_icon");
         QCOMPARE(tray, menu->tray_icon());
         QCOMPARE(tray->contextMenu(), part<QMenu>(*host, "tray_menu"));

@@ -1,0 +1,230 @@
+// PictureArea by itself, over a bare label: which picture comes next, when
+// it is rendered and at what size, and what the cache keeps. On a display of
+// its own, whose work area one test makes smaller than the screen.
+#include "app/picture_area.h"
+#include "tests/gui/gui_test_base.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QSize device_pixels(const QLabel& l) { return l.size() * l.devicePixelRatio(); }
+
+// The colour at the middle of what the label shows.
+QColor shown_colour(const QLabel& l)
+{
+    const QImage image = l.pixmap().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool near(const QColor& a, Qt::GlobalColor b)
+{
+    const QColor c(b);
+    return qAbs(a.red() - c.red()) < 24 && qAbs(a.green() - c.green()) < 24 &&
+           qAbs(a.blue() - c.blue()) < 24;
+}
+
+}  // namespace
+
+class TestPictureArea : public GuiTestBase {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> host;
+    QLabel* label = nullptr;
+    std::unique_ptr<app_directory::Locations> locations;
+
+    std::unique_ptr<PictureArea> make_area()
+    {
+        locations = std::make_unique<app_directory::Locations>(dir->path());
+        return std::make_unique<PictureArea>(label, *locations, nullptr);
+    }
+
+    bool show_host()
+    {
+        host->show();
+        return QTest::qWaitForWindowExposed(host.get());
+    }
+
+private slots:
+    void init()
+    {
+        reset_app_dir();
+        write_picture("bg_red.jpeg", 320, 240, Qt::red);
+        write_picture("bg_blue.jpeg", 320, 240, Qt::blue);
+        host = std::make_unique<QWidget>();
+        host->resize(400, 300);
+        label = new QLabel(host.get());
+        label->setScaledContents(true);
+        label->setGeometry(0, 0, 400, 300);
+    }
+
+    void cleanup()
+    {
+        label = nullptr;
+        host.reset();
+    }
+
+    void renders_only_once_shown()
+    {
+        auto area = make_area();
+        area->update_wallpaper();
+        QVERIFY(area->current_wallpaper().has_value());
+        QVERIFY(label->pixmap().isNull());
+        QVERIFY(area->wallpaper_cache().entries().empty());
+
+        QVERIFY(show_host());
+        area->show_current_wallpaper();
+        QCOMPARE(label->pixmap().size(), device_pixels(*label));
+        QCOMPARE(label->pixmap().devicePixelRatio(), label->devicePixelRatio());
+        const auto& entries = area->wallpaper_cache().entries();
+        QCOMPARE(int(entries.size()), 1);
+        QCOMPARE(entries[0].first,
+                 WallpaperCache::Key(*area->current_wallpaper(), device_pixels(*label).width(),
+                                     device_pixels(*label).height()));
+        QCOMPARE(area->current_file(), dir->filePath(*area->current_wallpaper()));
+    }
+
+    void two_pictures_alternate_through_the_cache()
+    {
+        auto area = make_area();
+        QCOMPARE(area->wallpaper_cache().capacity(), 10);
+        QVERIFY(show_host());
+        QStringList shown;
+        for (int i = 0; i < 4; ++i) {
+            area->update_wallpaper();
+            shown << *area->current_wallpaper();
+            QVERIFY(near(shown_colour(*label), shown.last() == "bg_red.jpeg" ? Qt::red : Qt::blue));
+        }
+        for (int i = 1; i < shown.size(); ++i)
+            QVERIFY2(shown[i] != shown[i - 1], qPrintable(shown.join(", ")));
+        // The third and fourth came from the cache.
+        QCOMPARE(int(area->wallpaper_cache().entries().size()), 2);
+    }
+
+    void the_restored_picture_is_only_avoided()
+    {
+        auto area = make_area();
+        QVERIFY(show_host());
+        area->restore(QString("bg_red.jpeg"));
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_red.jpeg"));
+        // Not picked in this run: nothing to show yet.
+        area->show_current_wallpaper();
+        QVERIFY(label->pixmap().isNull());
+        area->update_wallpaper();
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_blue.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::blue));
+    }
+
+    void without_pictures_the_area_is_plain()
+    {
+        QVERIFY(QFile::remove(path("bg_red.jpeg")) && QFile::remove(path("bg_blue.jpeg")));
+        write_picture("bg_other.jpg", 32, 32, Qt::green);  // not a picture of the rotation
+        auto area = make_area();
+        QVERIFY(area->wallpaper_files().isEmpty());
+        QVERIFY(show_host());
+        QPixmap before(10, 10);
+        before.fill(Qt::green);
+        label->setPixmap(before);
+        area->restore(QString("bg_red.jpeg"));
+        area->update_wallpaper();
+        QVERIFY(label->pixmap().isNull());
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_red.jpeg"));
+        area->show_wallpaper("bg_red.jpeg");  // a history entry
+        QVERIFY(label->pixmap().isNull());
+        QVERIFY(area->current_file().isEmpty());
+    }
+
+    void an_empty_area_changes_nothing()
+    {
+        auto area = make_area();
+        QVERIFY(show_host());
+        area->update_wallpaper();
+        const auto before = area->current_wallpaper();
+        const QPixmap shown = label->pixmap();
+        label->resize(400, 0);
+        area->update_wallpaper();
+        area->show_current_wallpaper(true);
+        QCOMPARE(area->current_wallpaper(), before);
+        QCOMPARE(label->pixmap().cacheKey(), shown.cacheKey());
+    }
+
+    void follows_a_resize_once_it_settles()
+    {
+        auto area = make_area();
+        QVERIFY(show_host());
+        area->update_wallpaper();
+        auto* settle = part<QTimer>(*area, "wallpaper_resize_timer");
+        QVERIFY(settle->isSingleShot());
+        QCOMPARE(settle->interval(), 150);
+
+        label->resize(200, 120);
+        area->follow_resize();
+        QVERIFY(settle->isActive());
+        QCOMPARE(label->pixmap().size(), QSize(400, 300) * label->devicePixelRatio());
+        QTRY_COMPARE(label->pixmap().size(), device_pixels(*label));
+        QCOMPARE(int(area->wallpaper_cache().entries().size()), 2);
+
+        // A size already shown is not set again, unless asked to.
+        QPixmap stand_in(5, 5);
+        stand_in.fill(Qt::green);
+        label->setPixmap(stand_in);
+        area->follow_resize();
+        QTRY_VERIFY(!settle->isActive());
+        QCOMPARE(label->pixmap().size(), QSize(5, 5));
+        area->show_current_wallpaper(true);
+        QCOMPARE(label->pixmap().size(), device_pixels(*label));
+    }
+
+    void never_larger_than_the_screen()
+    {
+        // A work area smaller than the screen, as a panel leaves it.
+        const QScreen* s = label->screen();
+        const QRect whole = s->geometry();
+        if (s->availableGeometry() == whole) {
+            const QString area_text = QString("%1, %2, %3, %4")
+                                          .arg(whole.x())
+                                          .arg(whole.y() + 40)
+                                          .arg(whole.width())
+                                          .arg(whole.height() - 40);
+            QCOMPARE(QProcess::execute("xprop", {"-root", "-format", "_NET_WORKAREA", "32c", "-set",
+                                                 "_NET_WORKAREA", area_text}),
+                     0);
+            QTRY_VERIFY(s->availableGeometry() != whole);
+        }
+        auto area = make_area();
+        QVERIFY(show_host());
+        const qreal ratio = label->devicePixelRatio();
+        label->resize(s->geometry().size() * 2);
+        area->update_wallpaper();
+        QCOMPARE(label->pixmap().size(),
+                 device_pixels(*label).boundedTo(s->availableGeometry().size() * ratio));
+        area->set_whole_screen(true);
+        area->show_current_wallpaper();
+        QCOMPARE(label->pixmap().size(),
+                 device_pixels(*label).boundedTo(s->geometry().size() * ratio));
+    }
+
+    void an_unreadable_picture_keeps_the_last_one()
+    {
+        write_file("bg_broken.jpeg", "not a picture");
+        auto area = make_area();
+        QCOMPARE(area->wallpaper_files().size(), 3);
+        QVERIFY(show_host());
+        area->show_wallpaper("bg_red.jpeg");
+        QVERIFY(near(shown_colour(*label), Qt::red));
+        StdoutCapture out;
+        area->show_wallpaper("bg_broken.jpeg");
+        QVERIFY2(out.text().startsWith("Error loading wallpaper: "), qPrintable(out.text()));
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_broken.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::red));
+        QCOMPARE(int(area->wallpaper_cache().entries().size()), 1);
+    }
+};
+
+QTEST_MAIN(TestPictureArea)
+#include "test_picture_area.moc"
