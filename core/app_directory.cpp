@@ -1,6 +1,7 @@
 #include "core/app_directory.h"
 
 #include "core/save_file.h"
+#include "verse/regular_file.h"
 #include "verse/verse_api.h"
 
 #include <QCoreApplication>
@@ -37,16 +38,9 @@ QString user_dir(QStandardPaths::StandardLocation generic)
 
 bool copy_into(const QString& from, const QString& to, QString* error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
+    QByteArray bytes;
+    if (!verse::read_regular_file(from, verse::MAX_DATA_FILE_BYTES, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        *error = source.errorString();
-        return false;
-    }
     return save_file::save_to_file(to, bytes, error);
 }
 }  // namespace

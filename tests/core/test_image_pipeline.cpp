@@ -3,6 +3,7 @@
 #include <vips/vips8>
 
 #include "core/image_pipeline.h"
+#include "tests/common/no_hang.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -550,6 +552,8 @@ private slots:
         QTest::newRow("not a picture") << "text" << true;
         QTest::newRow("a directory") << "dir" << true;
         QTest::newRow("truncated") << "truncated" << true;
+        QTest::newRow("a FIFO") << "fifo" << true;
+        QTest::newRow("a link to /dev/zero") << "zero" << true;
         QTest::newRow("path does not exist") << "missing" << false;
         QTest::newRow("no logo") << "none" << false;
     }
@@ -578,11 +582,23 @@ private slots:
             g_free(buf);
         } else if (kind == "missing") {
             path = file("no-such-logo.png");
+        } else if (kind == "fifo" || kind == "zero") {
+            path = file(kind == "fifo" ? "fifo-logo.png" : "zero-logo.png");
+            QFile::remove(path);
+            const QByteArray native = QFile::encodeName(path);
+            QCOMPARE(kind == "fifo" ? mkfifo(native.constData(), 0600)
+                                    : symlink("/dev/zero", native.constData()),
+                     0);
         }
         QString logo_error;
         StderrCapture err;
+        std::unique_ptr<no_hang::FifoRelease> release;
+        if (kind == "fifo")
+            release = std::make_unique<no_hang::FifoRelease>(path);
         const ip::Screenshot shot = ip::compose_screenshot(
             flat_capture(200, 150, Qt::white), QSize(1024, 768), path, "Center", &logo_error);
+        if (release)
+            QVERIFY2(!release->released(), "the logo's FIFO held Save Screenshot up");
         QCOMPARE(err.finish(), QString());
         QVERIFY(!shot.is_null());
         QCOMPARE(shot.bands(), 3);
