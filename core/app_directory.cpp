@@ -78,6 +78,16 @@ QString Locations::settings_path() const { return QDir(config_dir_).filePath(SET
 
 QString Locations::messages_path() const { return QDir(config_dir_).filePath(MESSAGES_FILE); }
 
+QString Locations::verse_list_path() const
+{
+    const QString mine = messages_path();
+    const QString installed = QDir(app_dir_).filePath(MESSAGES_FILE);
+    if (mode_ == Mode::PerUser && !QFileInfo::exists(mine) && !QFileInfo(mine).isSymLink() &&
+        QFileInfo(installed).isFile())
+        return installed;
+    return mine;
+}
+
 QStringList Locations::seed() const
 {
     QStringList errors;
@@ -94,6 +104,10 @@ QStringList Locations::seed() const
         if (!copy_into(installed, mine, &error))
             errors << QStringLiteral("Error copying %1: %2").arg(name, error);
     }
+    // Said once, here, rather than at every change that then fails.
+    if (!errors.isEmpty())
+        errors.last() += QStringLiteral(". Changes cannot be saved until %1 can be written.")
+                             .arg(QDir::toNativeSeparators(config_dir_));
     return errors;
 }
 
