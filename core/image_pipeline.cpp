@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -377,6 +378,12 @@ bool valid_size(int width, int height, QString* error)
 VImage open_wallpaper(const QByteArray& name, int width, int height, int* shrink,
                       QSize* full = nullptr)
 {
+    // The loader's open() would wait on a FIFO for good.
+    struct stat st;
+    if (stat(name.constData(), &st) != 0)
+        throw VError(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw VError("not a regular file");
     // jpegload reads the header only; autorotate stays off.
     VImage image = VImage::jpegload(name.constData(), jpeg_options());
     check_pixel_count(image.width(), image.height());

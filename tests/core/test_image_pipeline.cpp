@@ -297,6 +297,23 @@ private slots:
         QCOMPARE(QString::fromUtf8(vips_error_buffer()), QString());
     }
 
+    // A FIFO among the pictures held the window up for good.
+    void wallpaper_refuses_a_fifo()
+    {
+        const QString path = file("bg_fifo.jpeg");
+        QFile::remove(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QString error;
+        QImage image;
+        {
+            no_hang::FifoRelease release(path);
+            image = ip::render_wallpaper(path, 320, 200, &error);
+            QVERIFY2(!release.released(), "the picture's FIFO was waited on");
+        }
+        QVERIFY(image.isNull());
+        QCOMPARE(error, QString("not a regular file"));
+    }
+
     void wallpaper_missing_file_and_bad_size()
     {
         QString error;
