@@ -8,6 +8,7 @@
 #include "dialogs/prompts.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 
@@ -15,7 +16,8 @@
 
 void VerseWindow::load_data()
 {
-    messages = verse::load_verse_list(locations.config_dir());
+    const QFileInfo list(locations.verse_list_path());
+    messages = verse::load_verse_list(list.path(), list.fileName());
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();

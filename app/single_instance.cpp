@@ -7,10 +7,15 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 const QByteArray SHOW_REQUEST = "show\n";
 const QByteArray SHOWN_ANSWER = "shown\n";
+// Anyone of the user's may connect: a request is one short line, sent at
+// once, or the connection is dropped, so that nothing piles up.
+constexpr qint64 MAX_REQUEST = 64;
+constexpr int CONNECTION_MS = 2000;
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& name, const QString& runtime_dir, QObject* parent)
@@ -58,10 +63,20 @@ void SingleInstance::answer_connection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
+        const auto drop = [socket] {
+            socket->abort();
+            socket->deleteLater();
+        };
+        // Whatever the client does not send stays in its own buffers.
+        socket->setReadBufferSize(MAX_REQUEST);
+        QTimer::singleShot(CONNECTION_MS, socket, drop);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, drop] {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() >= MAX_REQUEST)
+                    drop();
                 return;
-            if (socket->readLine() != SHOW_REQUEST) {
+            }
+            if (socket->readLine(MAX_REQUEST) != SHOW_REQUEST) {
                 socket->disconnectFromServer();
                 return;
             }

@@ -1,6 +1,7 @@
 // One running Nalemi per user. The first start holds a lock file in the
 // user's runtime directory and listens on a local socket beside it; a later
 // start finds the lock taken, asks the running one to come forward, and ends.
+// A request is one short line sent within 2 s; other connections are dropped.
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "core/app_directory.h"
 
 #include "core/save_file.h"
+#include "verse/regular_file.h"
 #include "verse/verse_api.h"
 
 #include <QCoreApplication>
@@ -37,16 +38,9 @@ QString user_dir(QStandardPaths::StandardLocation generic)
 
 bool copy_into(const QString& from, const QString& to, QString* error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
+    QByteArray bytes;
+    if (!verse::read_regular_file(from, verse::MAX_DATA_FILE_BYTES, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        *error = source.errorString();
-        return false;
-    }
     return save_file::save_to_file(to, bytes, error);
 }
 }  // namespace
@@ -84,6 +78,16 @@ QString Locations::settings_path() const { return QDir(config_dir_).filePath(SET
 
 QString Locations::messages_path() const { return QDir(config_dir_).filePath(MESSAGES_FILE); }
 
+QString Locations::verse_list_path() const
+{
+    const QString mine = messages_path();
+    const QString installed = QDir(app_dir_).filePath(MESSAGES_FILE);
+    if (mode_ == Mode::PerUser && !QFileInfo::exists(mine) && !QFileInfo(mine).isSymLink() &&
+        QFileInfo(installed).isFile())
+        return installed;
+    return mine;
+}
+
 QStringList Locations::seed() const
 {
     QStringList errors;
@@ -100,6 +104,10 @@ QStringList Locations::seed() const
         if (!copy_into(installed, mine, &error))
             errors << QStringLiteral("Error copying %1: %2").arg(name, error);
     }
+    // Said once, here, rather than at every change that then fails.
+    if (!errors.isEmpty())
+        errors.last() += QStringLiteral(". Changes cannot be saved until %1 can be written.")
+                             .arg(QDir::toNativeSeparators(config_dir_));
     return errors;
 }
 

@@ -59,11 +59,15 @@ public:
 
     QString settings_path() const;
     QString messages_path() const;
+    // The verse list to read: messages_path(), or per user while the user has
+    // no copy (it could not be made), the installed list.
+    QString verse_list_path() const;
 
     // Per user: makes the configuration directory and copies the install's
     // settings.json and messages.json into it, through the durable write,
     // where the user has none yet. Portable: nothing. Each failure adds one
-    // line, "Error copying <file>: <reason>", to the answer.
+    // line, "Error copying <file>: <reason>", to the answer; the last one
+    // also says that changes cannot be saved.
     QStringList seed() const;
 
     // The first of data_dirs() holding a file `name`; the application

@@ -67,7 +67,47 @@ bool needs_quotes(const QString& argument)
     return false;
 }
 
+// A desktop entry can hold a line break, a tab and a carriage return as
+// escapes, and no other control character at all.
+bool holds_unwritable_control(const QString& path)
+{
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n' && u != '\t' && u != '\r') || u == 0x7f ||
+            (u >= 0x80 && u < 0xa0))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+QString unwritable_reason(const QString& program_path)
+{
+    const QString shown = QDir::toNativeSeparators(program_path);
+    // A path that was not valid UTF-8 reaches here empty or with U+FFFD in
+    // the place of the bytes it had, and would start nothing.
+    if (program_path.isEmpty())
+        return QStringLiteral("The program's own path is not known (is a folder name on it not "
+                              "valid UTF-8?), so a login entry cannot start it.");
+    if (program_path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("The program's path %1 is not valid UTF-8, which a login entry "
+                              "needs. Move the program to a folder whose name is.")
+            .arg(shown);
+    if (!QDir::isAbsolutePath(program_path))
+        return QStringLiteral("A login entry needs the program's full path, and %1 is not one.")
+            .arg(shown);
+    if (holds_unwritable_control(program_path))
+        return QStringLiteral("The program's path %1 holds a control character, which a login "
+                              "entry cannot hold. Move the program to a folder without one.")
+            .arg(shown);
+    // "env" takes a word with "=" for a variable to set, not for the program.
+    if (program_path.contains(QLatin1Char('%')) && program_path.contains(QLatin1Char('=')))
+        return QStringLiteral("The program's path %1 holds both \"%\" and \"=\", which a login "
+                              "entry cannot start. Move the program to a folder without them.")
+            .arg(shown);
+    return QString();
+}
 
 QString entry_path()
 {
@@ -110,8 +150,12 @@ QString exec_argument(const QString& argument)
 
 QByteArray entry_text(const QString& program_path)
 {
-    const QString exec =
-        exec_argument(program_path) + QLatin1Char(' ') + QString::fromLatin1(HIDDEN_OPTION);
+    // GLib checks that the Exec line's first word names a program before it
+    // undoes "%%", so a path holding "%" goes through env.
+    const QString runner =
+        program_path.contains(QLatin1Char('%')) ? QStringLiteral("env ") : QString();
+    const QString exec = runner + exec_argument(program_path) + QLatin1Char(' ') +
+                         QString::fromLatin1(HIDDEN_OPTION);
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Nalemi\n"
@@ -126,6 +170,11 @@ QByteArray entry_text(const QString& program_path)
 
 bool enable(const QString& program_path, QString* error)
 {
+    const QString unwritable = unwritable_reason(program_path);
+    if (!unwritable.isEmpty()) {
+        *error = unwritable;
+        return false;
+    }
     const QString path = entry_path();
     QStringList made;
     if (!make_folders(QFileInfo(path).path(), &made, error))

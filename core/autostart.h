@@ -24,11 +24,18 @@ bool is_enabled();
 // escaped).
 QString exec_argument(const QString& argument);
 
-// The whole entry for a program at program_path (absolute).
+// Why no entry can start the program at program_path (empty or not
+// absolute, not valid UTF-8, a control character that cannot be written,
+// "%" beside "="), as sentences for the user; empty when one can.
+QString unwritable_reason(const QString& program_path);
+
+// The whole entry for a program at program_path (absolute). A path holding
+// "%" runs through env, which GLib-based launchers need.
 QByteArray entry_text(const QString& program_path);
 
 // Writes the entry (creating the folders it needs) or removes it. On
-// failure: false, a sentence for the user in *error, and the file as it was.
+// failure, a path that unwritable_reason refuses included: false, a
+// sentence for the user in *error, and the file as it was.
 bool enable(const QString& program_path, QString* error);
 bool disable(QString* error);
 

@@ -5,6 +5,7 @@
 #include "core/image_pipeline.h"
 #include "core/pixels.h"
 #include "core/save_file.h"
+#include "verse/regular_file.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,11 +14,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using vips::VError;
 using vips::VImage;
@@ -236,14 +241,21 @@ Pixels reduce_logo(const VImage& logo, int w, int h)
 
 Pixels load_logo(const QString& path, QSize shot)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VError(file.errorString().toStdString());
-    if (file.size() == 0)
+    // Never blocks: a FIFO or a device as the logo is refused at once.
+    QString error;
+    const int fd = verse::open_regular_file(path, verse::MAX_PICTURE_BYTES, &error);
+    if (fd < 0)
+        throw VError(error.toStdString());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size == 0)
         throw VError("empty file");
-    // Read through Qt's descriptor: a path holding "[...]" would be taken as
+    // Read through a descriptor: a path holding "[...]" would be taken as
     // load options. The source streams, so a big file is never held whole.
-    const vips::VSource source = vips::VSource::new_from_descriptor(file.handle());
+    const vips::VSource source = vips::VSource::new_from_descriptor(fd);
     auto options = [] {
         return VImage::option()
             ->set("access", VIPS_ACCESS_SEQUENTIAL)
@@ -366,6 +378,12 @@ bool valid_size(int width, int height, QString* error)
 VImage open_wallpaper(const QByteArray& name, int width, int height, int* shrink,
                       QSize* full = nullptr)
 {
+    // The loader's open() would wait on a FIFO for good.
+    struct stat st;
+    if (stat(name.constData(), &st) != 0)
+        throw VError(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw VError("not a regular file");
     // jpegload reads the header only; autorotate stays off.
     VImage image = VImage::jpegload(name.constData(), jpeg_options());
     check_pixel_count(image.width(), image.height());

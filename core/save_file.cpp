@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,8 @@ namespace {
 constexpr int MAX_LINK_HOPS = 40;  // as the kernel allows before ELOOP
 // Room for ".", ".xxxxxxxx.tmp" and the name within a 255-byte file name.
 constexpr qsizetype MAX_TEMP_STEM = 200;
+// A temporary file this old is no save in progress but one a killed writer left.
+constexpr time_t STALE_TEMP_SECONDS = 60;
 
 QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -37,9 +42,17 @@ QByteArray dir_of(const QByteArray& path)
 
 QByteArray name_of(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+// A link is followed only when this user or root made it. Anyone else's
+// link could send a privileged writer (a run under sudo with the user's
+// HOME) to a file that user may not touch. The kernel's protected_symlinks
+// rule also trusts a link its directory's owner made; that is the very case
+// of a user's own folders, so it is left out here.
+bool trusted_link(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
+
 // The path a save really replaces: symbolic links followed to their end,
-// so that the link itself survives the rename.
-int resolve_links(QByteArray path, QByteArray* resolved)
+// so that the link itself survives the rename. *untrusted names a link
+// that was not followed.
+int resolve_links(QByteArray path, QByteArray* resolved, QByteArray* untrusted)
 {
     for (int hop = 0;; ++hop) {
         struct stat st;
@@ -52,6 +65,10 @@ int resolve_links(QByteArray path, QByteArray* resolved)
             break;
         if (hop == MAX_LINK_HOPS)
             return ELOOP;
+        if (!trusted_link(st)) {
+            *untrusted = path;
+            return EPERM;
+        }
         QByteArray target(qMax<qsizetype>(st.st_size, 64) + 1, Qt::Uninitialized);
         ssize_t n;
         while ((n = readlink(path.constData(), target.data(), size_t(target.size()))) ==
@@ -105,6 +122,40 @@ int write_all(int fd, const char* data, qsizetype size)
     return 0;
 }
 
+bool is_temporary_of(const char* entry, const QByteArray& prefix)
+{
+    const size_t length = std::strlen(entry);
+    const size_t fixed = size_t(prefix.size());
+    if (length != fixed + 8 + 4 || std::strncmp(entry, prefix.constData(), fixed) != 0 ||
+        std::strcmp(entry + fixed + 8, ".tmp") != 0)
+        return false;
+    for (size_t i = fixed; i < fixed + 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// Temporary files of this target that a killed save left behind: this
+// user's own, and old enough that no save can still be writing them.
+void remove_stale_temporaries(const QByteArray& dir, const QByteArray& name)
+{
+    DIR* listing = opendir(dir.constData());
+    if (!listing)
+        return;
+    const QByteArray prefix = "." + name.left(MAX_TEMP_STEM) + '.';
+    const time_t now = std::time(nullptr);
+    while (const struct dirent* entry = readdir(listing)) {
+        if (!is_temporary_of(entry->d_name, prefix))
+            continue;
+        struct stat st;
+        if (fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > STALE_TEMP_SECONDS)
+            unlinkat(dirfd(listing), entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
 int sync_directory(const QByteArray& dir)
 {
     const int fd = open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -123,8 +174,14 @@ bool save(const QString& path, const QByteArray* bytes, const Producer* produce,
     if (path.isEmpty())
         return fail(error, reason(ENOENT));
     QByteArray target;
-    if (const int err = resolve_links(QFile::encodeName(path), &target))
+    QByteArray untrusted;
+    if (const int err = resolve_links(QFile::encodeName(path), &target, &untrusted)) {
+        if (!untrusted.isEmpty())
+            return fail(error, QStringLiteral("%1 is a symbolic link that another user owns; it "
+                                              "is not followed")
+                                   .arg(QFile::decodeName(untrusted)));
         return fail(error, reason(err));
+    }
     const QByteArray dir = dir_of(target);
     const QByteArray name = name_of(target);
     if (name.isEmpty())
@@ -138,6 +195,10 @@ bool save(const QString& path, const QByteArray* bytes, const Producer* produce,
         return fail(error, reason(EISDIR));
     if (exists && !S_ISREG(existing.st_mode))
         return fail(error, QStringLiteral("%1 is not a regular file").arg(path));
+    // The rename could replace a file the user may not write, in a folder they
+    // may write: a file made read-only to keep it as it is must stay so.
+    if (exists && faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(error, reason(errno));
 
     QByteArray temp;
     int err = 0;
@@ -181,6 +242,7 @@ bool save(const QString& path, const QByteArray* bytes, const Producer* produce,
     // The new file is in place; until the directory is on disk a crash could still lose it.
     if ((err = sync_directory(dir)))
         return fail(error, reason(err));
+    remove_stale_temporaries(dir, name);
     return true;
 }
 

@@ -6,8 +6,12 @@
 // flushed too. Any failure (a full disk, a size limit, a missing directory)
 // returns the system's reason, removes the temporary file and leaves the old
 // file byte for byte. A symbolic link stays a link: the file it points to is
-// replaced. An existing file keeps its permission bits; a new one gets the
-// usual 0666 less the umask.
+// replaced, as long as this user or root owns the link; another user's link
+// is refused. An existing file that the user may not write is refused too,
+// though the rename could replace it. An existing file keeps its permission
+// bits; a new one gets the usual 0666 less the umask. A successful save also
+// removes the target's temporary files that a killed save left (this user's,
+// older than a minute).
 #pragma once
 
 #include <QByteArray>

@@ -2,9 +2,9 @@
 #include "core/save_file.h"
 #include "verse/json_depth.h"
 #include "verse/json_numbers.h"
+#include "verse/regular_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <rapidjson/error/en.h>
@@ -305,19 +305,15 @@ ReadResult parse(const QByteArray& bytes)
 
 ReadResult read(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         ReadResult r;
         r.status = ReadResult::Status::Missing;
         return r;
     }
-    if (QFileInfo(path).isDir())
-        return failure(QStringLiteral("%1 is a directory.").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
+    QByteArray bytes;
+    QString error;
+    if (!verse::read_regular_file(path, verse::MAX_SETTINGS_BYTES, &bytes, &error))
+        return failure(error);
     return parse(bytes);
 }
 

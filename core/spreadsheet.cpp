@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace spreadsheet {
 
@@ -122,6 +126,38 @@ bool put_quote_prefix(const QString& path, QByteArray bytes,
 }
 #endif
 
+// The writer prints its own "[ERROR]" lines on standard error when it
+// fails; the caller reports the failure once, so they are kept off it.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0)
+            return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+        ::close(null);
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 void mark_quoted(lxw_format* format)
 {
 #ifdef NALEMI_LXW_QUOTE_PREFIX
@@ -137,7 +173,11 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
                       const Progress& progress, QString* reason)
 {
     const QByteArray native = QFile::encodeName(temp_path);
-    lxw_workbook* workbook = workbook_new(native.constData());
+    lxw_workbook* workbook = nullptr;
+    {
+        const QuietStderr quiet;
+        workbook = workbook_new(native.constData());
+    }
     if (!workbook) {
         *reason = QStringLiteral("The workbook could not be created.");
         return false;
@@ -176,9 +216,14 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     }
 
     // Closing saves the file; it also frees the workbook when it fails.
-    errno = 0;
-    const lxw_error rc = workbook_close(workbook);
-    const int close_errno = errno;
+    lxw_error rc;
+    int close_errno;
+    {
+        const QuietStderr quiet;
+        errno = 0;
+        rc = workbook_close(workbook);
+        close_errno = errno;
+    }
     if (rc != LXW_NO_ERROR) {
         *reason = writer_failure(rc, close_errno);
         return false;

@@ -2,10 +2,10 @@
 #include "core/save_file.h"
 #include "verse/json_depth.h"
 #include "verse/json_numbers.h"
+#include "verse/regular_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -358,18 +358,9 @@ QString backup_path_for(const QString& path)
 QString keep_backup(const QString& path, QString* error)
 {
     const QString target = backup_path_for(path);
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = source.errorString();
+    QByteArray bytes;
+    if (!verse::read_regular_file(path, verse::MAX_DATA_FILE_BYTES, &bytes, error))
         return QString();
-    }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        if (error)
-            *error = source.errorString();
-        return QString();
-    }
     // The list is replaced right after this, so the copy must really be on disk.
     if (!save_file::save_to_file(target, bytes, error))
         return QString();
@@ -384,16 +375,9 @@ FileRead read_whole_file(const QString& path)
         return read;
     }
     read.exists = true;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        read.error = in.errorString();
+    // A FIFO or a device in the list's place is refused, never waited on.
+    if (!verse::read_regular_file(path, verse::MAX_DATA_FILE_BYTES, &read.bytes, &read.error))
         return read;
-    }
-    read.bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        read.error = in.errorString();
-        return read;
-    }
     read.ok = true;
     return read;
 }

@@ -4,6 +4,7 @@
 #include "verse/json_depth.h"
 
 #include "verse/json_numbers.h"
+#include "verse/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <locale.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -482,10 +484,15 @@ JsonFile JsonFile::parse(const char* data, size_t length, Default def)
 JsonFile load_json_file(const QString& base_dir, const QString& filename, JsonFile::Default def)
 {
     JsonFile file(def);
-    const QByteArray path = QFile::encodeName(QDir(base_dir).filePath(filename));
-    FILE* fp = std::fopen(path.constData(), "rb");
-    if (!fp)
+    // A FIFO or a device in the file's place counts as unreadable.
+    const int fd = open_regular_file(QDir(base_dir).filePath(filename), MAX_DATA_FILE_BYTES);
+    if (fd < 0)
         return file;
+    FILE* fp = fdopen(fd, "rb");
+    if (!fp) {
+        close(fd);
+        return file;
+    }
     bool starved = false;
     {
         Window window(fp);

@@ -3,6 +3,7 @@
 // each file lives when that directory is read-only.
 #include "core/app_directory.h"
 #include "tests/common/read_only_install.h"
+#include "tests/common/write_failures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ private slots:
     void first_use_seeds_the_users_copies();
     void seeding_keeps_the_users_copies();
     void seeding_failure_is_reported();
+    void a_full_config_reads_the_installed_list();
     void portable_seeds_nothing();
     void data_files_are_found_the_users_first_data();
     void data_files_are_found_the_users_first();
@@ -214,6 +216,29 @@ void TestAppDirectory::seeding_failure_is_reported()
              qPrintable(errors[0]));
     QVERIFY2(errors[1].startsWith("Error copying messages.json: "), qPrintable(errors[1]));
     QCOMPARE(read(user->config()), QByteArray("not a directory"));
+}
+
+// The copies fail on a full ~/.config: the installed list is still read, and
+// the user is told once that changes cannot be saved.
+void TestAppDirectory::a_full_config_reads_the_installed_list()
+{
+    lock_install();
+    QVERIFY(QDir().mkpath(user->config()));
+    write_failures::FullDisk disk(user->config());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why_not()));
+    QVERIFY(disk.fill());
+    const Locations where(install->path());
+    const QStringList errors = where.seed();
+    const QString full = write_failures::disk_full();
+    QCOMPARE(errors, QStringList({"Error copying settings.json: " + full,
+                                  "Error copying messages.json: " + full +
+                                      ". Changes cannot be saved until " + user->config() +
+                                      " can be written."}));
+    QCOMPARE(where.verse_list_path(), install->filePath("messages.json"));
+    // Writes still go to the user's copy.
+    QCOMPARE(where.messages_path(), user->config() + "/messages.json");
+    QCOMPARE(where.settings_path(), user->config() + "/settings.json");
 }
 
 void TestAppDirectory::portable_seeds_nothing()

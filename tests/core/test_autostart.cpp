@@ -54,6 +54,9 @@ QStringList launched_arguments(const QByteArray& entry, QString* problem)
     for (gchar** a = argv; *a; ++a)
         out << QString::fromUtf8(*a);
     g_strfreev(argv);
+    // env runs the rest as it stands.
+    if (!out.isEmpty() && out.first() == "env")
+        out.removeFirst();
     return out;
 }
 
@@ -153,6 +156,87 @@ private slots:
             QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
         QVERIFY2(validate.exitCode() == 0 && !said.contains("error:"), qPrintable(said));
         QVERIFY2(!said.contains("warning:"), qPrintable(said));
+    }
+
+    // The entry as a GLib-based session starts it: validated, then run with
+    // `gio launch`, which must start the very program at that path.
+    void login_entry_starts_the_program_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "bin";
+        QTest::newRow("space") << "My Programs";
+        QTest::newRow("double quote") << "\"x\"";
+        QTest::newRow("single quote") << "o'neil";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("dollar and backtick") << "$HOME`id`";
+        QTest::newRow("percent") << "100%";
+        QTest::newRow("percent field code lookalike") << "%u dir";
+        QTest::newRow("newline and tab") << "a\nb\tc";
+        QTest::newRow("shell characters") << "a;b&c|d>e<f*g?h#i(j)~k";
+        QTest::newRow("equals sign") << "a=b";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("zoë");
+    }
+    void login_entry_starts_the_program()
+    {
+        QFETCH(QString, folder);
+        const QString program = home->filePath(folder + "/nalemi");
+        const QString ran = home->filePath("ran");
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + QFile::encodeName(ran) +
+                         "'\n");
+        }
+        QVERIFY(
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QString error;
+        QVERIFY2(autostart::enable(program, &error), qPrintable(error));
+
+        QProcess validate;
+        validate.start("desktop-file-validate", {expected_entry()});
+        QVERIFY(validate.waitForFinished(30000));
+        const QString said =
+            QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+        QVERIFY2(validate.exitCode() == 0 && !said.contains("error:"), qPrintable(said));
+        QVERIFY2(!said.contains("warning:"), qPrintable(said));
+
+        QProcess launch;
+        launch.setProcessChannelMode(QProcess::MergedChannels);
+        launch.start("gio", {"launch", expected_entry()});
+        QVERIFY(launch.waitForFinished(30000));
+        QVERIFY2(launch.exitCode() == 0, launch.readAll().constData());
+        QTRY_COMPARE(read_bytes(ran), QFile::encodeName(program) + "\n--hidden\n");
+    }
+
+    // What no entry can start is refused with a reason, and nothing is written.
+    void unusual_paths_are_refused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("reason");
+        // What the running program's path reads as when it is not valid UTF-8.
+        QTest::newRow("no path known") << ""
+                                       << "is not known";
+        QTest::newRow("not valid UTF-8")
+            << QString::fromUtf8("/opt/a\xff/nalemi") << "is not valid UTF-8";
+        QTest::newRow("relative") << "bin/nalemi"
+                                  << "is not one";
+        QTest::newRow("a control character") << "/opt/a\x01b/nalemi"
+                                             << "holds a control character";
+        QTest::newRow("delete") << "/opt/a\x7f/nalemi"
+                                << "holds a control character";
+        QTest::newRow("percent and equals") << "/opt/100%=x/nalemi"
+                                            << "holds both \"%\" and \"=\"";
+    }
+    void unusual_paths_are_refused()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, reason);
+        QString error;
+        QVERIFY(!autostart::enable(program, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!autostart::is_enabled());
+        QVERIFY(!QFileInfo::exists(config()));
     }
 
     void enable_then_disable()

@@ -3,6 +3,8 @@
 #include <vips/vips8>
 
 #include "core/image_pipeline.h"
+#include "tests/common/no_hang.h"
+#include "tests/common/stderr_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -94,52 +97,6 @@ QString write_logo(const QString& dir, int w, int h, QColor colour, const char* 
         return {};
     return path;
 }
-
-// Collects what is written to standard error until finish(). A file rather
-// than a pipe, so that a flood of messages cannot block the writer.
-class StderrCapture {
-public:
-    StderrCapture() : file(std::tmpfile())
-    {
-        std::fflush(stderr);
-        if (file) {
-            saved = dup(STDERR_FILENO);
-            dup2(fileno(file), STDERR_FILENO);
-        }
-    }
-    ~StderrCapture()
-    {
-        restore();
-        if (file)
-            std::fclose(file);
-    }
-    QString finish()
-    {
-        restore();
-        if (!file)
-            return QStringLiteral("(standard error not captured)");
-        std::rewind(file);
-        QByteArray bytes;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0)
-            bytes.append(buf, qsizetype(n));
-        return QString::fromUtf8(bytes);
-    }
-
-private:
-    void restore()
-    {
-        std::fflush(stderr);
-        if (saved >= 0) {
-            dup2(saved, STDERR_FILENO);
-            close(saved);
-            saved = -1;
-        }
-    }
-    FILE* file;
-    int saved = -1;
-};
 
 bool near(QRgb a, QRgb b, int tolerance = 6)
 {
@@ -338,6 +295,23 @@ private slots:
             QVERIFY2(error.contains(reason_part), qPrintable(error));
         // Nothing left behind to be glued onto the next failure's reason.
         QCOMPARE(QString::fromUtf8(vips_error_buffer()), QString());
+    }
+
+    // A FIFO among the pictures held the window up for good.
+    void wallpaper_refuses_a_fifo()
+    {
+        const QString path = file("bg_fifo.jpeg");
+        QFile::remove(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QString error;
+        QImage image;
+        {
+            no_hang::FifoRelease release(path);
+            image = ip::render_wallpaper(path, 320, 200, &error);
+            QVERIFY2(!release.released(), "the picture's FIFO was waited on");
+        }
+        QVERIFY(image.isNull());
+        QCOMPARE(error, QString("not a regular file"));
     }
 
     void wallpaper_missing_file_and_bad_size()
@@ -550,6 +524,8 @@ private slots:
         QTest::newRow("not a picture") << "text" << true;
         QTest::newRow("a directory") << "dir" << true;
         QTest::newRow("truncated") << "truncated" << true;
+        QTest::newRow("a FIFO") << "fifo" << true;
+        QTest::newRow("a link to /dev/zero") << "zero" << true;
         QTest::newRow("path does not exist") << "missing" << false;
         QTest::newRow("no logo") << "none" << false;
     }
@@ -578,11 +554,23 @@ private slots:
             g_free(buf);
         } else if (kind == "missing") {
             path = file("no-such-logo.png");
+        } else if (kind == "fifo" || kind == "zero") {
+            path = file(kind == "fifo" ? "fifo-logo.png" : "zero-logo.png");
+            QFile::remove(path);
+            const QByteArray native = QFile::encodeName(path);
+            QCOMPARE(kind == "fifo" ? mkfifo(native.constData(), 0600)
+                                    : symlink("/dev/zero", native.constData()),
+                     0);
         }
         QString logo_error;
         StderrCapture err;
+        std::unique_ptr<no_hang::FifoRelease> release;
+        if (kind == "fifo")
+            release = std::make_unique<no_hang::FifoRelease>(path);
         const ip::Screenshot shot = ip::compose_screenshot(
             flat_capture(200, 150, Qt::white), QSize(1024, 768), path, "Center", &logo_error);
+        if (release)
+            QVERIFY2(!release->released(), "the logo's FIFO held Save Screenshot up");
         QCOMPARE(err.finish(), QString());
         QVERIFY(!shot.is_null());
         QCOMPARE(shot.bands(), 3);

@@ -1,4 +1,5 @@
 #include "core/settings_file.h"
+#include "tests/common/no_hang.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using settings_file::ReadResult;
 using settings_file::Value;
@@ -107,6 +110,8 @@ private slots:
     void deep_nesting_is_an_error();
 
     void read_missing_and_unreadable();
+    void read_refuses_what_is_no_regular_file_data();
+    void read_refuses_what_is_no_regular_file();
     void write_and_read_back();
     void failed_write_reports_reason_data();
     void failed_write_reports_reason();
@@ -382,6 +387,46 @@ void TestSettingsFile::read_missing_and_unreadable()
     const ReadResult bad = settings_file::read(broken.fileName());
     QCOMPARE(bad.status, ReadResult::Status::Error);
     QVERIFY(!bad.error.isEmpty());
+}
+
+void TestSettingsFile::read_refuses_what_is_no_regular_file_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");  // @ stands for the path
+    QTest::newRow("a FIFO") << "fifo"
+                            << "@ is not a regular file.";
+    QTest::newRow("a link to /dev/zero") << "zero"
+                                         << "@ is not a regular file.";
+    QTest::newRow("a file beyond the bound") << "huge"
+                                             << "@ is larger than 4 MB.";
+}
+
+// Each would hold start-up for good or read until memory runs out.
+void TestSettingsFile::read_refuses_what_is_no_regular_file()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("settings.json");
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QCOMPARE(symlink("/dev/zero", native.constData()), 0);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // Valid JSON all through: only its size refuses it.
+        QVERIFY(f.write("{\"a\": \"") && f.write(QByteArray(5 << 20, 'x')) && f.write("\"}"));
+    }
+    const no_hang::Outcome outcome = no_hang::run([&] {
+        const ReadResult r = settings_file::read(path);
+        return QByteArray(r.status == ReadResult::Status::Error ? "error:" : "other:") +
+               r.error.toUtf8();
+    });
+    QVERIFY2(outcome.finished, "the read did not finish within 10 s and 2 GB");
+    QCOMPARE(QString::fromUtf8(outcome.report), "error:" + QString(expected).replace('@', path));
 }
 
 void TestSettingsFile::write_and_read_back()

@@ -1,4 +1,6 @@
 #include "core/spreadsheet.h"
+#include "tests/common/stderr_capture.h"
+#include "tests/common/write_failures.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,7 @@ private slots:
     void unwritable_destination_data();
     void unwritable_destination();
     void failed_save_keeps_old_file();
+    void failure_is_reported_once();
     void formula_looking_cells_are_quote_prefixed_data();
     void formula_looking_cells_are_quote_prefixed();
     void progress_counts_rows();
@@ -258,6 +261,29 @@ void TestSpreadsheet::failed_save_keeps_old_file()
     QVERIFY(!error.isEmpty());
     QCOMPARE(read_bytes(path), before);
     QCOMPARE(files_in(dir.path()), QStringList{"out.xlsx"});
+}
+
+// A full disk: the caller gets the reason, and the writer's own lines stay off
+// standard error beside the caller's report.
+void TestSpreadsheet::failure_is_reported_once()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    write_failures::FullDisk disk(dir.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why_not()));
+    QVERIFY(disk.fill());
+    std::vector<Row> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back({QString("Passage %1").arg(i), QString("Ref %1").arg(i)});
+    QString error;
+    StderrCapture err;
+    const bool ok = spreadsheet::write_passages(dir.filePath("out.xlsx"), rows, &error);
+    const QString printed = err.finish();
+    QVERIFY(!ok);
+    QCOMPARE(error, write_failures::disk_full());
+    QCOMPARE(printed, QString());
+    QCOMPARE(write_failures::entries_of(dir.path()), QStringList());
 }
 
 void TestSpreadsheet::formula_looking_cells_are_quote_prefixed_data()

@@ -1,6 +1,7 @@
 // The editor's model: loading, undoable edits, reordering and lossless saving.
 #include "editor/verse_list_file.h"
 #include "editor/verse_list_model.h"
+#include "tests/common/no_hang.h"
 #include "tests/editor/editor_fixtures.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -403,6 +406,25 @@ private slots:
         QCOMPARE(order_of(model), QStringLiteral("ABCDEF"));
         QVERIFY(model.is_modified());
         QVERIFY(model.changed_on_disk());
+    }
+
+    // A FIFO or /dev/zero as the list: unreadable at once, never waited on
+    // or read without end.
+    void special_files_are_unreadable()
+    {
+        for (const char* kind : {"fifo", "zero"}) {
+            QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+            const QByteArray native = QFile::encodeName(path);
+            QCOMPARE(kind == QByteArray("fifo") ? mkfifo(native.constData(), 0600)
+                                                : symlink("/dev/zero", native.constData()),
+                     0);
+            VerseListModel model;
+            no_hang::FifoRelease release(path);
+            const VerseListModel::LoadOutcome outcome = model.load(path);
+            QVERIFY2(!release.released(), "the editor waited on the FIFO");
+            QCOMPARE(outcome.status, VerseListModel::LoadStatus::Unreadable);
+            QCOMPARE(outcome.error, path + " is not a regular file.");
+        }
     }
 
     // Owners destroy their children after their own members are gone, so a

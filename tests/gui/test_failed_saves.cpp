@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using write_failures::FileSizeLimit;
 using write_failures::FullDisk;
 
@@ -98,6 +101,49 @@ private slots:
             QCOMPARE(messages[0].title, QString("Save Screenshot"));
             QCOMPARE(messages[0].text, "Could not save the screenshot: " + reason);
         }
+    }
+
+    // A user who write-protects settings.json keeps it so, in a folder they may write.
+    void write_protected_settings_stay()
+    {
+        write_fixture_translation("kjv");
+        write_verse_list({"John 3:16"});
+        write_settings();
+        auto w = make_window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QByteArray settings = QFile::encodeName(path("settings.json"));
+        QCOMPARE(chmod(settings.constData(), 0444), 0);
+        // Root may write any file: the change is made as another user, who
+        // owns the folder and the file.
+        constexpr uid_t NOBODY = 65534;
+        const bool root = geteuid() == 0;
+        if (root) {
+            QCOMPARE(chown(QFile::encodeName(dir->path()).constData(), NOBODY, NOBODY), 0);
+            QCOMPARE(chown(settings.constData(), NOBODY, NOBODY), 0);
+        }
+        const QByteArray before = read_file("settings.json");
+        const QStringList entries = write_failures::entries_of(dir->path());
+
+        StdoutCapture out;
+        {
+            struct AsNobody {
+                bool on = false;
+                ~AsNobody()
+                {
+                    if (on && (seteuid(0) != 0 || setegid(0) != 0))
+                        qFatal("could not become root again");
+                }
+            } as_nobody;
+            if (root)
+                QVERIFY((as_nobody.on = setegid(NOBODY) == 0 && seteuid(NOBODY) == 0));
+            QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+        }
+
+        QCOMPARE(out.text(), QString("Error saving settings: Permission denied\n"));
+        QCOMPARE(read_file("settings.json"), before);
+        QCOMPARE(write_failures::entries_of(dir->path()), entries);
+        QVERIFY(messages.isEmpty());
     }
 };
 

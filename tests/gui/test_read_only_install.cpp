@@ -3,6 +3,7 @@
 // user's own copies, the user's translations and pictures join the
 // installed ones, and the install is never written.
 #include "tests/common/read_only_install.h"
+#include "tests/common/write_failures.h"
 #include "tests/gui/gui_test_base.h"
 
 #include "dialogs/about_dialog.h"
@@ -95,6 +96,33 @@ private slots:
         install_untouched();
         auto again = make_window(false);
         QCOMPARE(font_dropdown(*again)->currentText(), QString("Verdana"));
+    }
+
+    // A full ~/.config: the installed list still gives verses, and the
+    // window says once that changes cannot be saved.
+    void a_full_config_still_shows_the_installed_list()
+    {
+        // settings.json is not copied either: the window starts at the defaults.
+        write_fixture_translation("ukjv");
+        lock_install();
+        QVERIFY(QDir().mkpath(user->config()));
+        write_failures::FullDisk disk(user->config());
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why_not()));
+        QVERIFY(disk.fill());
+        QString printed, shown;
+        {
+            StdoutCapture out;
+            auto w = make_window(false);
+            shown = verse_label(*w)->text();
+            printed = out.text();
+        }
+        QVERIFY2(shown.startsWith("For God so loved the world"), qPrintable(shown));
+        QVERIFY(messages.isEmpty());  // no "No Verses"
+        QCOMPARE(printed.count("Changes cannot be saved"), 1);
+        QVERIFY2(printed.contains("Error copying messages.json: " + write_failures::disk_full()),
+                 qPrintable(printed));
+        install_untouched();
     }
 
     // What the editor saved is what the window shows.

@@ -1,11 +1,13 @@
 // Start-up reads each data file once, even when the stored settings change
 // the translation the window starts with.
+#include "tests/common/no_hang.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QHash>
 #include <QTest>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -82,6 +84,43 @@ private slots:
         const QHash<QString, int> opens = counter.opens();
         QCOMPARE(opens.value("messages.json"), 1);
         QCOMPARE(opens.value(stored_settings ? "kjv.json" : "ukjv.json"), 1);
+    }
+
+    // A FIFO in a data file's place held start-up for good.
+    void a_fifo_as_a_data_file_does_not_hold_start_up_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("settings.json") << "settings.json";
+        QTest::newRow("messages.json") << "messages.json";
+        QTest::newRow("the translation") << "kjv.json";
+    }
+    void a_fifo_as_a_data_file_does_not_hold_start_up()
+    {
+        QFETCH(QString, name);
+        write_settings();
+        QFile::remove(path(name));
+        QCOMPARE(mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
+        StdoutCapture out;
+        std::unique_ptr<VerseWindow> w;
+        {
+            no_hang::FifoRelease release(path(name));
+            w = make_window(false);
+            QVERIFY2(!release.released(), "start-up waited on the FIFO");
+        }
+        // Each counts as unreadable, reported as such a file is.
+        const QString printed = out.text();
+        if (name == "settings.json") {
+            QCOMPARE(printed,
+                     "Error loading settings: " + path(name) + " is not a regular file.\n");
+        } else {
+            QVERIFY2(!printed.contains("Error"), qPrintable(printed));
+        }
+        if (name == "messages.json") {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].title, QString("No Verses"));
+        } else {
+            QVERIFY(messages.isEmpty());
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -78,6 +79,47 @@ private slots:
         QVERIFY(answered);
         int shown = 0;
         first.set_show_handler([&shown] { ++shown; });
+        QCOMPARE(shown, 1);
+    }
+
+    // Anyone of the user's may connect: a line without its end, or a
+    // client that sends nothing, must not hold the first instance's memory
+    // or its connections.
+    void requests_are_one_short_line_sent_at_once_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<int>("dropped_within_ms");
+        QTest::newRow("a megabyte without a newline") << QByteArray(1 << 20, 'x') << 1000;
+        QTest::newRow("a long line") << QByteArray(200, 's') + '\n' << 1000;
+        QTest::newRow("nothing") << QByteArray() << 4000;
+        QTest::newRow("a request never finished") << QByteArray("sho") << 4000;
+    }
+    void requests_are_one_short_line_sent_at_once()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(int, dropped_within_ms);
+        SingleInstance first(NAME, runtime->path());
+        QCOMPARE(first.claim(), SingleInstance::Role::First);
+        int shown = 0;
+        first.set_show_handler([&shown] { ++shown; });
+
+        QLocalSocket client;
+        client.connectToServer(first.socket_path());
+        QVERIFY(client.waitForConnected(2000));
+        client.write(sent);
+        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QLocalSocket::UnconnectedState,
+                                 dropped_within_ms);
+        QCOMPARE(shown, 0);
+
+        // The first instance still answers a proper request.
+        SingleInstance second(NAME, runtime->path());
+        QCOMPARE(second.claim(), SingleInstance::Role::Other);
+        std::atomic<bool> answered = false;
+        std::unique_ptr<QThread> asking(
+            QThread::create([&] { answered = second.ask_running_to_show(5000); }));
+        asking->start();
+        QTRY_VERIFY(asking->isFinished());
+        QVERIFY(answered);
         QCOMPARE(shown, 1);
     }
 

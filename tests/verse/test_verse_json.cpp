@@ -1,10 +1,15 @@
 // Reading data files: encodings, broken input, non-standard numbers,
 // duplicate names, depth, defaults and the lifetime of parsed values.
+#include "tests/common/no_hang.h"
 #include "tests/verse/test_support.h"
 #include "verse/verse_internal.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -47,6 +52,8 @@ private slots:
     void overflowing_numbers_data();
     void overflowing_numbers();
     void overflowing_numbers_in_a_translation();
+    void special_files_are_unreadable_data();
+    void special_files_are_unreadable();
 };
 
 void TestVerseJson::load_files_data()
@@ -334,6 +341,40 @@ void TestVerseJson::overflowing_numbers_in_a_translation()
     // The scan compares by value, and an infinity equals no verse number.
     QCOMPARE(verse::get_passage_text(t, "Joh", "3", 16), QString("For God so loved."));
     QVERIFY(!verse::get_passage_text(t, "Joh", "2147483647", 1));
+}
+
+void TestVerseJson::special_files_are_unreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<JsonFile::Default>("def");
+    QTest::newRow("translation, a FIFO") << "fifo" << JsonFile::Default::EmptyObject;
+    QTest::newRow("verse list, a FIFO") << "fifo" << JsonFile::Default::EmptyList;
+    QTest::newRow("translation, a link to /dev/zero") << "zero" << JsonFile::Default::EmptyObject;
+    QTest::newRow("verse list, a link to /dev/zero") << "zero" << JsonFile::Default::EmptyList;
+}
+
+// A FIFO would hold the reader for good, /dev/zero feed it until memory
+// runs out: both count as unreadable at once.
+void TestVerseJson::special_files_are_unreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(JsonFile::Default, def);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray native = QFile::encodeName(dir.filePath("data.json"));
+    if (kind == "fifo")
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    else
+        QCOMPARE(symlink("/dev/zero", native.constData()), 0);
+    const no_hang::Outcome outcome = no_hang::run([&] {
+        const JsonFile file = verse::load_json_file(dir.path(), "data.json", def);
+        const bool empty_default = def == JsonFile::Default::EmptyList
+                                       ? file.root().IsArray() && file.root().Empty()
+                                       : file.root().IsObject() && file.root().ObjectEmpty();
+        return QByteArray(!file.loaded() && empty_default ? "unreadable" : "read");
+    });
+    QVERIFY2(outcome.finished, "the read did not finish within 10 s and 2 GB");
+    QCOMPARE(outcome.report, QByteArray("unreadable"));
 }
 
 QTEST_APPLESS_MAIN(TestVerseJson)

@@ -1,0 +1,93 @@
+#include "verse/regular_file.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verse {
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+}  // namespace
+
+int open_regular_file(const QString& path, qint64 max_bytes, QString* error)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        fail(error, reason(errno));
+        return -1;
+    }
+    struct stat st;
+    QString why;
+    if (fstat(fd, &st) != 0)
+        why = reason(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = QStringLiteral("%1 is a directory.").arg(QDir::toNativeSeparators(path));
+    else if (!S_ISREG(st.st_mode))
+        why = QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(path));
+    else if (st.st_size > max_bytes)
+        why = QStringLiteral("%1 is larger than %2 MB.")
+                  .arg(QDir::toNativeSeparators(path))
+                  .arg(max_bytes >> 20);
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        why = reason(errno);
+    if (!why.isEmpty()) {
+        ::close(fd);
+        fail(error, why);
+        return -1;
+    }
+    return fd;
+}
+
+bool read_regular_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* error)
+{
+    const int fd = open_regular_file(path, max_bytes, error);
+    if (fd < 0)
+        return false;
+    QByteArray data;
+    char chunk[64 * 1024];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        // A file that grows while it is read stops at the bound all the same.
+        if (data.size() + n > max_bytes) {
+            ::close(fd);
+            return fail(error, QStringLiteral("%1 is larger than %2 MB.")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(max_bytes >> 20));
+        }
+        data.append(chunk, n);
+    }
+    ::close(fd);
+    if (err)
+        return fail(error, reason(err));
+    *bytes = std::move(data);
+    return true;
+}
+
+}  // namespace verse
