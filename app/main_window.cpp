@@ -70,7 +70,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     setMinimumSize(800, 650);
     resize(800, 650);
     setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
-    const QString icon_path = QDir(application_dir).filePath(QStringLiteral("nalemi_x256.ico"));
+    const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
     if (QFile::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
     update_intervals = settings_keys::update_intervals();

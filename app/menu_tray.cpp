@@ -138,8 +138,8 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 
 void VerseWindow::setup_system_tray()
 {
-    tray_icon = new QSystemTrayIcon(
-        QIcon(QDir(application_dir).filePath(QStringLiteral("nalemi_x48.ico"))), this);
+    tray_icon =
+        new QSystemTrayIcon(QIcon(locations.app_file(app_directory::AppFile::TrayIcon)), this);
     tray_icon->setObjectName(QStringLiteral("tray_icon"));
     tray_icon->setToolTip(QStringLiteral("Nalemi"));
     // The tray menu lives as long as the icon.

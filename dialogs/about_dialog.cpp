@@ -1,5 +1,6 @@
 #include "dialogs/about_dialog.h"
 
+#include "core/app_directory.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
 
@@ -112,7 +113,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     setMinimumSize(500, 600);
     setModal(true);
     setStyleSheet("background-color: transparent;");
-    setWindowIcon(QIcon(resource_path("nalemi_x256.ico")));
+    setWindowIcon(QIcon(app_directory::app_file(app_dir, app_directory::AppFile::WindowIcon)));
 
     matrix_widget = new MatrixRainWidget(this);
     matrix_widget->setObjectName("matrix_widget");
@@ -140,7 +141,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
 
     picture_label = make_label(QString(), QFont(), "background-color: transparent;");
     picture_label->setObjectName("picture_label");
-    const QPixmap picture(resource_path("nalemi.png"));
+    const QPixmap picture(app_directory::app_file(app_dir, app_directory::AppFile::AboutPicture));
     if (!picture.isNull()) {
         picture_label->setPixmap(
             picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -273,7 +274,7 @@ bool AboutDialog::activates_link(QEvent* event)
 
 QString AboutDialog::resource_path(const QString& relative_path) const
 {
-    return QDir(app_dir).filePath(relative_path);
+    return app_directory::document_path(app_dir, document_dir, relative_path);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
@@ -300,9 +301,7 @@ void AboutDialog::open_link(QMouseEvent*)
 
 void AboutDialog::open_file(const QString& filename)
 {
-    QString path = QDir(document_dir).filePath(filename);
-    if (!QFileInfo::exists(path) && QFileInfo::exists(resource_path(filename)))
-        path = resource_path(filename);
+    const QString path = resource_path(filename);
     QString error;
     if (!QFileInfo::exists(path)) {
         // The user's own directory may not exist yet; the application directory must.

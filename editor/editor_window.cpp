@@ -52,7 +52,7 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     setMinimumSize(640, 420);
     resize(900, 600);
     setStyleSheet(QString::fromLatin1(WINDOW_STYLE));
-    const QString icon_path = QDir(app_dir).filePath(QStringLiteral("nalemi_x256.ico"));
+    const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
     if (QFileInfo::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
 
