@@ -1,5 +1,6 @@
 // The "+" menu, the keyboard shortcuts, the tray icon and the window modes.
 #include "app/main_window.h"
+#include "dialogs/style.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,9 +130,9 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
         return true;
     if (obj == menu_button) {
         if (event->type() == QEvent::Enter)
-            menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);
+            menu_button->setStyleSheet(style::sheet(style::MENU_BUTTON_HOVER));
         else if (event->type() == QEvent::Leave)
-            menu_button->setStyleSheet(MENU_BUTTON_LEAVE_STYLE);
+            menu_button->setStyleSheet(style::sheet(style::MENU_BUTTON_LEAVE));
     }
     return QMainWindow::eventFilter(obj, event);
 }
