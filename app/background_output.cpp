@@ -6,6 +6,7 @@
 #include "core/desktop_background.h"
 #include "core/image_pipeline.h"
 #include "dialogs/prompts.h"
+#include "dialogs/style.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,7 +57,7 @@ QImage BackgroundOutput::compose_desktop_background() const
         return {};
     const QSize target = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
     QImage canvas(target, QImage::Format_RGB32);
-    canvas.fill(QColor(QLatin1String(APP_BG_COLOR)));
+    canvas.fill(QColor(QLatin1String(style::WINDOW)));
     QPainter painter(&canvas);
 
     // Rendered afresh at the screen's pixels rather than stretched from the window.

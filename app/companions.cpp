@@ -28,7 +28,7 @@ void VerseWindow::open_manual()
 
 void VerseWindow::edit_verses()
 {
-    const QString path = QDir(program_dir).filePath(QStringLiteral("edit_json_messages"));
+    const QString path = app_directory::editor_program(program_dir);
     if (!QFileInfo::exists(path)) {
         prompts::warning(this, QStringLiteral("Edit Verses"),
                          QStringLiteral("edit_json_messages was not found."));

@@ -6,6 +6,7 @@
 #include "app/picture_area.h"
 #include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
+#include "dialogs/style.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -111,10 +112,7 @@ void VerseWindow::apply_overlay_style()
     // Clamped before the conversion: a stored 2000000000 is far beyond int.
     const int alpha =
         static_cast<int>(std::clamp(settings.overlay_opacity / 100.0 * 255, 0.0, 255.0));
-    verse_label->setStyleSheet(
-        QStringLiteral("background-color: rgba(0, 0, 0, %1); color: white; padding: 20px; "
-                       "border-radius: 10px;")
-            .arg(alpha));
+    verse_label->setStyleSheet(style::sheet(style::VERSE_BOX).arg(alpha));
 }
 
 void VerseWindow::apply_auto_update_state()

@@ -3,6 +3,7 @@
 #include "app/full_screen.h"
 #include "app/picture_area.h"
 #include "core/image_pipeline.h"
+#include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 
 #include <QComboBox>
@@ -19,18 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-const char* const APP_BG_COLOR = "#2d3640";
-const char* const BUTTON_BG_COLOR = "#1e242b";
-const char* const BUTTON_TEXT_COLOR = "white";
-const QString BUTTON_STYLE =
-    QStringLiteral("background-color: %1; color: %2; padding: 5px;")
-        .arg(QLatin1String(BUTTON_BG_COLOR), QLatin1String(BUTTON_TEXT_COLOR));
-const QString MENU_BUTTON_STYLE = BUTTON_STYLE;
-const QString MENU_BUTTON_HOVER_STYLE =
-    QStringLiteral("background-color: #fbbc04; color: black; padding: 5px;");
-const QString MENU_BUTTON_LEAVE_STYLE =
-    QStringLiteral("background-color: #1e242b; color: #fbbc04; padding: 5px;");
 
 namespace {
 QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& items,
@@ -60,8 +49,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     setWindowTitle(QStringLiteral("Nalemi"));
     setMinimumSize(800, 650);
     resize(800, 650);
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
-    const QString icon_path = QDir(application_dir).filePath(QStringLiteral("nalemi_x256.ico"));
+    setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
+    const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
     if (QFile::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
     update_intervals = settings_keys::update_intervals();
@@ -76,8 +65,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
 
     wallpaper_label = new QLabel(central);
     wallpaper_label->setObjectName(QStringLiteral("wallpaper_label"));
-    wallpaper_label->setStyleSheet(
-        QStringLiteral("background-color: %1;").arg(QLatin1String(APP_BG_COLOR)));
+    wallpaper_label->setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
     wallpaper_label->setAlignment(Qt::AlignCenter);
     wallpaper_label->setScaledContents(true);
     // The picture must never dictate the window's minimum size.
@@ -92,8 +80,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setWordWrap(true);
     verse_label->setAlignment(Qt::AlignCenter);
     verse_label->setAccessibleName(QStringLiteral("Verse"));
-    verse_label->setStyleSheet(QStringLiteral(
-        "background-color: rgba(0, 0, 0, 180); color: white; padding: 20px; border-radius: 10px;"));
+    verse_label->setStyleSheet(style::sheet(style::VERSE_BOX).arg(180));
 
     // 4., early: the picture part, which lists the pictures, and with it full
     // screen and the desktop background, before the menu that holds their
@@ -107,8 +94,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     bar_layout->addStretch();
     menu_button = new QPushButton(QStringLiteral("+"), button_bar_widget);
     menu_button->setObjectName(QStringLiteral("menu_button"));
-    menu_button->setFont(QFont(QStringLiteral("Roboto Condensed"), 14));
-    menu_button->setStyleSheet(MENU_BUTTON_STYLE);
+    menu_button->setFont(QFont(QLatin1String(style::UI_FONT), 14));
+    menu_button->setStyleSheet(style::sheet(style::CONTROL_BUTTON));
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
@@ -173,13 +160,13 @@ void VerseWindow::build_control_bar()
     save_button->setAccessibleName(save_button->text());
     generate_button->setAccessibleName(generate_button->text());
 
-    QFont control_font(QStringLiteral("Roboto Condensed"), 11);
+    QFont control_font(QLatin1String(style::UI_FONT), 11);
     control_font.setBold(true);
     for (QWidget* w :
          std::initializer_list<QWidget*>{save_button, generate_button, update_interval_dropdown,
                                          font_dropdown, version_dropdown}) {
         w->setFont(control_font);
-        w->setStyleSheet(BUTTON_STYLE);
+        w->setStyleSheet(style::sheet(style::CONTROL_BUTTON));
         bar->addWidget(w);
     }
 

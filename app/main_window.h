@@ -59,14 +59,6 @@ class QScreen;
 class QTimer;
 class WindowMenu;
 
-extern const char* const APP_BG_COLOR;
-extern const char* const BUTTON_BG_COLOR;
-extern const char* const BUTTON_TEXT_COLOR;
-extern const QString BUTTON_STYLE;
-extern const QString MENU_BUTTON_STYLE;
-extern const QString MENU_BUTTON_HOVER_STYLE;
-extern const QString MENU_BUTTON_LEAVE_STYLE;
-
 class VerseWindow : public QMainWindow {
     Q_OBJECT
 

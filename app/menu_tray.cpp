@@ -4,6 +4,7 @@
 
 #include "app/background_output.h"
 #include "app/full_screen.h"
+#include "dialogs/style.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -68,17 +69,16 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 {
     if (obj == menu_button) {
         if (event->type() == QEvent::Enter)
-            menu_button->setStyleSheet(MENU_BUTTON_HOVER_STYLE);
+            menu_button->setStyleSheet(style::sheet(style::MENU_BUTTON_HOVER));
         else if (event->type() == QEvent::Leave)
-            menu_button->setStyleSheet(MENU_BUTTON_LEAVE_STYLE);
+            menu_button->setStyleSheet(style::sheet(style::MENU_BUTTON_LEAVE));
     }
     return QMainWindow::eventFilter(obj, event);
 }
 
 void VerseWindow::setup_system_tray()
 {
-    window_menu->build_tray(
-        QIcon(QDir(application_dir).filePath(QStringLiteral("nalemi_x48.ico"))));
+    window_menu->build_tray(QIcon(locations.app_file(app_directory::AppFile::TrayIcon)));
     connect(window_menu->tray_icon(), &QSystemTrayIcon::activated, this,
             &VerseWindow::tray_icon_activated);
 }

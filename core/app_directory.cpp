@@ -30,10 +30,19 @@ bool writable_directory(const QString& dir)
     return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
 }
 
-QString user_dir(QStandardPaths::StandardLocation generic)
+// QStandardPaths takes a relative XDG_CONFIG_HOME or XDG_DATA_HOME as it is,
+// which would put the user's files below the working directory.
+QString base_dir(QStandardPaths::StandardLocation generic, const char* default_under_home)
 {
-    return QDir(QStandardPaths::writableLocation(generic))
-        .filePath(QString::fromLatin1(DESKTOP_ID));
+    const QString standard = QStandardPaths::writableLocation(generic);
+    if (!standard.isEmpty() && QDir::isAbsolutePath(standard))
+        return QDir::cleanPath(standard);
+    return QDir(QDir::homePath()).filePath(QString::fromLatin1(default_under_home));
+}
+
+QString user_dir(const QString& base)
+{
+    return QDir(base).filePath(QString::fromLatin1(DESKTOP_ID));
 }
 
 bool copy_into(const QString& from, const QString& to, QString* error)
@@ -56,6 +65,43 @@ QString resolve(const QString& program_dir)
 
 QString current() { return resolve(QCoreApplication::applicationDirPath()); }
 
+QString config_home() { return base_dir(QStandardPaths::GenericConfigLocation, ".config"); }
+
+QString data_home() { return base_dir(QStandardPaths::GenericDataLocation, ".local/share"); }
+
+QString user_data_home() { return user_dir(data_home()); }
+
+QString autostart_dir() { return QDir(config_home()).filePath(QStringLiteral("autostart")); }
+
+QString autostart_entry_path()
+{
+    return QDir(autostart_dir())
+        .filePath(QString::fromLatin1(DESKTOP_ID) + QStringLiteral(".desktop"));
+}
+
+QString app_file(const QString& app_dir, AppFile file)
+{
+    const char* name = "";
+    switch (file) {
+    case AppFile::WindowIcon: name = "nalemi_x256.ico"; break;
+    case AppFile::TrayIcon: name = "nalemi_x48.ico"; break;
+    case AppFile::AboutPicture: name = "nalemi.png"; break;
+    }
+    return QDir(app_dir).filePath(QString::fromLatin1(name));
+}
+
+QString editor_program(const QString& program_dir)
+{
+    return QDir(program_dir).filePath(QStringLiteral("edit_json_messages"));
+}
+
+QString document_path(const QString& app_dir, const QString& document_dir, const QString& name)
+{
+    const QString mine = QDir(document_dir).filePath(name);
+    const QString installed = QDir(app_dir).filePath(name);
+    return !QFileInfo::exists(mine) && QFileInfo::exists(installed) ? installed : mine;
+}
+
 Locations::Locations(const QString& app_dir)
     : app_dir_(app_dir),
       mode_(QFileInfo(app_dir).isDir() && !writable_directory(app_dir) ? Mode::PerUser
@@ -67,12 +113,10 @@ Locations::Locations(const QString& app_dir)
         data_dirs_ = QStringList{app_dir_};
         return;
     }
-    config_dir_ = user_dir(QStandardPaths::GenericConfigLocation);
-    user_data_dir_ = user_dir(QStandardPaths::GenericDataLocation);
+    config_dir_ = user_dir(config_home());
+    user_data_dir_ = user_data_home();
     data_dirs_ = QStringList{user_data_dir_, app_dir_};
 }
-
-QString user_data_home() { return user_dir(QStandardPaths::GenericDataLocation); }
 
 QString Locations::settings_path() const { return QDir(config_dir_).filePath(SETTINGS_FILE); }
 

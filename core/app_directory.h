@@ -26,9 +26,32 @@ QString resolve(const QString& program_dir);
 // resolve() for the running program.
 QString current();
 
-// ~/.local/share/<DESKTOP_ID> (XDG_DATA_HOME respected) in either mode: for
-// files that belong to the user, not to the bundle (the desktop background).
+// The user's base directories: XDG_CONFIG_HOME and XDG_DATA_HOME, or
+// ~/.config and ~/.local/share when unset, empty or relative (the
+// base-directory rules ignore a relative one).
+QString config_home();
+QString data_home();
+
+// <data home>/<DESKTOP_ID> in either mode: for files that belong to the
+// user, not to the bundle (the desktop background).
 QString user_data_home();
+// The user's autostart folder, <config home>/autostart, and the entry that
+// starts the program at login in it.
+QString autostart_dir();
+QString autostart_entry_path();
+
+// What only the application directory holds: the icons and the About
+// dialog's picture.
+enum class AppFile { WindowIcon, TrayIcon, AboutPicture };
+QString app_file(const QString& app_dir, AppFile file);
+
+// The verse editor, beside the program in program_dir.
+QString editor_program(const QString& program_dir);
+
+// A companion document (manual.html, readme.md...): the user's copy in
+// document_dir when there is one, else the installed one in app_dir, else
+// document_dir's, where a placeholder may be written.
+QString document_path(const QString& app_dir, const QString& document_dir, const QString& name);
 
 class Locations {
 public:
@@ -42,8 +65,8 @@ public:
     // or the immutable attribute stops root as well). A directory that does not
     // exist is no install to protect, so it counts as portable. The user's
     // directories are ~/.config/<DESKTOP_ID> and ~/.local/share/<DESKTOP_ID>
-    // (XDG_CONFIG_HOME and XDG_DATA_HOME respected), which is what
-    // QStandardPaths' AppConfigLocation and AppDataLocation give for that id.
+    // (under config_home() and data_home()), which is what QStandardPaths'
+    // AppConfigLocation and AppDataLocation give for that id.
     explicit Locations(const QString& app_dir);
 
     Mode mode() const { return mode_; }
@@ -62,6 +85,7 @@ public:
     // The verse list to read: messages_path(), or per user while the user has
     // no copy (it could not be made), the installed list.
     QString verse_list_path() const;
+    QString app_file(AppFile file) const { return app_directory::app_file(app_dir_, file); }
 
     // Per user: makes the configuration directory and copies the install's
     // settings.json and messages.json into it, through the durable write,

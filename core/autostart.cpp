@@ -17,14 +17,6 @@ namespace autostart {
 
 namespace {
 
-QString config_home()
-{
-    const QString set = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!set.isEmpty() && QDir::isAbsolutePath(set))
-        return QDir::cleanPath(set);
-    return QDir::homePath() + QStringLiteral("/.config");
-}
-
 QString system_reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // mkdir -p, keeping the folders it made so a failed write can take them back.
@@ -109,11 +101,7 @@ QString unwritable_reason(const QString& program_path)
     return QString();
 }
 
-QString entry_path()
-{
-    return config_home() + QStringLiteral("/autostart/") +
-           QString::fromLatin1(app_directory::DESKTOP_ID) + QStringLiteral(".desktop");
-}
+QString entry_path() { return app_directory::autostart_entry_path(); }
 
 bool is_enabled() { return QFileInfo::exists(entry_path()); }
 

@@ -13,8 +13,8 @@ namespace autostart {
 // exists, shown otherwise.
 inline const char* const HIDDEN_OPTION = "--hidden";
 
-// $XDG_CONFIG_HOME/autostart/<desktop id>.desktop; a relative or empty
-// XDG_CONFIG_HOME counts as unset, as the base-directory rules say.
+// $XDG_CONFIG_HOME/autostart/<desktop id>.desktop, as
+// app_directory::autostart_entry_path() finds it.
 QString entry_path();
 
 bool is_enabled();

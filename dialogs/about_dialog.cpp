@@ -1,7 +1,9 @@
 #include "dialogs/about_dialog.h"
 
+#include "core/app_directory.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
+#include "dialogs/style.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -46,23 +48,23 @@ const char* const FIRST_CONTRIBUTOR = "Mara Ellingsworth\n";
 const char* const SECOND_CONTRIBUTOR = "Tobias Renwick\n";
 const char* const SLOGAN_TEXT = "One verse at a time, done well.\n";
 
-const char* const WHITE_STYLE = "color: white; background-color: transparent;";
+const char* const WHITE_STYLE = "color: @text; background-color: transparent;";
 const char* const BRIGHT_GREEN_STYLE = "color: #00FF00; background-color: transparent;";
 const char* const SOFT_GREEN_STYLE = "color: #59AC77; background-color: transparent;";
 
 // A deeper blue than the affirmative one, so that its white text reaches
 // 4.5:1 (5.2:1; hovered 6.2:1, pressed 8.1:1).
 const char* const CLOSE_BUTTON_STYLE =
-    "QPushButton { background-color: #3367d6; color: white; font-size: 14px; padding: 10px;"
+    "QPushButton { background-color: @highlight; color: @text; font-size: 14px; padding: 10px;"
     " border: none; border-radius: 5px; }"
     "QPushButton:hover { background-color: #2a5bc4; }"
     "QPushButton:pressed { background-color: #1f4aa8; }";
 
-QLabel* make_label(const QString& text, const QFont& font, const char* style)
+QLabel* make_label(const QString& text, const QFont& font, const char* sheet)
 {
     auto* label = new QLabel(text);
     label->setFont(font);
-    label->setStyleSheet(style);
+    label->setStyleSheet(style::sheet(sheet));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -112,7 +114,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     setMinimumSize(500, 600);
     setModal(true);
     setStyleSheet("background-color: transparent;");
-    setWindowIcon(QIcon(resource_path("nalemi_x256.ico")));
+    setWindowIcon(QIcon(app_directory::app_file(app_dir, app_directory::AppFile::WindowIcon)));
 
     matrix_widget = new MatrixRainWidget(this);
     matrix_widget->setObjectName("matrix_widget");
@@ -140,7 +142,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
 
     picture_label = make_label(QString(), QFont(), "background-color: transparent;");
     picture_label->setObjectName("picture_label");
-    const QPixmap picture(resource_path("nalemi.png"));
+    const QPixmap picture(app_directory::app_file(app_dir, app_directory::AppFile::AboutPicture));
     if (!picture.isNull()) {
         picture_label->setPixmap(
             picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -148,7 +150,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
         picture_label->setText("✝");
         picture_label->setFont(QFont("Arial", 48));
         // The default black text would vanish into the dark backdrop.
-        picture_label->setStyleSheet(WHITE_STYLE);
+        picture_label->setStyleSheet(style::sheet(WHITE_STYLE));
     }
     layout->addWidget(picture_label);
 
@@ -195,7 +197,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
         row->setSpacing(spacing);
         for (const auto& [text, document] : row_links) {
             QLabel* link = make_label(text, QFont("Roboto", 11, QFont::Bold),
-                                      "color: #FFFFFF; background-color: transparent;");
+                                      "color: @text; background-color: transparent;");
             make_link(link);
             link->setAccessibleDescription("Opens " + document);
             link_documents.insert(link, document);
@@ -211,7 +213,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
 
     close_button = new QPushButton("Close");
     close_button->setObjectName("close_button");
-    close_button->setStyleSheet(CLOSE_BUTTON_STYLE);
+    close_button->setStyleSheet(style::sheet(CLOSE_BUTTON_STYLE));
     close_button->setCursor(Qt::PointingHandCursor);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
     outer->addWidget(close_button);
@@ -273,7 +275,7 @@ bool AboutDialog::activates_link(QEvent* event)
 
 QString AboutDialog::resource_path(const QString& relative_path) const
 {
-    return QDir(app_dir).filePath(relative_path);
+    return app_directory::document_path(app_dir, document_dir, relative_path);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
@@ -300,9 +302,7 @@ void AboutDialog::open_link(QMouseEvent*)
 
 void AboutDialog::open_file(const QString& filename)
 {
-    QString path = QDir(document_dir).filePath(filename);
-    if (!QFileInfo::exists(path) && QFileInfo::exists(resource_path(filename)))
-        path = resource_path(filename);
+    const QString path = resource_path(filename);
     QString error;
     if (!QFileInfo::exists(path)) {
         // The user's own directory may not exist yet; the application directory must.
@@ -324,8 +324,8 @@ void AboutDialog::show_error(const QString& text)
     error_label = new QLabel(text, this);
     error_label->setObjectName("error_label");
     error_label->setWordWrap(true);
-    error_label->setStyleSheet(
-        "color: white; background-color: #ea4335; padding: 5px; border-radius: 3px;");
+    error_label->setStyleSheet(style::sheet(
+        "color: @text; background-color: @destructive; padding: 5px; border-radius: 3px;"));
     error_label->setFixedWidth(width());
     error_label->adjustSize();
     error_label->move(0, 0);

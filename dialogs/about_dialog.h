@@ -29,6 +29,8 @@ public:
     explicit AboutDialog(QWidget* parent = nullptr, const QString& app_dir = QString(),
                          const QString& document_dir = QString());
 
+    // Where a document is opened from: the copy in document_dir, else the
+    // installed one, else document_dir's, where its placeholder goes.
     QString resource_path(const QString& relative_path) const;
 
     // Opens a companion document, first writing a one-line placeholder when

@@ -1,6 +1,6 @@
 #include "dialogs/focus_ring.h"
 
-#include "dialogs/theme.h"
+#include "dialogs/style.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -120,7 +120,7 @@ void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen{QColor(QLatin1String(theme::FOCUS_RING_COLOR))};
+    QPen pen{QColor(QLatin1String(style::ACCENT))};
     pen.setWidth(WIDTH);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 
 #include "core/settings_keys.h"
 #include "dialogs/prompts.h"
+#include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 #include "dialogs/wheel_guard.h"
 
@@ -25,8 +26,9 @@ const int DIALOG_HEIGHT = 600;
 const int LOGO_LABEL_MAX_CHARS = 40;
 const int LOGO_LABEL_TAIL_CHARS = 37;
 
-const char* const CAPTION_STYLE = "color: white;";
-const char* const DROPDOWN_STYLE = "background-color: #1e242b; color: white; padding: 5px;";
+const QString CAPTION_STYLE = style::sheet("color: @text;");
+const QString DROPDOWN_STYLE =
+    style::sheet("background-color: @control; color: @text; padding: 5px;");
 const char* const NO_LOGO_TEXT = "No logo selected";
 
 const QStringList ON_OFF = {"On", "Off"};
@@ -61,7 +63,7 @@ void select_text(QComboBox* dropdown, const QString& text)
 
 QFont condensed(int points, bool bold)
 {
-    return QFont("Roboto Condensed", points, bold ? QFont::Bold : QFont::Normal);
+    return QFont(style::UI_FONT, points, bold ? QFont::Bold : QFont::Normal);
 }
 }  // namespace
 
@@ -75,7 +77,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
 {
     setWindowTitle("Settings | Nalemi");
     setFixedSize(DIALOG_WIDTH, DIALOG_HEIGHT);
-    setStyleSheet("background-color: #2d3640;");
+    setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
 
     if (parent_window) {
@@ -97,7 +99,7 @@ QComboBox* SettingsDialog::add_field(QVBoxLayout* layout, const QString& caption
                                      const QStringList& items)
 {
     auto* label = new QLabel(caption);
-    label->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
+    label->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
     label->setStyleSheet(CAPTION_STYLE);
     layout->addWidget(label);
 
@@ -128,13 +130,13 @@ void SettingsDialog::build_interface()
     title_layout->setContentsMargins(10, 5, 10, 5);
     auto* title = new QLabel("Settings");
     title->setFont(condensed(12, true));
-    title->setStyleSheet("color: white;");
+    title->setStyleSheet(CAPTION_STYLE);
     title_layout->addWidget(title);
     title_layout->addStretch();
     close_button = new QPushButton("×");
     close_button->setFont(condensed(16, true));
-    close_button->setStyleSheet(
-        "background-color: transparent; color: white; border: none; padding: 0px 5px;");
+    close_button->setStyleSheet(style::sheet(
+        "background-color: transparent; color: @text; border: none; padding: 0px 5px;"));
     close_button->setCursor(Qt::PointingHandCursor);
     close_button->setAccessibleName("Close");
     close_button->setAutoDefault(false);
@@ -146,7 +148,7 @@ void SettingsDialog::build_interface()
     scroll->setWidgetResizable(true);
     // Tabbing scrolls to each field by itself; the area needs no stop of its own.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet("QScrollArea { background-color: #2d3640; border: none; }");
+    scroll->setStyleSheet(style::sheet("QScrollArea { background-color: @window; border: none; }"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* fields = new QVBoxLayout(content);
@@ -164,7 +166,7 @@ void SettingsDialog::build_interface()
     overlay_opacity_dropdown = add_field(fields, "Overlay Opacity:", OPACITY_ITEMS);
     minimize_to_tray_dropdown = add_field(fields, "Minimize to Tray on Close:", ON_OFF);
     start_at_login_checkbox = new QCheckBox("Start at Login");
-    start_at_login_checkbox->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
+    start_at_login_checkbox->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
     start_at_login_checkbox->setStyleSheet(CAPTION_STYLE);
     start_at_login_checkbox->setCursor(Qt::PointingHandCursor);
     start_at_login_checkbox->setAccessibleName("Start at Login");
@@ -175,7 +177,7 @@ void SettingsDialog::build_interface()
     resolution_dropdown = add_field(fields, "Default Screenshot Resolution:", RESOLUTION_ITEMS);
 
     auto* logo_caption = new QLabel("Logo/Watermark Image:");
-    logo_caption->setFont(QFont("Trebuchet MS", 11, QFont::Bold));
+    logo_caption->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
     logo_caption->setStyleSheet(CAPTION_STYLE);
     fields->addWidget(logo_caption);
     auto* logo_row = new QHBoxLayout;
@@ -183,20 +185,22 @@ void SettingsDialog::build_interface()
     logo_path_label = new QLabel;
     logo_path_label->setFont(condensed(9, false));
     logo_path_label->setStyleSheet(
-        "color: #aaa; background-color: #1e242b; padding: 5px; border-radius: 3px;");
+        style::sheet("color: #aaa; background-color: @control; padding: 5px; border-radius: 3px;"));
     logo_path_label->setWordWrap(true);
     logo_path_label->setAccessibleName("Logo/Watermark Image");
     logo_row->addWidget(logo_path_label, 1);
     browse_button = new QPushButton("Browse...");
     browse_button->setFont(condensed(10, true));
-    browse_button->setStyleSheet("background-color: #4285f4; color: white; padding: 5px 15px;");
+    browse_button->setStyleSheet(
+        style::sheet("background-color: @affirmative; color: @text; padding: 5px 15px;"));
     browse_button->setCursor(Qt::PointingHandCursor);
     browse_button->setAccessibleName("Browse for a logo image");
     connect(browse_button, &QPushButton::clicked, this, &SettingsDialog::browse_logo);
     logo_row->addWidget(browse_button);
     clear_button = new QPushButton("Clear");
     clear_button->setFont(condensed(10, true));
-    clear_button->setStyleSheet("background-color: #ea4335; color: white; padding: 5px 15px;");
+    clear_button->setStyleSheet(
+        style::sheet("background-color: @destructive; color: @text; padding: 5px 15px;"));
     clear_button->setCursor(Qt::PointingHandCursor);
     clear_button->setAccessibleName("Clear the logo image");
     connect(clear_button, &QPushButton::clicked, this, &SettingsDialog::clear_logo);
@@ -209,25 +213,27 @@ void SettingsDialog::build_interface()
     main_layout->addWidget(scroll);
 
     auto* button_bar = new QFrame;
-    button_bar->setStyleSheet("background-color: #2d3640;");
+    button_bar->setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
     auto* buttons = new QHBoxLayout(button_bar);
     buttons->setContentsMargins(20, 10, 20, 15);
     buttons->setSpacing(10);
-    auto make_button = [&](const QString& text, const char* style) {
+    auto make_button = [&](const QString& text, const char* sheet) {
         auto* button = new QPushButton(text);
         button->setFont(condensed(11, true));
-        button->setStyleSheet(style);
+        button->setStyleSheet(style::sheet(sheet));
         button->setCursor(Qt::PointingHandCursor);
         button->setAccessibleName(text);
         return button;
     };
     reset_button = make_button(
-        "Reset", "background-color: #ea4335; color: white; padding: 8px 15px; border-radius: 4px;");
+        "Reset",
+        "background-color: @destructive; color: @text; padding: 8px 15px; border-radius: 4px;");
     cancel_button = make_button(
         "Cancel",
-        "background-color: #1e242b; color: white; padding: 8px 20px; border-radius: 4px;");
+        "background-color: @control; color: @text; padding: 8px 20px; border-radius: 4px;");
     save_button = make_button(
-        "Save", "background-color: #4285f4; color: white; padding: 8px 20px; border-radius: 4px;");
+        "Save",
+        "background-color: @affirmative; color: @text; padding: 8px 20px; border-radius: 4px;");
     connect(reset_button, &QPushButton::clicked, this, &SettingsDialog::reset_to_defaults);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_button, &QPushButton::clicked, this, &SettingsDialog::save_settings);

@@ -2,6 +2,7 @@
 
 #include "dialogs/focus_ring.h"
 #include "dialogs/font_faces.h"
+#include "dialogs/style.h"
 
 #include <QApplication>
 #include <QColor>
@@ -12,37 +13,27 @@ static void init_theme_resources() { Q_INIT_RESOURCE(theme); }
 
 namespace theme {
 namespace {
-// Shades for the style's bevels and frames, between the window and black.
-const char* const LIGHT = "#56616e";
-const char* const MIDLIGHT = "#414b57";
-const char* const MID = "#262d35";
-const char* const DARK = "#161a1f";
-const char* const SHADOW = "#0a0c0f";
-const char* const LINK = "#8ab4f8";
-const char* const LINK_VISITED = "#c58af9";
-const char* const PLACEHOLDER = "#a0aab4";
-
 // Rules only for what no widget styles itself. A widget's own style sheet,
 // and the main window's, win over these wherever both set the same thing.
 // A dialog's button with a colour but no border would otherwise get the
 // style's light bevel under its white text.
 const char* const STYLE_SHEET = R"(
-QToolTip { background-color: #1e242b; color: #ffffff; border: 1px solid #8a96a3; padding: 4px; }
+QToolTip { background-color: @control; color: @text; border: 1px solid @border; padding: 4px; }
 
-QMenu { background-color: #2d3640; color: #ffffff; border: 1px solid #56616e; padding: 4px 0px; }
-QMenu::item { background-color: transparent; color: #ffffff; padding: 5px 24px 5px 30px; }
-QMenu::item:selected { background-color: #3367d6; color: #ffffff; }
-QMenu::item:disabled { color: #96a1ad; }
-QMenu::separator { height: 1px; background-color: #56616e; margin: 4px 10px; }
+QMenu { background-color: @window; color: @text; border: 1px solid @light; padding: 4px 0px; }
+QMenu::item { background-color: transparent; color: @text; padding: 5px 24px 5px 30px; }
+QMenu::item:selected { background-color: @highlight; color: @text; }
+QMenu::item:disabled { color: @disabled_text; }
+QMenu::separator { height: 1px; background-color: @light; margin: 4px 10px; }
 QMenu::indicator { width: 12px; height: 12px; left: 9px; }
-QMenu::indicator:non-exclusive { border: 1px solid #c9d1d9; border-radius: 2px; background-color: #1e242b; }
-QMenu::indicator:non-exclusive:checked { background-color: #3367d6; image: url(:/nalemi/theme/check.png); }
-QMenu::indicator:non-exclusive:selected { border-color: #ffffff; }
+QMenu::indicator:non-exclusive { border: 1px solid @bright_border; border-radius: 2px; background-color: @control; }
+QMenu::indicator:non-exclusive:checked { background-color: @highlight; image: url(:/nalemi/theme/check.png); }
+QMenu::indicator:non-exclusive:selected { border-color: @text; }
 
-QScrollBar:vertical { background-color: #1e242b; width: 12px; margin: 0px; border: none; }
-QScrollBar:horizontal { background-color: #1e242b; height: 12px; margin: 0px; border: none; }
-QScrollBar::handle { background-color: #8a96a3; border-radius: 4px; margin: 2px; }
-QScrollBar::handle:hover, QScrollBar::handle:pressed { background-color: #c9d1d9; }
+QScrollBar:vertical { background-color: @control; width: 12px; margin: 0px; border: none; }
+QScrollBar:horizontal { background-color: @control; height: 12px; margin: 0px; border: none; }
+QScrollBar::handle { background-color: @border; border-radius: 4px; margin: 2px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background-color: @bright_border; }
 QScrollBar::handle:vertical { min-height: 32px; }
 QScrollBar::handle:horizontal { min-width: 32px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; background: none; }
@@ -50,25 +41,25 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
 QDialog QPushButton { border: none; }
 QMessageBox QPushButton, QFileDialog QPushButton, QDialogButtonBox QPushButton {
-  background-color: #1e242b; color: #ffffff; border: 1px solid #8a96a3; border-radius: 4px;
+  background-color: @control; color: @text; border: 1px solid @border; border-radius: 4px;
   padding: 5px 16px; min-width: 60px; }
 QMessageBox QPushButton:hover, QFileDialog QPushButton:hover, QDialogButtonBox QPushButton:hover {
-  border-color: #ffffff; }
+  border-color: @text; }
 QMessageBox QPushButton:pressed, QFileDialog QPushButton:pressed, QDialogButtonBox QPushButton:pressed {
-  background-color: #161a1f; }
+  background-color: @dark; }
 QMessageBox QPushButton:disabled, QFileDialog QPushButton:disabled, QDialogButtonBox QPushButton:disabled {
-  color: #96a1ad; border-color: #56616e; }
-QMessageBox QLabel { color: #ffffff; }
+  color: @disabled_text; border-color: @light; }
+QMessageBox QLabel { color: @text; }
 
 QFileDialog QLineEdit, QFileDialog QComboBox, QFileDialog QAbstractItemView {
-  background-color: #1e242b; color: #ffffff; border: 1px solid #56616e;
-  selection-background-color: #3367d6; selection-color: #ffffff; }
-QFileDialog QToolButton { background-color: #1e242b; border: 1px solid #56616e; border-radius: 3px; padding: 2px; }
-QFileDialog QToolButton:hover { border-color: #ffffff; }
-QHeaderView::section { background-color: #2d3640; color: #ffffff; border: none;
-  border-right: 1px solid #56616e; border-bottom: 1px solid #56616e; padding: 4px 6px; }
-QComboBox QAbstractItemView { selection-background-color: #3367d6; selection-color: #ffffff; }
-QComboBox::item:disabled { color: #96a1ad; }
+  background-color: @control; color: @text; border: 1px solid @light;
+  selection-background-color: @highlight; selection-color: @text; }
+QFileDialog QToolButton { background-color: @control; border: 1px solid @light; border-radius: 3px; padding: 2px; }
+QFileDialog QToolButton:hover { border-color: @text; }
+QHeaderView::section { background-color: @window; color: @text; border: none;
+  border-right: 1px solid @light; border-bottom: 1px solid @light; padding: 4px 6px; }
+QComboBox QAbstractItemView { selection-background-color: @highlight; selection-color: @text; }
+QComboBox::item:disabled { color: @disabled_text; }
 )";
 
 QColor c(const char* name) { return QColor(QLatin1String(name)); }
@@ -80,19 +71,20 @@ QPalette dark_palette()
     auto both = [&p](QPalette::ColorRole role, const QColor& color) {
         p.setColor(QPalette::All, role, color);
     };
-    both(QPalette::Window, c(WINDOW_COLOR));
-    both(QPalette::WindowText, c(TEXT_COLOR));
-    both(QPalette::Base, c(CONTROL_COLOR));
+    using namespace style;
+    both(QPalette::Window, c(WINDOW));
+    both(QPalette::WindowText, c(TEXT));
+    both(QPalette::Base, c(CONTROL));
     both(QPalette::AlternateBase, c(MID));
-    both(QPalette::Text, c(TEXT_COLOR));
-    both(QPalette::Button, c(CONTROL_COLOR));
-    both(QPalette::ButtonText, c(TEXT_COLOR));
-    both(QPalette::BrightText, c(FOCUS_RING_COLOR));
-    both(QPalette::ToolTipBase, c(CONTROL_COLOR));
-    both(QPalette::ToolTipText, c(TEXT_COLOR));
+    both(QPalette::Text, c(TEXT));
+    both(QPalette::Button, c(CONTROL));
+    both(QPalette::ButtonText, c(TEXT));
+    both(QPalette::BrightText, c(ACCENT));
+    both(QPalette::ToolTipBase, c(CONTROL));
+    both(QPalette::ToolTipText, c(TEXT));
     both(QPalette::PlaceholderText, c(PLACEHOLDER));
-    both(QPalette::Highlight, c(HIGHLIGHT_COLOR));
-    both(QPalette::HighlightedText, c(TEXT_COLOR));
+    both(QPalette::Highlight, c(HIGHLIGHT));
+    both(QPalette::HighlightedText, c(TEXT));
     both(QPalette::Link, c(LINK));
     both(QPalette::LinkVisited, c(LINK_VISITED));
     both(QPalette::Light, c(LIGHT));
@@ -102,12 +94,12 @@ QPalette dark_palette()
     both(QPalette::Shadow, c(SHADOW));
     for (QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
-        p.setColor(QPalette::Disabled, role, c(DISABLED_TEXT_COLOR));
+        p.setColor(QPalette::Disabled, role, c(DISABLED_TEXT));
     p.setColor(QPalette::Disabled, QPalette::Highlight, c(MIDLIGHT));
     return p;
 }
 
-QString application_style_sheet() { return QString::fromLatin1(STYLE_SHEET); }
+QString application_style_sheet() { return style::sheet(STYLE_SHEET); }
 
 void apply_dark_theme(QApplication& app)
 {

@@ -1,7 +1,7 @@
 #include "editor/editor_window.h"
 
 #include "core/settings_keys.h"
-#include "editor/editor_style.h"
+#include "dialogs/style.h"
 #include "editor/preview_panel.h"
 #include "editor/verse_list_model.h"
 #include "editor/verse_list_view.h"
@@ -30,7 +30,7 @@ const QString BOX_TITLE = QStringLiteral("Edit Verses");
 
 QFont ui_font(int points, bool bold)
 {
-    QFont font(QString::fromLatin1(UI_FONT_FAMILY), points);
+    QFont font(QLatin1String(style::UI_FONT), points);
     font.setBold(bold);
     return font;
 }
@@ -51,8 +51,8 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     setWindowTitle(WINDOW_TITLE);
     setMinimumSize(640, 420);
     resize(900, 600);
-    setStyleSheet(QString::fromLatin1(WINDOW_STYLE));
-    const QString icon_path = QDir(app_dir).filePath(QStringLiteral("nalemi_x256.ico"));
+    setStyleSheet(style::sheet(style::EDITOR_WINDOW));
+    const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
     if (QFileInfo::exists(icon_path))
         setWindowIcon(QIcon(icon_path));
 
@@ -99,27 +99,29 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     add_button = make_button(
-        QStringLiteral("add_button"), QStringLiteral("Add"), AFFIRMATIVE_BUTTON_STYLE,
+        QStringLiteral("add_button"), QStringLiteral("Add"), style::EDITOR_AFFIRMATIVE_BUTTON,
         QStringLiteral("Add a verse after the selected one (%1)").arg(shortcut_hint(add_keys)));
     edit_button =
-        make_button(QStringLiteral("edit_button"), QStringLiteral("Edit"), BUTTON_STYLE,
+        make_button(QStringLiteral("edit_button"), QStringLiteral("Edit"), style::EDITOR_BUTTON,
                     QStringLiteral("Edit the selected verse (%1)").arg(shortcut_hint(edit_keys)));
     remove_button = make_button(
-        QStringLiteral("remove_button"), QStringLiteral("Remove"), DESTRUCTIVE_BUTTON_STYLE,
+        QStringLiteral("remove_button"), QStringLiteral("Remove"), style::EDITOR_DESTRUCTIVE_BUTTON,
         QStringLiteral("Remove the selected verses (%1)").arg(shortcut_hint(remove_keys)));
     up_button = make_button(
-        QStringLiteral("up_button"), QStringLiteral("Move Up"), BUTTON_STYLE,
+        QStringLiteral("up_button"), QStringLiteral("Move Up"), style::EDITOR_BUTTON,
         QStringLiteral("Move up (%1); or drag in the list").arg(shortcut_hint(up_keys)));
     down_button = make_button(
-        QStringLiteral("down_button"), QStringLiteral("Move Down"), BUTTON_STYLE,
+        QStringLiteral("down_button"), QStringLiteral("Move Down"), style::EDITOR_BUTTON,
         QStringLiteral("Move down (%1); or drag in the list").arg(shortcut_hint(down_keys)));
-    undo_button = make_button(QStringLiteral("undo_button"), QStringLiteral("Undo"), BUTTON_STYLE,
-                              QStringLiteral("Undo (%1)").arg(shortcut_hint(undo_keys)));
-    redo_button = make_button(QStringLiteral("redo_button"), QStringLiteral("Redo"), BUTTON_STYLE,
-                              QStringLiteral("Redo (%1)").arg(shortcut_hint(redo_keys)));
-    save_button =
-        make_button(QStringLiteral("save_button"), QStringLiteral("Save"), AFFIRMATIVE_BUTTON_STYLE,
-                    QStringLiteral("Save messages.json (%1)").arg(shortcut_hint(save_keys)));
+    undo_button =
+        make_button(QStringLiteral("undo_button"), QStringLiteral("Undo"), style::EDITOR_BUTTON,
+                    QStringLiteral("Undo (%1)").arg(shortcut_hint(undo_keys)));
+    redo_button =
+        make_button(QStringLiteral("redo_button"), QStringLiteral("Redo"), style::EDITOR_BUTTON,
+                    QStringLiteral("Redo (%1)").arg(shortcut_hint(redo_keys)));
+    save_button = make_button(
+        QStringLiteral("save_button"), QStringLiteral("Save"), style::EDITOR_AFFIRMATIVE_BUTTON,
+        QStringLiteral("Save messages.json (%1)").arg(shortcut_hint(save_keys)));
     for (QPushButton* b : {add_button, edit_button, remove_button, up_button, down_button})
         buttons->addWidget(b);
     buttons->addSpacing(10);
@@ -499,12 +501,12 @@ EditorWindow::ask(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
     const QList<QAbstractButton*> box_buttons = box.buttons();
     for (QAbstractButton* b : box_buttons) {
         const QMessageBox::ButtonRole role = box.buttonRole(b);
-        const char* style = BUTTON_STYLE;
+        const char* sheet = style::EDITOR_BUTTON;
         if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole)
-            style = AFFIRMATIVE_BUTTON_STYLE;
+            sheet = style::EDITOR_AFFIRMATIVE_BUTTON;
         else if (role == QMessageBox::DestructiveRole)
-            style = DESTRUCTIVE_BUTTON_STYLE;
-        b->setStyleSheet(QString::fromLatin1(style));
+            sheet = style::EDITOR_DESTRUCTIVE_BUTTON;
+        b->setStyleSheet(style::sheet(sheet));
         b->setFont(ui_font(11, true));
         b->setMinimumWidth(80);
     }
@@ -522,13 +524,13 @@ EditorWindow::ask(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
     return box.standardButton(box.clickedButton());
 }
 
-QPushButton* EditorWindow::make_button(const QString& name, const QString& text, const char* style,
+QPushButton* EditorWindow::make_button(const QString& name, const QString& text, const char* sheet,
                                        const QString& tip)
 {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setFont(ui_font(11, true));
-    button->setStyleSheet(QString::fromLatin1(style));
+    button->setStyleSheet(style::sheet(sheet));
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::TabFocus);
     return button;

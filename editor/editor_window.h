@@ -60,7 +60,7 @@ private:
     bool settle_change_on_disk();
     void reload_list();
     void show_list_start();
-    QPushButton* make_button(const QString& name, const QString& text, const char* style,
+    QPushButton* make_button(const QString& name, const QString& text, const char* sheet,
                              const QString& tip);
     QAction* make_action(const QString& text, const QList<QKeySequence>& keys, QWidget* owner,
                          Qt::ShortcutContext context);

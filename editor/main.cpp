@@ -1,8 +1,8 @@
 #include "core/app_directory.h"
 #include "editor/editor_window.h"
 
+#include "dialogs/style.h"
 #include "dialogs/theme.h"
-#include "editor/editor_style.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     app.setApplicationName(QStringLiteral("edit_json_messages"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
     theme::apply_dark_theme(app);
-    app.setFont(QFont(QString::fromLatin1(UI_FONT_FAMILY), 11));
+    app.setFont(QFont(QLatin1String(style::UI_FONT), 11));
     EditorWindow window(app_directory::current());
     if (!window.open_list())
         return 0;

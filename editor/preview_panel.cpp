@@ -1,6 +1,6 @@
 #include "editor/preview_panel.h"
 
-#include "editor/editor_style.h"
+#include "dialogs/style.h"
 #include "verse/verse_api.h"
 
 #include <QComboBox>
@@ -12,7 +12,7 @@
 namespace {
 QFont ui_font(int points, bool bold)
 {
-    QFont font(QString::fromLatin1(UI_FONT_FAMILY), points);
+    QFont font(QLatin1String(style::UI_FONT), points);
     font.setBold(bold);
     return font;
 }
@@ -30,7 +30,7 @@ PreviewPanel::PreviewPanel(const QStringList& versions, QWidget* parent) : QWidg
     versions_box = new QComboBox(this);
     versions_box->setObjectName(QStringLiteral("version_dropdown"));
     versions_box->setFont(ui_font(11, true));
-    versions_box->setStyleSheet(QString::fromLatin1(COMBO_STYLE));
+    versions_box->setStyleSheet(style::sheet(style::EDITOR_COMBO));
     versions_box->addItems(versions);
     version_row->addWidget(version_label);
     version_row->addWidget(versions_box, 1);
@@ -45,8 +45,8 @@ PreviewPanel::PreviewPanel(const QStringList& versions, QWidget* parent) : QWidg
 
     passage_view = new QTextBrowser(this);
     passage_view->setObjectName(QStringLiteral("passage_view"));
-    passage_view->setFont(QFont(QStringLiteral("Trebuchet MS"), 13));
-    passage_view->setStyleSheet(QString::fromLatin1(PASSAGE_STYLE));
+    passage_view->setFont(QFont(QLatin1String(style::CAPTION_FONT), 13));
+    passage_view->setStyleSheet(style::sheet(style::EDITOR_PASSAGE));
     layout->addWidget(passage_view, 1);
 
     status_label = new QLabel(this);
@@ -61,7 +61,7 @@ PreviewPanel::PreviewPanel(const QStringList& versions, QWidget* parent) : QWidg
     translation_note->setFont(ui_font(10, false));
     translation_note->setWordWrap(true);
     translation_note->setTextFormat(Qt::PlainText);
-    translation_note->setStyleSheet(QStringLiteral("color: #fbbc04;"));
+    translation_note->setStyleSheet(style::sheet("color: @accent;"));
     translation_note->hide();
     layout->addWidget(translation_note);
 
@@ -84,10 +84,10 @@ void PreviewPanel::show_entry(const verse::PassageResult& result, EntryStatus st
                                                                 : result.reference_display);
     passage_view->setPlainText(result.valid ? result.passage_text : QString());
     if (status == EntryStatus::Ok) {
-        status_label->setStyleSheet(QStringLiteral("color: #8fd19e;"));
+        status_label->setStyleSheet(style::sheet("color: @success_text;"));
         status_label->setText(QStringLiteral("Resolves in %1.").arg(current_version()));
     } else {
-        status_label->setStyleSheet(QStringLiteral("color: #ff8a80;"));
+        status_label->setStyleSheet(style::sheet("color: @fault_text;"));
         status_label->setText(status_explanation(status));
     }
 }

@@ -1,343 +1,177 @@
 #include "editor/verse_list_file.h"
 #include "core/save_file.h"
-#include "verse/json_depth.h"
-#include "verse/json_numbers.h"
 #include "verse/regular_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <optional>
-#include <string>
-
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 namespace {
 
-const char VERSE_KEY[] = "verse";
+using verse::WrittenJson;
+using Kind = WrittenJson::Kind;
 
-// The main window's reader accepts the same; numbers are kept as their
-// source text so that saving writes every number back character for character.
-constexpr unsigned PARSE_FLAGS =
-    rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
-    rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNumbersAsStringsFlag;
-// The main window's reader refuses deeper files, and writing recurses.
+const QByteArray VERSE_KEY = QByteArrayLiteral("verse");
 
-// A number's source text is stored as a string behind this byte, which
-// valid UTF-8, and so no parsed or typed string, can ever begin with.
-constexpr char RAW_NUMBER_MARK = '\xFF';
-
-bool is_raw_number(const rapidjson::Value& v)
+WrittenJson text_value(const QString& text)
 {
-    return v.IsString() && v.GetStringLength() > 0 && v.GetString()[0] == RAW_NUMBER_MARK;
-}
-
-class ListHandler {
-public:
-    // With respelled text, numbers that were respelled keep the text they had
-    // in the file; stream tells where the reader is.
-    ListHandler(rapidjson::Document& target, const rapidjson::MemoryStream& stream,
-                const json_numbers::Respelled* respellings, const char* original_text)
-        : doc(target), in(stream), respelled(respellings), original(original_text)
-    {
-    }
-    bool Null() { return doc.Null(); }
-    bool Bool(bool b) { return doc.Bool(b); }
-    bool Int(int i) { return doc.Int(i); }
-    bool Uint(unsigned i) { return doc.Uint(i); }
-    bool Int64(int64_t i) { return doc.Int64(i); }
-    bool Uint64(uint64_t i) { return doc.Uint64(i); }
-    bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
-    {
-        std::string marked(1, RAW_NUMBER_MARK);
-        if (const json_numbers::Respelled::Change* change = respelled_here())
-            marked.append(original + change->original_from,
-                          change->original_to - change->original_from);
-        else
-            marked.append(s, n);
-        return doc.String(marked.data(), static_cast<rapidjson::SizeType>(marked.size()), true);
-    }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
-    bool StartObject() { return enter() && doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n)
-    {
-        --depth;
-        return doc.EndObject(n);
-    }
-    bool StartArray() { return enter() && doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n)
-    {
-        --depth;
-        return doc.EndArray(n);
-    }
-    bool too_deep = false;
-
-private:
-    bool enter()
-    {
-        too_deep = ++depth > verse::MAX_JSON_DEPTH;
-        return !too_deep;
-    }
-    // The respelled literal that ends where the reader stands, if any.
-    const json_numbers::Respelled::Change* respelled_here()
-    {
-        if (!respelled)
-            return nullptr;
-        const size_t at = in.Tell();
-        const auto& changes = respelled->changes;
-        while (next_change < changes.size() && changes[next_change].to < at)
-            ++next_change;
-        return next_change < changes.size() && changes[next_change].to == at ? &changes[next_change]
-                                                                             : nullptr;
-    }
-    rapidjson::Document& doc;
-    const rapidjson::MemoryStream& in;
-    const json_numbers::Respelled* respelled;
-    const char* original;
-    size_t next_change = 0;
-    int depth = 0;
-};
-
-rapidjson::Value to_json_string(const QString& text, rapidjson::Document::AllocatorType& alloc)
-{
-    const QByteArray utf8 = text.toUtf8();
-    rapidjson::Value v;
-    v.SetString(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()), alloc);
+    WrittenJson v;
+    v.kind = Kind::String;
+    v.text = text.toUtf8();
     return v;
 }
 
-// Line and column (both from 1) of a byte offset, for a readable parse error.
-QString position_of(const QByteArray& bytes, size_t offset)
+// The last "verse" member, which is the one the main window reads; size()
+// when there is none.
+size_t last_verse(const WrittenJson& entry)
 {
-    int line = 1;
-    int column = 1;
-    const size_t end = std::min(offset, static_cast<size_t>(bytes.size()));
-    for (size_t i = 0; i < end; ++i) {
-        if (bytes.at(static_cast<qsizetype>(i)) == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(bytes.at(static_cast<qsizetype>(i))) & 0xC0) !=
-                   0x80) {
-            ++column;
-        }
-    }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+    size_t found = entry.names.size();
+    if (entry.kind == Kind::Object)
+        for (size_t i = 0; i < entry.names.size(); ++i)
+            if (entry.names[i] == VERSE_KEY)
+                found = i;
+    return found;
+}
+
+const WrittenJson* verse_member(const std::shared_ptr<const WrittenJson>& entry)
+{
+    if (!entry)
+        return nullptr;
+    const size_t i = last_verse(*entry);
+    return i < entry->items.size() ? &entry->items[i] : nullptr;
 }
 
 const char INDENT[] = "  ";
 
-// Numbers are written back as read; strings and names go through the
-// library's writer for its escaping.
-void write_scalar(QByteArray& out, const rapidjson::Value& value)
+// JSON string escapes for what must be escaped, and nothing else: the
+// quote, the backslash and control characters; non-ASCII stays as it is.
+void write_string(QByteArray& out, const QByteArray& utf8)
 {
-    if (is_raw_number(value)) {
-        out.append(value.GetString() + 1, static_cast<qsizetype>(value.GetStringLength() - 1));
-        return;
+    static const char HEX[] = "0123456789ABCDEF";
+    out.append('"');
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (c < 0x20) {
+                out.append("\\u00");
+                out.append(HEX[c >> 4]);
+                out.append(HEX[c & 0xF]);
+            } else {
+                out.append(ch);
+            }
+        }
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                      rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>
-        writer(buffer);
-    value.Accept(writer);
-    out.append(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+    out.append('"');
 }
 
-void write_value(QByteArray& out, const rapidjson::Value& value, int depth)
+void write_value(QByteArray& out, const WrittenJson& value, int depth)
 {
     const auto newline = [&out](int level) {
         out.append('\n');
         for (int i = 0; i < level; ++i)
             out.append(INDENT);
     };
-    if (value.IsObject()) {
-        if (value.MemberCount() == 0) {
-            out.append("{}");
-            return;
-        }
-        out.append('{');
-        bool first = true;
-        for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-            if (!first)
-                out.append(',');
-            first = false;
-            newline(depth + 1);
-            write_scalar(out, it->name);
-            out.append(": ");
-            write_value(out, it->value, depth + 1);
-        }
-        newline(depth);
-        out.append('}');
-    } else if (value.IsArray()) {
-        if (value.Empty()) {
-            out.append("[]");
-            return;
-        }
-        out.append('[');
-        bool first = true;
-        for (const auto& element : value.GetArray()) {
-            if (!first)
-                out.append(',');
-            first = false;
-            newline(depth + 1);
-            write_value(out, element, depth + 1);
-        }
-        newline(depth);
-        out.append(']');
-    } else {
-        write_scalar(out, value);
+    switch (value.kind) {
+    case Kind::Null: out.append("null"); return;
+    case Kind::False: out.append("false"); return;
+    case Kind::True: out.append("true"); return;
+    case Kind::Number: out.append(value.text); return;  // as read
+    case Kind::String: write_string(out, value.text); return;
+    case Kind::Array:
+    case Kind::Object: break;
     }
-}
-
-struct ListParse {
-    rapidjson::ParseResult result;
-    bool too_deep = false;
-    size_t end = 0;  // where the reader stopped
-};
-
-ListParse parse_list(rapidjson::Document& doc, const char* data, size_t length,
-                     const json_numbers::Respelled* respelled, const char* original)
-{
-    rapidjson::MemoryStream in(data, length);
-    ListParse parse;
-    auto generate = [&](rapidjson::Document& target) {
-        ListHandler handler(target, in, respelled, original);
-        rapidjson::Reader reader;
-        parse.result = reader.Parse<PARSE_FLAGS>(in, handler);
-        parse.too_deep = handler.too_deep;
-        return !parse.result.IsError();
-    };
-    doc.Populate(generate);
-    parse.end = in.Tell();
-    return parse;
+    const bool object = value.kind == Kind::Object;
+    if (value.items.empty()) {
+        out.append(object ? "{}" : "[]");
+        return;
+    }
+    out.append(object ? '{' : '[');
+    for (size_t i = 0; i < value.items.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        newline(depth + 1);
+        if (object) {
+            write_string(out, value.names[i]);
+            out.append(": ");
+        }
+        write_value(out, value.items[i], depth + 1);
+    }
+    newline(depth);
+    out.append(object ? '}' : ']');
 }
 
 }  // namespace
 
 VerseEntry VerseEntry::from_verse(const QString& verse)
 {
-    auto doc = std::make_shared<rapidjson::Document>();
-    doc->SetObject();
-    doc->AddMember(VERSE_KEY, to_json_string(verse, doc->GetAllocator()), doc->GetAllocator());
-    return VerseEntry{doc};
+    auto entry = std::make_shared<WrittenJson>();
+    entry->kind = Kind::Object;
+    entry->names.push_back(VERSE_KEY);
+    entry->items.push_back(text_value(verse));
+    return VerseEntry{entry};
 }
 
 QString VerseEntry::verse() const
 {
-    if (!json || !json->IsObject())
+    const WrittenJson* found = verse_member(json);
+    if (!found || found->kind != Kind::String)
         return QString();
-    // Duplicate names are kept in the file; the reader uses the last one.
-    const rapidjson::Value* found = nullptr;
-    for (auto it = json->MemberBegin(); it != json->MemberEnd(); ++it) {
-        if (it->name == VERSE_KEY)
-            found = &it->value;
-    }
-    if (!found || !found->IsString() || is_raw_number(*found))
-        return QString();
-    return QString::fromUtf8(found->GetString(), static_cast<qsizetype>(found->GetStringLength()));
+    return QString::fromUtf8(found->text);
 }
 
 bool VerseEntry::has_verse_text() const
 {
-    if (!json || !json->IsObject())
-        return false;
-    bool text = false;
-    for (auto it = json->MemberBegin(); it != json->MemberEnd(); ++it) {
-        if (it->name == VERSE_KEY)
-            text = it->value.IsString() && !is_raw_number(it->value);
-    }
-    return text;
+    const WrittenJson* found = verse_member(json);
+    return found && found->kind == Kind::String;
 }
 
 VerseEntry VerseEntry::with_verse(const QString& verse) const
 {
-    if (!json || !json->IsObject())
+    if (!json || json->kind != Kind::Object)
         return from_verse(verse);
-    auto doc = std::make_shared<rapidjson::Document>();
-    doc->CopyFrom(*json, doc->GetAllocator());
-    rapidjson::Value* last = nullptr;
-    for (auto it = doc->MemberBegin(); it != doc->MemberEnd(); ++it) {
-        if (it->name == VERSE_KEY)
-            last = &it->value;
+    auto entry = std::make_shared<WrittenJson>(*json);
+    const size_t last = last_verse(*entry);
+    if (last < entry->items.size()) {
+        entry->items[last] = text_value(verse);
+    } else {
+        entry->names.push_back(VERSE_KEY);
+        entry->items.push_back(text_value(verse));
     }
-    if (last)
-        *last = to_json_string(verse, doc->GetAllocator());
-    else
-        doc->AddMember(VERSE_KEY, to_json_string(verse, doc->GetAllocator()), doc->GetAllocator());
-    return VerseEntry{doc};
+    return VerseEntry{entry};
 }
 
 VerseListParse parse_verse_list(const QByteArray& bytes)
 {
     VerseListParse result;
-    size_t start = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        start = 3;
-    const char* const text = bytes.constData() + start;
-    const size_t length = static_cast<size_t>(bytes.size()) - start;
-    rapidjson::Document doc;
-    ListParse parse = parse_list(doc, text, length, nullptr, text);
-    // A literal such as 1e309 is valid JSON that the reader refuses: parsed
-    // once more with it respelled, and kept as written.
-    std::optional<json_numbers::Respelled> respelled;
-    if (parse.result.Code() == rapidjson::kParseErrorNumberTooBig) {
-        respelled = json_numbers::respell_big_numbers(text, length);
-        if (respelled) {
-            doc = rapidjson::Document();
-            parse =
-                parse_list(doc, respelled->text.data(), respelled->text.size(), &*respelled, text);
-        }
-    }
-    const auto position = [&](size_t offset) {
-        return position_of(bytes,
-                           (respelled ? respelled->original_offset(offset) : offset) + start);
-    };
-    if (parse.result.IsError()) {
-        QString what = parse.too_deep
-                           ? QStringLiteral("Nested too deeply")
-                           : QString::fromUtf8(rapidjson::GetParseError_En(parse.result.Code()));
-        if (what.endsWith(QLatin1Char('.')))
-            what.chop(1);
-        result.error = QStringLiteral("%1 (%2)").arg(what, position(parse.result.Offset()));
+    verse::VerseList list = verse::VerseList::parse(
+        bytes.constData(), static_cast<size_t>(bytes.size()), verse::VerseList::Keep::AsWritten);
+    result.error = list.error();
+    if (!result.error.isEmpty())
         return result;
-    }
-    // The reader stops at a NUL byte as if the text ended there.
-    if (parse.end != (respelled ? respelled->text.size() : length)) {
-        result.error = QStringLiteral("The document root must not be followed by other values (%1)")
-                           .arg(position(parse.end));
-        return result;
-    }
-    if (!doc.IsArray()) {
-        result.error = QStringLiteral("the file does not hold a list of verses");
-        return result;
-    }
-    result.entries.reserve(doc.Size());
-    for (auto& element : doc.GetArray()) {
-        auto entry = std::make_shared<rapidjson::Document>();
-        entry->CopyFrom(element, entry->GetAllocator());
-        result.entries.push_back(VerseEntry{entry});
-    }
+    std::vector<WrittenJson> written = list.take_written_entries();
+    result.entries.reserve(written.size());
+    for (WrittenJson& entry : written)
+        result.entries.push_back(VerseEntry{std::make_shared<WrittenJson>(std::move(entry))});
     result.ok = true;
     return result;
 }
 
 QByteArray write_verse_list(const std::vector<VerseEntry>& entries)
 {
+    static const WrittenJson null_value;
     QByteArray out("[");
     for (size_t i = 0; i < entries.size(); ++i) {
         out.append(i == 0 ? "\n" : ",\n");
         out.append(INDENT);
-        static const rapidjson::Value null_value;
-        write_value(out,
-                    entries[i].json ? static_cast<const rapidjson::Value&>(*entries[i].json)
-                                    : null_value,
-                    1);
+        write_value(out, entries[i].json ? *entries[i].json : null_value, 1);
     }
     out.append(entries.empty() ? "]\n" : "\n]\n");
     return out;

@@ -2,18 +2,18 @@
 // not understand: every entry keeps its own JSON, members in file order.
 #pragma once
 
+#include "verse/verse_api.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-#include <rapidjson/document.h>
-
-// One element of the verse list, exactly as parsed (it need not be an object).
-// Numbers inside are kept as their source text, so only this unit reads json.
+// One element of the verse list, as the verse library read it (it need not be
+// an object); numbers keep their source text.
 struct VerseEntry {
-    std::shared_ptr<const rapidjson::Document> json;
+    std::shared_ptr<const verse::WrittenJson> json;
 
     static VerseEntry from_verse(const QString& verse);
     // The text the main window reads: the last "verse" member when it is text.
@@ -29,8 +29,9 @@ struct VerseListParse {
     std::vector<VerseEntry> entries;
 };
 
-// Accepts what the main window accepts: a leading BOM, NaN and Infinity.
-// Anything but a JSON array at the top level is not a verse list.
+// Read as the main window reads it (verse::VerseList): a leading BOM, NaN and
+// Infinity are accepted; anything but a JSON array at the top level is not a
+// verse list.
 VerseListParse parse_verse_list(const QByteArray& bytes);
 
 // UTF-8, two-space indentation, non-ASCII left unescaped, final line break.

@@ -1,6 +1,7 @@
 #include "editor/verse_list_model.h"
 
 #include "core/save_file.h"
+#include "dialogs/style.h"
 #include "verse/verse_api.h"
 
 #include <QColor>
@@ -21,8 +22,8 @@ namespace {
 
 constexpr int ENTRY_TEXT_ID = 1;  // an add and the typing of its text merge into one step
 
-const QColor FLAG_COLOR(QStringLiteral("#ff8a80"));
-const QColor PLACEHOLDER_COLOR(QStringLiteral("#8a96a3"));
+const QColor FLAG_COLOR(QLatin1String(style::FAULT_TEXT));
+const QColor PLACEHOLDER_COLOR(QLatin1String(style::BORDER));
 
 std::vector<int> sorted_unique(std::vector<int> rows)
 {
@@ -64,10 +65,10 @@ QIcon make_flag_icon()
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QStringLiteral("#ea4335")));
+    painter.setBrush(QColor(QLatin1String(style::DESTRUCTIVE)));
     painter.drawEllipse(QRectF(1, 1, 14, 14));
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("Roboto Condensed"));
+    painter.setPen(QColor(QLatin1String(style::TEXT)));
+    QFont font(QLatin1String(style::UI_FONT));
     font.setPixelSize(12);
     font.setBold(true);
     painter.setFont(font);

@@ -1,6 +1,6 @@
 #include "editor/verse_list_view.h"
 
-#include "editor/editor_style.h"
+#include "dialogs/style.h"
 
 #include <QAbstractItemDelegate>
 #include <QDrag>
@@ -19,7 +19,7 @@ VerseListView::VerseListView(QWidget* parent) : QListView(parent)
     setDefaultDropAction(Qt::MoveAction);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setUniformItemSizes(true);
-    setStyleSheet(QString::fromLatin1(LIST_STYLE));
+    setStyleSheet(style::sheet(style::EDITOR_LIST));
 }
 
 std::vector<int> VerseListView::selected_rows() const

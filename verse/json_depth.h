@@ -1,6 +1,7 @@
 // How deeply the program's JSON files may nest. Every reader refuses deeper
-// files (verse lists and translations, settings.json, the verse editor's
-// list): what it builds is compared, written and destroyed recursively.
+// files (the verse library's, which the verse editor reads through too, and
+// settings.json's): what it builds is compared, written and destroyed
+// recursively.
 #pragma once
 
 namespace verse {

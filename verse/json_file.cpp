@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -43,18 +44,96 @@ constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
 constexpr size_t CHUNK_CAPACITY = 64 * 1024;
 
-// Forwards SAX events to the document, refusing nesting beyond MAX_JSON_DEPTH so
-// that neither the parser nor any later walk can run out of stack.
+// Builds the value as written beside the document, for the verse editor.
+// Number literals are taken as they stand, and a literal that was respelled
+// for a second parse as it stood in the original bytes.
+class Recorder {
+public:
+    Recorder(WrittenJson& root, const rapidjson::MemoryStream& in,
+             const json_numbers::Respelled* respelled, const char* original)
+        : root_(root), in_(in), respelled_(respelled), original_(original)
+    {
+    }
+    void scalar(WrittenJson::Kind kind) { add(kind); }
+    void string(const char* s, size_t n)
+    {
+        add(WrittenJson::Kind::String).text = QByteArray(s, qsizetype(n));
+    }
+    void number(const char* s, size_t n)
+    {
+        QByteArray& text = add(WrittenJson::Kind::Number).text;
+        if (const json_numbers::Respelled::Change* change = respelled_here())
+            text = QByteArray(original_ + change->original_from,
+                              qsizetype(change->original_to - change->original_from));
+        else
+            text = QByteArray(s, qsizetype(n));
+    }
+    void key(const char* s, size_t n) { name_ = QByteArray(s, qsizetype(n)); }
+    void start(WrittenJson::Kind kind) { open_.push_back(&add(kind)); }
+    void end() { open_.pop_back(); }
+
+private:
+    // A container stays where it is while open: only its own items grow.
+    WrittenJson& add(WrittenJson::Kind kind)
+    {
+        WrittenJson* value = &root_;
+        if (!open_.empty()) {
+            WrittenJson& parent = *open_.back();
+            if (parent.kind == WrittenJson::Kind::Object)
+                parent.names.push_back(std::move(name_));
+            parent.items.emplace_back();
+            value = &parent.items.back();
+        }
+        value->kind = kind;
+        return *value;
+    }
+    // The respelled literal that ends where the reader stands, if any.
+    const json_numbers::Respelled::Change* respelled_here()
+    {
+        if (!respelled_)
+            return nullptr;
+        const size_t at = in_.Tell();
+        const auto& changes = respelled_->changes;
+        while (next_change_ < changes.size() && changes[next_change_].to < at)
+            ++next_change_;
+        return next_change_ < changes.size() && changes[next_change_].to == at
+                   ? &changes[next_change_]
+                   : nullptr;
+    }
+    WrittenJson& root_;
+    const rapidjson::MemoryStream& in_;
+    const json_numbers::Respelled* respelled_;
+    const char* original_;
+    size_t next_change_ = 0;
+    std::vector<WrittenJson*> open_;
+    QByteArray name_;
+};
+
+// Forwards SAX events to the document (and the recorder, if any), refusing
+// nesting beyond MAX_JSON_DEPTH so that neither the parser nor any later walk
+// can run out of stack.
 class Window;
 
 class DepthLimitedHandler {
 public:
-    explicit DepthLimitedHandler(rapidjson::Document& doc, Window* window = nullptr)
-        : doc_(doc), window_(window)
+    explicit DepthLimitedHandler(rapidjson::Document& doc, Window* window = nullptr,
+                                 Recorder* recorder = nullptr)
+        : doc_(doc), window_(window), rec_(recorder)
     {
     }
-    bool Null() { return doc_.Null(); }
-    bool Bool(bool b) { return doc_.Bool(b); }
+    bool too_deep() const { return depth_ > MAX_JSON_DEPTH; }
+    bool Null()
+    {
+        if (rec_)
+            rec_->scalar(WrittenJson::Kind::Null);
+        return doc_.Null();
+    }
+    bool Bool(bool b)
+    {
+        if (rec_)
+            rec_->scalar(b ? WrittenJson::Kind::True : WrittenJson::Kind::False);
+        return doc_.Bool(b);
+    }
     bool Int(int i) { return doc_.Int(i); }
     bool Uint(unsigned i) { return doc_.Uint(i); }
     bool Int64(int64_t i) { return doc_.Int64(i); }
@@ -64,6 +143,8 @@ public:
     // (with NaN, Infinity and -Infinity); parsed in place it is not terminated.
     bool RawNumber(const char* s, rapidjson::SizeType n, bool)
     {
+        if (rec_)
+            rec_->number(s, n);
         const std::string text(s, n);
         const bool minus = !text.empty() && text[0] == '-';
         if (text == "NaN")
@@ -90,16 +171,35 @@ public:
         return doc_.Double(strtod_l(text.c_str(), nullptr, c_locale));
     }
     // Always copied: text parsed in place lives in a window that moves on.
-    bool String(const char* s, rapidjson::SizeType n, bool) { return doc_.String(s, n, true); }
-    bool Key(const char* s, rapidjson::SizeType n, bool) { return doc_.Key(s, n, true); }
-    bool StartObject() { return ++depth_ <= MAX_JSON_DEPTH && doc_.StartObject(); }
+    bool String(const char* s, rapidjson::SizeType n, bool)
+    {
+        if (rec_)
+            rec_->string(s, n);
+        return doc_.String(s, n, true);
+    }
+    bool Key(const char* s, rapidjson::SizeType n, bool)
+    {
+        if (rec_)
+            rec_->key(s, n);
+        return doc_.Key(s, n, true);
+    }
+    bool StartObject() { return enter(WrittenJson::Kind::Object) && doc_.StartObject(); }
     bool EndObject(rapidjson::SizeType n);
-    bool StartArray() { return ++depth_ <= MAX_JSON_DEPTH && doc_.StartArray(); }
+    bool StartArray() { return enter(WrittenJson::Kind::Array) && doc_.StartArray(); }
     bool EndArray(rapidjson::SizeType n);
 
 private:
+    bool enter(WrittenJson::Kind kind)
+    {
+        if (++depth_ > MAX_JSON_DEPTH)
+            return false;
+        if (rec_)
+            rec_->start(kind);
+        return true;
+    }
     rapidjson::Document& doc_;
     Window* window_;
+    Recorder* rec_;
     int depth_ = 0;
 };
 
@@ -303,6 +403,8 @@ private:
 bool DepthLimitedHandler::EndObject(rapidjson::SizeType n)
 {
     --depth_;
+    if (rec_)
+        rec_->end();
     if (!doc_.EndObject(n))
         return false;
     if (window_)
@@ -313,6 +415,8 @@ bool DepthLimitedHandler::EndObject(rapidjson::SizeType n)
 bool DepthLimitedHandler::EndArray(rapidjson::SizeType n)
 {
     --depth_;
+    if (rec_)
+        rec_->end();
     if (!doc_.EndArray(n))
         return false;
     if (window_)
@@ -397,6 +501,9 @@ struct JsonFile::Impl {
     bool loaded = false;
     // The last parse met a number literal the reader refuses as too big.
     bool number_too_big = false;
+    // How the last parse ended.
+    rapidjson::ParseResult result;
+    bool too_deep = false;
 
     explicit Impl(Default def) { set_default(def); }
     void set_default(Default def)
@@ -411,16 +518,18 @@ struct JsonFile::Impl {
     // Parses a whole stream; anything left after the value (an embedded NUL
     // would otherwise end the text early) makes it invalid.
     template <unsigned flags = kParseFlags, typename Stream, typename AtEnd>
-    void parse(Stream& in, Default def, AtEnd at_end, Window* window = nullptr)
+    void parse(Stream& in, Default def, AtEnd at_end, Window* window = nullptr,
+               Recorder* recorder = nullptr)
     {
         bool ok = false;
         // Populate hands the generator the document, whose handler stack then
         // receives the value exactly as Document::ParseStream would.
         auto generate = [&](rapidjson::Document& target) {
-            DepthLimitedHandler handler(target, window);
+            DepthLimitedHandler handler(target, window, recorder);
             rapidjson::Reader reader;
-            const rapidjson::ParseResult result = reader.Parse<flags>(in, handler);
+            result = reader.Parse<flags>(in, handler);
             number_too_big = result.Code() == rapidjson::kParseErrorNumberTooBig;
+            too_deep = handler.too_deep();
             ok = !result.IsError() && at_end();
             return ok;
         };
@@ -450,6 +559,20 @@ struct JsonFile::Impl {
         if (const auto respelled = json_numbers::respell_big_numbers(data, length))
             parse_memory(respelled->text.data(), respelled->text.size(), def);
     }
+
+    // parse_memory with the reader checking the encoding, recording the value
+    // as written; where the reader stopped goes to *stop. The Utf8Check
+    // refuses the same bytes, only without saying where.
+    void parse_written(const char* data, size_t length, Default def, WrittenJson* written,
+                       const json_numbers::Respelled* respelled, const char* original, size_t* stop)
+    {
+        *written = WrittenJson();
+        rapidjson::MemoryStream in(data, length);
+        Recorder recorder(*written, in, respelled, original);
+        parse<kParseFlags | rapidjson::kParseValidateEncodingFlag>(
+            in, def, [&] { return in.Tell() == length; }, nullptr, &recorder);
+        *stop = in.Tell();
+    }
 };
 
 JsonFile::JsonFile() : d(std::make_unique<Impl>(Default::EmptyObject)) {}
@@ -478,6 +601,46 @@ JsonFile JsonFile::parse(const char* data, size_t length, Default def)
     file.d->parse_memory(data, length, def);
     if (file.d->number_too_big)
         file.d->parse_respelled(data, length, def);
+    return file;
+}
+
+JsonFile JsonFile::parse_as_written(const char* data, size_t length, Default def,
+                                    WrittenJson* written, Fault* fault)
+{
+    JsonFile file(def);
+    *fault = Fault();
+    *written = WrittenJson();
+    if (!data) {
+        data = "";
+        length = 0;
+    }
+    const size_t bom = length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    data += bom;
+    length -= bom;
+    size_t stop = 0;
+    file.d->parse_written(data, length, def, written, nullptr, data, &stop);
+    std::optional<json_numbers::Respelled> respelled;
+    if (!file.loaded() && file.d->number_too_big) {
+        respelled = json_numbers::respell_big_numbers(data, length);
+        if (respelled)
+            file.d->parse_written(respelled->text.data(), respelled->text.size(), def, written,
+                                  &*respelled, data, &stop);
+    }
+    if (file.loaded())
+        return file;
+    const auto original = [&](size_t offset) {
+        return (respelled ? respelled->original_offset(offset) : offset) + bom;
+    };
+    const rapidjson::ParseResult& result = file.d->result;
+    if (result.IsError()) {
+        fault->code = result.Code();
+        fault->offset = original(result.Offset());
+        fault->too_deep = file.d->too_deep;
+    } else {
+        fault->trailing = true;
+        fault->offset = original(stop);
+    }
+    *written = WrittenJson();
     return file;
 }
 

@@ -3,12 +3,15 @@
 // library's users go through verse_api.h.
 #pragma once
 
+#include "verse/verse_api.h"
+
 #include <QString>
 
 #include <cstddef>
 #include <memory>
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/error.h>
 
 namespace verse {
 
@@ -30,6 +33,19 @@ public:
 
     // Parse bytes as a data file would be parsed (one leading BOM skipped).
     static JsonFile parse(const char* data, size_t length, Default def);
+
+    // Where and why parse_as_written failed.
+    struct Fault {
+        rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
+        size_t offset = 0;      // into the bytes given, a leading BOM included
+        bool too_deep = false;  // beyond MAX_JSON_DEPTH, at offset
+        bool trailing = false;  // the value ended early (at a NUL byte) at offset
+    };
+    // parse, which also keeps the value as written in *written, or says in
+    // *fault where the bytes fail. The reader checks the encoding itself, so
+    // that an invalid byte has its place; it refuses what parse refuses.
+    static JsonFile parse_as_written(const char* data, size_t length, Default def,
+                                     WrittenJson* written, Fault* fault);
 
 private:
     struct Impl;

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+
 namespace verse {
 
 namespace detail {
@@ -92,9 +96,65 @@ QString VerseList::entry_text(size_t i) const
     return v ? detail::to_qstring(v) : QString("");
 }
 
-VerseList VerseList::parse(const char* data, size_t length)
+namespace {
+
+// Line and column (both from 1, columns in characters) of a byte offset.
+QString position_of(const char* data, size_t length, size_t offset)
 {
-    return detail::Access::make_list(JsonFile::parse(data, length, JsonFile::Default::EmptyList));
+    int line = 1;
+    int column = 1;
+    for (size_t i = 0; i < std::min(offset, length); ++i) {
+        if (data[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+QString fault_text(const JsonFile::Fault& fault, const char* data, size_t length)
+{
+    const QString where = position_of(data, length, fault.offset);
+    if (fault.trailing)
+        return QStringLiteral("The document root must not be followed by other values (%1)")
+            .arg(where);
+    QString what = fault.too_deep ? QStringLiteral("Nested too deeply")
+                                  : QString::fromUtf8(rapidjson::GetParseError_En(fault.code));
+    if (what.endsWith(QLatin1Char('.')))
+        what.chop(1);
+    return QStringLiteral("%1 (%2)").arg(what, where);
+}
+
+}  // namespace
+
+VerseList VerseList::parse(const char* data, size_t length, Keep keep)
+{
+    if (keep == Keep::Values)
+        return detail::Access::make_list(
+            JsonFile::parse(data, length, JsonFile::Default::EmptyList));
+    WrittenJson root;
+    JsonFile::Fault fault;
+    VerseList list = detail::Access::make_list(
+        JsonFile::parse_as_written(data, length, JsonFile::Default::EmptyList, &root, &fault));
+    if (!list.loaded())
+        list.d->error = fault_text(fault, data, length);
+    else if (root.kind != WrittenJson::Kind::Array)
+        list.d->error = QStringLiteral("the file does not hold a list of verses");
+    else
+        list.d->written = std::move(root.items);
+    return list;
+}
+
+QString VerseList::error() const { return detail::Access::of(*this).error; }
+
+std::vector<WrittenJson> VerseList::take_written_entries()
+{
+    std::vector<WrittenJson> entries;
+    if (d)
+        entries.swap(d->written);
+    return entries;
 }
 
 VerseList load_verse_list(const QString& base_dir, const QString& filename)

@@ -3,6 +3,7 @@
 // The JSON reader behind it stays in the implementation.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,17 @@ Translation load_translation_file(const QString& base_dir, const QString& filena
 // Whether load_translation(base_dir, display_name) finds a readable file.
 bool translation_installed(const QString& base_dir, const QString& display_name);
 
+// A JSON value as its file spells it, for a program that writes the value
+// back: numbers keep their source text, and objects every member in file
+// order, a name given twice included. Texts are UTF-8.
+struct WrittenJson {
+    enum class Kind { Null, False, True, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    QByteArray text;                 // a number's source text, a string's UTF-8
+    std::vector<QByteArray> names;   // an object's member names, in order
+    std::vector<WrittenJson> items;  // an array's elements, an object's member values
+};
+
 // The verse list: a JSON array of entries, each with a "verse" reference.
 class VerseList {
 public:
@@ -72,7 +84,17 @@ public:
     // member, other JSON type, an entry that is not an object, i past the end).
     QString entry_text(size_t i) const;
 
-    static VerseList parse(const char* data, size_t length);
+    // AsWritten also keeps each entry as written and, for bytes that are no
+    // verse list, the reason: what the verse editor needs to write it back.
+    enum class Keep { Values, AsWritten };
+    static VerseList parse(const char* data, size_t length, Keep keep = Keep::Values);
+
+    // With Keep::AsWritten, why the bytes are no verse list, with the place
+    // in them ("line 2, column 13"); empty when they are one, and always
+    // empty with Keep::Values.
+    QString error() const;
+    // With Keep::AsWritten, the entries as written (moved out); none otherwise.
+    std::vector<WrittenJson> take_written_entries();
 
     struct Impl;
 

@@ -98,6 +98,9 @@ struct Translation::Impl {
 
 struct VerseList::Impl {
     JsonFile messages{JsonFile::Default::EmptyList};
+    // Only with Keep::AsWritten.
+    std::vector<WrittenJson> written;
+    QString error;
 };
 
 namespace detail {

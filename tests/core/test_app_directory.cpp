@@ -43,6 +43,7 @@ private slots:
     void mode_data();
     void mode();
     void user_dirs_are_the_ids_standard_locations();
+    void relative_base_dirs_count_as_unset();
     void first_use_seeds_the_users_copies();
     void seeding_keeps_the_users_copies();
     void seeding_failure_is_reported();
@@ -180,6 +181,25 @@ void TestAppDirectory::user_dirs_are_the_ids_standard_locations()
     const Locations where(install->path());
     QCOMPARE(where.config_dir(), config);
     QCOMPARE(where.user_data_dir(), data);
+}
+
+// A relative XDG_CONFIG_HOME would put the user's files, and the login
+// entry, below whatever directory the program was started in.
+void TestAppDirectory::relative_base_dirs_count_as_unset()
+{
+    lock_install();
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray saved_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", "config");
+    qputenv("XDG_DATA_HOME", "data");
+    const Locations where(install->path());
+    const QString autostart = app_directory::autostart_dir();
+    qputenv("HOME", saved_home);
+    QCOMPARE(where.config_dir(), home.path() + "/.config/example.hopwell.Nalemi");
+    QCOMPARE(where.user_data_dir(), home.path() + "/.local/share/example.hopwell.Nalemi");
+    QCOMPARE(autostart, home.path() + "/.config/autostart");
 }
 
 void TestAppDirectory::first_use_seeds_the_users_copies()

@@ -4,6 +4,11 @@
 #include "tests/common/no_hang.h"
 #include "tests/editor/editor_fixtures.h"
 
+// The verse library reads the file; the editor's headers bring no JSON reader in.
+#if defined(RAPIDJSON_RAPIDJSON_H_)
+#error "a header of the verse editor's model includes RapidJSON"
+#endif
+
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPersistentModelIndex>

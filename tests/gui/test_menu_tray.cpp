@@ -1,4 +1,5 @@
 // The "+" menu, the window's own shortcuts, the tray and the window modes.
+#include "dialogs/style.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QAction>
@@ -155,7 +156,7 @@ private slots:
     void menu_button_hover_styles()
     {
         auto w = make_window();
-        QCOMPARE(menu_button(*w)->styleSheet(), MENU_BUTTON_STYLE);
+        QCOMPARE(menu_button(*w)->styleSheet(), style::sheet(style::CONTROL_BUTTON));
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(menu_button(*w), &enter);
         QCOMPARE(menu_button(*w)->styleSheet(),

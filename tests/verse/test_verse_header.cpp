@@ -20,6 +20,9 @@ private slots:
     void read_text_member();
     void empty_objects();
     void verse_list_from_bytes();
+    void verse_list_as_written();
+    void window_and_editor_read_alike_data();
+    void window_and_editor_read_alike();
 };
 
 void TestVerseHeader::read_text_member_data()
@@ -110,6 +113,128 @@ void TestVerseHeader::verse_list_from_bytes()
         verse::VerseList::parse(broken.constData(), size_t(broken.size()));
     QVERIFY(!none.loaded());
     QCOMPARE(none.size(), size_t(0));
+}
+
+// What the verse editor writes back: numbers as they stand, every member in
+// order, a name given twice included; the window reads the same bytes.
+void TestVerseHeader::verse_list_as_written()
+{
+    using Kind = verse::WrittenJson::Kind;
+    const QByteArray json = "\xEF\xBB\xBF[{\"verse\": \"A\", \"n\": [1.50, -0, NaN], \"verse\": "
+                            "\"B\\u00e9\"}, 1e400, \"t\", null, true, {}]";
+    verse::VerseList list = verse::VerseList::parse(json.constData(), size_t(json.size()),
+                                                    verse::VerseList::Keep::AsWritten);
+    QCOMPARE(list.error(), QString());
+    QCOMPARE(list.entry_text(0), QString::fromUtf8("B\u00e9"));
+    const std::vector<verse::WrittenJson> entries = list.take_written_entries();
+    QCOMPARE(entries.size(), size_t(6));
+    const verse::WrittenJson& first = entries[0];
+    QCOMPARE(first.kind, Kind::Object);
+    QCOMPARE(first.names, (std::vector<QByteArray>{"verse", "n", "verse"}));
+    QCOMPARE(first.items[0].text, QByteArray("A"));
+    QCOMPARE(first.items[2].text, QByteArray("B\xC3\xA9"));
+    QCOMPARE(first.items[1].kind, Kind::Array);
+    QCOMPARE(first.items[1].items.size(), size_t(3));
+    for (size_t i = 0; i < 3; ++i)
+        QCOMPARE(first.items[1].items[i].kind, Kind::Number);
+    QCOMPARE(first.items[1].items[0].text, QByteArray("1.50"));
+    QCOMPARE(first.items[1].items[1].text, QByteArray("-0"));
+    QCOMPARE(first.items[1].items[2].text, QByteArray("NaN"));
+    // Beyond a double, read through a respelling, and still as written.
+    QCOMPARE(entries[1].kind, Kind::Number);
+    QCOMPARE(entries[1].text, QByteArray("1e400"));
+    QCOMPARE(entries[2].kind, Kind::String);
+    QCOMPARE(entries[3].kind, Kind::Null);
+    QCOMPARE(entries[4].kind, Kind::True);
+    QCOMPARE(entries[5].kind, Kind::Object);
+    QVERIFY(entries[5].items.empty());
+
+    // Values only keep nothing as written.
+    verse::VerseList values = verse::VerseList::parse(json.constData(), size_t(json.size()));
+    QCOMPARE(values.size(), size_t(6));
+    QVERIFY(values.take_written_entries().empty());
+}
+
+// The window reads messages.json with load_verse_list, the verse editor
+// through Keep::AsWritten: each must take what the other takes. A verse
+// list here is what the window reads as an array.
+void TestVerseHeader::window_and_editor_read_alike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<QString>("error");  // what the editor says; empty for a list
+
+    const auto row = [](const char* name, const QByteArray& bytes, const char* error) {
+        QTest::newRow(name) << bytes << (*error == 0) << QString::fromUtf8(error);
+    };
+    row("a list", R"([{"verse": "John 3:16"}, {"x": 1e400}])", "");
+    row("after a byte-order mark", "\xEF\xBB\xBF[]", "");
+    row("NaN and Infinity", "[NaN, -Infinity, Infinity]", "");
+    row("empty file", "", "The document is empty (line 1, column 1)");
+    row("white space only", " \n\t", "The document is empty (line 2, column 2)");
+    row("trailing comma", R"([{"verse": "John 3:16"},])", "Invalid value (line 1, column 25)");
+    row("truncated", R"([{"verse": "John 3:16"})",
+        "Missing a comma or ']' after an array element (line 1, column 24)");
+    row("top level object", R"({"verse": "John 3:16"})", "the file does not hold a list of verses");
+    row("top level text", R"("John 3:16")", "the file does not hold a list of verses");
+    row("invalid UTF-8 in a text", "[\"Jo\xFF\xFEn\"]",
+        "Invalid encoding in string (line 1, column 5)");
+    row("invalid UTF-8 outside texts", "[\xC3\xA9]", "Invalid value (line 1, column 2)");
+    row("overlong encoding", "[\"\xC0\xAF\"]", "Invalid encoding in string (line 1, column 3)");
+    row("encoded surrogate", "[\"\xED\xA0\x80\"]", "Invalid encoding in string (line 1, column 3)");
+    row("beyond U+10FFFF", "[\"\xF4\x90\x80\x80\"]",
+        "Invalid encoding in string (line 1, column 3)");
+    row("control byte in a text", "[\"\x01\"]",
+        "Invalid escape character in string (line 1, column 3)");
+    row("byte 0x1A in a text", "[\"\x1A\"]",
+        "Invalid escape character in string (line 1, column 3)");
+    row("byte 0x1F in a text", "[\"\x1F\"]",
+        "Invalid escape character in string (line 1, column 3)");
+    row("lone surrogate escape", R"(["\ud800"])",
+        "The surrogate pair in string is invalid (line 1, column 3)");
+    row("text after a NUL", QByteArray("[]\0[]", 5),
+        "The document root must not be followed by other values (line 1, column 3)");
+    row("two values", "[] []",
+        "The document root must not be followed by other values (line 1, column 4)");
+    row("huge number then a fault", "[1e400, -1e999,\n  {\"verse\": x}]",
+        "Invalid value (line 2, column 13)");
+    row("leading zero", "[01]", "Missing a comma or ']' after an array element (line 1, column 3)");
+    for (int depth = 508; depth <= 513; ++depth) {
+        const bool fits = depth <= 512;
+        const QByteArray arrays = QByteArray(depth, '[') + QByteArray(depth, ']');
+        QByteArray objects = "[";
+        for (int i = 0; i < depth - 2; ++i)
+            objects += "{\"a\":";
+        objects += "{}" + QByteArray(depth - 2, '}') + "]";
+        const QString deep = QStringLiteral("Nested too deeply (line 1, column %1)");
+        QTest::newRow(qPrintable(QStringLiteral("%1 levels of lists").arg(depth)))
+            << arrays << fits << (fits ? QString() : deep.arg(514));
+        QTest::newRow(qPrintable(QStringLiteral("%1 levels of objects").arg(depth)))
+            << objects << fits << (fits ? QString() : deep.arg(5 * 511 + 3));
+    }
+}
+
+void TestVerseHeader::window_and_editor_read_alike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, list);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile f(dir.filePath("messages.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+
+    const verse::VerseList window = verse::load_verse_list(dir.path());
+    verse::VerseList editor = verse::VerseList::parse(bytes.constData(), size_t(bytes.size()),
+                                                      verse::VerseList::Keep::AsWritten);
+    QCOMPARE(editor.error(), error);
+    const bool array = bytes.trimmed().startsWith('[') || bytes.startsWith("\xEF\xBB\xBF[");
+    QCOMPARE(window.loaded() && array, list);
+    QCOMPARE(editor.loaded(), window.loaded());
+    QCOMPARE(editor.size(), window.size());
+    QCOMPARE(editor.take_written_entries().size(), list ? window.size() : size_t(0));
 }
 
 QTEST_APPLESS_MAIN(TestVerseHeader)

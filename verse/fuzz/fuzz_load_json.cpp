@@ -1,5 +1,5 @@
-// Arbitrary bytes as a data file: parsed from memory and from a file (the two
-// must agree), then indexed and looked up.
+// Arbitrary bytes as a data file: parsed from memory and from a file, and as
+// the verse editor reads them (all must agree), then indexed and looked up.
 #include "verse/verse_internal.h"
 
 #include <QDir>
@@ -117,5 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         verse::lookup_entry(translation, QString::fromLatin1(entry));
     for (size_t i = 0; i < list.size() && i < 8; ++i)
         verse::lookup_entry(translation, list.entry_text(i));
+
+    // The verse editor's reading takes the same inputs, to the same values,
+    // and keeps one entry as written for each entry of the list.
+    verse::VerseList written =
+        verse::VerseList::parse(bytes, size, verse::VerseList::Keep::AsWritten);
+    const verse::JsonFile& kept = verse::detail::Access::of(written).messages;
+    if (written.loaded() != list.loaded() || dump(kept.root()) != text)
+        std::abort();
+    const bool is_list = list.loaded() && kept.root().IsArray();
+    if (written.error().isEmpty() != is_list ||
+        written.take_written_entries().size() != (is_list ? list.size() : 0))
+        std::abort();
     return 0;
 }
