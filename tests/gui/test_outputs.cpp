@@ -4,6 +4,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/settings_dialog.h"
+#include "tests/common/jpeg_tables.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QAction>
@@ -372,6 +373,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QString("Save Successful"));
         QCOMPARE(jpeg_components(read_file("shot.jpg")), 3);
+        QVERIFY(jpeg_tables::read(read_file("shot.jpg")) == jpeg_tables::ijg_colour(75));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(1024, 768));
         // Bottom Right: the logo's opaque half over the picture, its clear half showing it.
