@@ -46,4 +46,12 @@ QString open_file_name(QWidget* parent, const QString& caption, const QString& f
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QMessageBox::StandardButton ask(QMessageBox& box)
+{
+    if (g_hooks && g_hooks->question)
+        return g_hooks->question(box.icon(), box.windowTitle(), box.text(), box.standardButtons());
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
 }  // namespace prompts

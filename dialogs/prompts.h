@@ -19,11 +19,21 @@ QString save_file_name(QWidget* parent, const QString& caption, const QString& f
                        const QString& filter);
 QString open_file_name(QWidget* parent, const QString& caption, const QString& filter);
 
+// Runs a box the caller has made (its buttons styled, renamed, a default
+// chosen) and returns the standard button the user chose, NoButton when the
+// box was closed without one.
+QMessageBox::StandardButton ask(QMessageBox& box);
+
 struct Hooks {
     // Called instead of showing a warning or information box.
     std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)> message;
     // Called instead of a save or open dialog; returns the chosen path or empty.
     std::function<QString(const QString& caption, const QString& filter)> file;
+    // Called instead of running a box given to ask; returns the button chosen.
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, const QString& title,
+                                              const QString& text,
+                                              QMessageBox::StandardButtons buttons)>
+        question;
 };
 // nullptr restores the real dialogs.
 void set_hooks(const Hooks* hooks);

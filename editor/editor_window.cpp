@@ -1,6 +1,7 @@
 #include "editor/editor_window.h"
 
 #include "core/settings_keys.h"
+#include "dialogs/prompts.h"
 #include "dialogs/style.h"
 #include "editor/preview_panel.h"
 #include "editor/verse_list_model.h"
@@ -494,8 +495,6 @@ EditorWindow::ask(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
                   const QList<QPair<QMessageBox::StandardButton, QString>>& labels,
                   QMessageBox::StandardButton default_button)
 {
-    if (prompt_hook)
-        return prompt_hook(icon, BOX_TITLE, text, buttons);
     QMessageBox box(icon, BOX_TITLE, text, buttons, this);
     box.setFont(ui_font(11, false));
     const QList<QAbstractButton*> box_buttons = box.buttons();
@@ -520,8 +519,7 @@ EditorWindow::ask(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons & QMessageBox::No)
         box.setEscapeButton(QMessageBox::No);
-    box.exec();
-    return box.standardButton(box.clickedButton());
+    return prompts::ask(box);
 }
 
 QPushButton* EditorWindow::make_button(const QString& name, const QString& text, const char* sheet,

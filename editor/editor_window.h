@@ -7,8 +7,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
-#include <functional>
-
 class PreviewPanel;
 class QAction;
 class QLabel;
@@ -19,18 +17,10 @@ class VerseListView;
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Answers a question or acknowledges a warning; returns the button chosen.
-    using PromptHook = std::function<QMessageBox::StandardButton(
-        QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons)>;
-
     // app_dir: the application directory; the list it edits is the one the
     // window reads (app_directory::Locations), the user's own beside a read-only install.
     explicit EditorWindow(const QString& app_dir, QWidget* parent = nullptr);
     ~EditorWindow() override;
-
-    // Tests answer the window's message boxes through this; empty shows real ones.
-    void set_prompt_hook(PromptHook hook) { prompt_hook = std::move(hook); }
 
     // Loads messages.json. False when there is nothing to edit: the file
     // cannot be read, or is not a verse list and the user keeps it as it is.
@@ -52,7 +42,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // labels rename standard buttons in the real box; hooks see the standard ones.
+    // Asks through prompts, so that tests answer it: labels rename standard
+    // buttons in the real box; the hooks see the standard ones.
     QMessageBox::StandardButton
     ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
         const QList<QPair<QMessageBox::StandardButton, QString>>& labels = {},
@@ -73,7 +64,6 @@ private:
 
     QString app_dir;
     app_directory::Locations locations;
-    PromptHook prompt_hook;
     VerseListModel* model;
     VerseListView* view;
     PreviewPanel* preview_panel;

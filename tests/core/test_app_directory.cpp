@@ -2,6 +2,7 @@
 // in share/nalemi next to their bin/ (an install under a prefix); and where
 // each file lives when that directory is read-only.
 #include "core/app_directory.h"
+#include "tests/common/files.h"
 #include "tests/common/read_only_install.h"
 #include "tests/common/write_failures.h"
 
@@ -23,11 +24,6 @@ void write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 }  // namespace
 
@@ -207,8 +203,10 @@ void TestAppDirectory::first_use_seeds_the_users_copies()
     lock_install();
     const Locations where(install->path());
     QCOMPARE(where.seed(), QStringList());
-    QCOMPARE(read(where.settings_path()), read(install->filePath("settings.json")));
-    QCOMPARE(read(where.messages_path()), read(install->filePath("messages.json")));
+    QCOMPARE(read_bytes(where.settings_path(), "<missing>"),
+             read_bytes(install->filePath("settings.json"), "<missing>"));
+    QCOMPARE(read_bytes(where.messages_path(), "<missing>"),
+             read_bytes(install->filePath("messages.json"), "<missing>"));
     QCOMPARE(lock->entries(), QStringList({"messages.json", "settings.json"}));
 }
 
@@ -218,9 +216,11 @@ void TestAppDirectory::seeding_keeps_the_users_copies()
     write(user->config() + "/messages.json", "[{\"verse\": \"Psalm 23:1\"}]");
     const Locations where(install->path());
     QCOMPARE(where.seed(), QStringList());
-    QCOMPARE(read(where.messages_path()), QByteArray("[{\"verse\": \"Psalm 23:1\"}]"));
+    QCOMPARE(read_bytes(where.messages_path(), "<missing>"),
+             QByteArray("[{\"verse\": \"Psalm 23:1\"}]"));
     // The one the user lacked is still copied.
-    QCOMPARE(read(where.settings_path()), read(install->filePath("settings.json")));
+    QCOMPARE(read_bytes(where.settings_path(), "<missing>"),
+             read_bytes(install->filePath("settings.json"), "<missing>"));
 }
 
 void TestAppDirectory::seeding_failure_is_reported()
@@ -235,7 +235,7 @@ void TestAppDirectory::seeding_failure_is_reported()
                  errors[0].size() > QString("Error copying settings.json: ").size(),
              qPrintable(errors[0]));
     QVERIFY2(errors[1].startsWith("Error copying messages.json: "), qPrintable(errors[1]));
-    QCOMPARE(read(user->config()), QByteArray("not a directory"));
+    QCOMPARE(read_bytes(user->config(), "<missing>"), QByteArray("not a directory"));
 }
 
 // The copies fail on a full ~/.config: the installed list is still read, and
@@ -267,7 +267,7 @@ void TestAppDirectory::portable_seeds_nothing()
     const Locations where(install->path());
     QCOMPARE(where.seed(), QStringList());
     QVERIFY(!QFileInfo::exists(user->config_home()));
-    QCOMPARE(read(where.settings_path()), QByteArray("{}"));
+    QCOMPARE(read_bytes(where.settings_path(), "<missing>"), QByteArray("{}"));
 }
 
 void TestAppDirectory::data_files_are_found_the_users_first_data()

@@ -1,6 +1,7 @@
 // Start at login: where the entry goes, what it says (read back as a desktop
 // reads it), and that a failed write or removal says why and changes nothing.
 #include "core/autostart.h"
+#include "tests/common/files.h"
 #include "tests/common/write_failures.h"
 
 #include <QDir>
@@ -13,12 +14,6 @@
 #include <glib.h>
 
 namespace {
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The Exec line as a desktop's launcher takes it apart: the key file's
 // string escapes, "%%", then the quoting rules (those of a shell's double

@@ -3,9 +3,12 @@
 #include <vips/vips8>
 
 #include "core/image_pipeline.h"
+#include "tests/common/files.h"
+#include "tests/common/jpeg_tables.h"
 #include "tests/common/no_hang.h"
 #include "tests/common/stderr_capture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -33,6 +36,8 @@ using vips::VImage;
 namespace ip = image_pipeline;
 
 namespace {
+
+QList<int> as_list(const jpeg_tables::Table& t) { return QList<int>(t.begin(), t.end()); }
 
 VImage two_halves(int w, int h)
 {
@@ -737,6 +742,33 @@ private slots:
         if (bands == 4)
             QCOMPARE(qAlpha(read.pixel(600, 400)), 255);
         QFile::remove(path);
+    }
+
+    // The pixels cannot tell quality 75 from 80; the quantisation tables can.
+    void jpeg_is_written_at_quality_75()
+    {
+        const ip::Screenshot shot = ip::compose_screenshot(
+            flat_capture(300, 200, QColor(20, 40, 60)), QSize(640, 480), {}, {}, nullptr);
+        const QString path = file("quality.jpg");
+        QString error;
+        QVERIFY2(ip::save_screenshot(shot, path, false, &error), qPrintable(error));
+        std::map<int, jpeg_tables::Table> saved = jpeg_tables::read(read_bytes(path));
+        std::map<int, jpeg_tables::Table> expected = jpeg_tables::ijg_colour(75);
+        QCOMPARE(saved.size(), size_t(2));
+        for (int id : {0, 1})
+            QCOMPARE(as_list(saved[id]), as_list(expected[id]));
+
+        // The expected tables are what another IJG encoder, Qt's, writes at 75.
+        QByteArray reference;
+        QBuffer buffer(&reference);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(QColor(20, 40, 60));
+        QVERIFY(picture.save(&buffer, "JPEG", 75));
+        std::map<int, jpeg_tables::Table> written = jpeg_tables::read(reference);
+        QCOMPARE(written.size(), size_t(2));
+        for (int id : {0, 1})
+            QCOMPARE(as_list(written[id]), as_list(expected[id]));
     }
 
     void save_replaces_existing_file()

@@ -2,6 +2,7 @@
 // permissions), what it refuses, and that a failure part-way leaves the old
 // bytes and no temporary file.
 #include "core/save_file.h"
+#include "tests/common/files.h"
 #include "tests/common/write_failures.h"
 
 #include <QDir>
@@ -45,12 +46,6 @@ extern "C" int fsync(int fd)
 namespace {
 
 constexpr uid_t NOBODY = 65534;
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool write_bytes(const QString& path, const QByteArray& bytes)
 {

@@ -1,4 +1,6 @@
 #include "core/settings_file.h"
+#include "tests/common/default_settings.h"
+#include "tests/common/files.h"
 #include "tests/common/no_hang.h"
 
 #include <QDir>
@@ -46,27 +48,8 @@ Value first_start_record()
     return s;
 }
 
-const char FIRST_START[] = "{\n"
-                           "  \"default_bible_version\": \"UKJV\",\n"
-                           "  \"default_font\": \"Trebuchet MS\",\n"
-                           "  \"default_update_interval\": \"1 minute\",\n"
-                           "  \"auto_update_enabled\": true,\n"
-                           "  \"overlay_opacity\": 70,\n"
-                           "  \"minimize_to_tray_on_close\": false,\n"
-                           "  \"default_image_format\": \"png\",\n"
-                           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
-                           "  \"logo_image_path\": \"\",\n"
-                           "  \"logo_position\": \"Bottom Right\",\n"
-                           "  \"window_transparent\": false,\n"
-                           "  \"window_geometry\": {\n"
-                           "    \"x\": 10,\n"
-                           "    \"y\": 20,\n"
-                           "    \"width\": 800,\n"
-                           "    \"height\": 650\n"
-                           "  },\n"
-                           "  \"last_wallpaper\": null,\n"
-                           "  \"control_bar_visible\": true\n"
-                           "}";
+// What the program writes on its first start, at its defaults.
+const QByteArray FIRST_START = default_settings_bytes("UKJV", QRect(10, 20, 800, 650));
 
 Value one(const Value& v)
 {
@@ -76,14 +59,6 @@ Value one(const Value& v)
 }
 
 QByteArray one_text(const QByteArray& value_text) { return "{\n  \"k\": " + value_text + "\n}"; }
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 }  // namespace
 
@@ -120,7 +95,7 @@ private slots:
 
 void TestSettingsFile::first_start_file_bytes()
 {
-    QCOMPARE(settings_file::serialize(first_start_record()), QByteArray(FIRST_START));
+    QCOMPARE(settings_file::serialize(first_start_record()), FIRST_START);
 }
 
 void TestSettingsFile::first_start_file_reads_back()
@@ -437,7 +412,7 @@ void TestSettingsFile::write_and_read_back()
 
     QString error;
     QVERIFY2(settings_file::write(path, first_start_record(), &error), qPrintable(error));
-    QCOMPARE(read_bytes(path), QByteArray(FIRST_START));
+    QCOMPARE(read_bytes(path), FIRST_START);
 
     // A second write replaces the whole content.
     Value small = Value::object();
@@ -499,7 +474,7 @@ void TestSettingsFile::failed_write_keeps_old_content()
 
     QVERIFY(!ok);
     QVERIFY(!error.isEmpty());
-    QCOMPARE(read_bytes(path), QByteArray(FIRST_START));
+    QCOMPARE(read_bytes(path), FIRST_START);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
 }
 

@@ -3,6 +3,8 @@
 // store on disk.
 #include "core/settings_keys.h"
 #include "core/settings_record.h"
+#include "tests/common/default_settings.h"
+#include "tests/common/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,26 +30,6 @@ const QStringList FILE_ORDER = {"default_bible_version",   "default_font",
                                 "window_transparent",      "window_geometry",
                                 "last_wallpaper",          "control_bar_visible"};
 
-QByteArray defaults_text(const char* version)
-{
-    return QByteArray("{\n  \"default_bible_version\": \"") + version +
-           "\",\n"
-           "  \"default_font\": \"Trebuchet MS\",\n"
-           "  \"default_update_interval\": \"1 minute\",\n"
-           "  \"auto_update_enabled\": true,\n"
-           "  \"overlay_opacity\": 70,\n"
-           "  \"minimize_to_tray_on_close\": false,\n"
-           "  \"default_image_format\": \"png\",\n"
-           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
-           "  \"logo_image_path\": \"\",\n"
-           "  \"logo_position\": \"Bottom Right\",\n"
-           "  \"window_transparent\": false,\n"
-           "  \"window_geometry\": null,\n"
-           "  \"last_wallpaper\": null,\n"
-           "  \"control_bar_visible\": true\n"
-           "}";
-}
-
 QStringList names_of(const Value& object)
 {
     QStringList names;
@@ -62,12 +44,6 @@ Value parsed(const QByteArray& json)
     if (r.status != settings_file::ReadResult::Status::Ok)
         qWarning("fixture does not parse: %s", json.constData());
     return r.value;
-}
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // What the code under test prints to standard output while it lives.
@@ -143,9 +119,9 @@ private slots:
 
     void default_and_preset_records()
     {
-        QCOMPARE(settings_file::serialize(record::defaults()), defaults_text("UKJV"));
+        QCOMPARE(settings_file::serialize(record::defaults()), default_settings_bytes("UKJV"));
         // The bundle's preset differs in the translation alone.
-        QCOMPARE(settings_file::serialize(record::preset()), defaults_text("KJV"));
+        QCOMPARE(settings_file::serialize(record::preset()), default_settings_bytes("KJV"));
         QCOMPARE(QString(FALLBACK_BIBLE_VERSION), QString("WEB"));
     }
 
@@ -423,11 +399,7 @@ private slots:
         const Value loaded = store.load(now);
         QCOMPARE(out.text(), QString());
         QCOMPARE(loaded, record::defaults());
-        QByteArray expected = defaults_text("UKJV");
-        expected.replace("\"window_geometry\": null",
-                         "\"window_geometry\": {\n    \"x\": 5,\n    \"y\": 6,\n"
-                         "    \"width\": 800,\n    \"height\": 650\n  }");
-        QCOMPARE(read_bytes(store.path()), expected);
+        QCOMPARE(read_bytes(store.path()), default_settings_bytes("UKJV", QRect(5, 6, 800, 650)));
     }
 
     void unusable_file_gives_defaults_and_one_line_data()

@@ -1,4 +1,5 @@
 #include "core/spreadsheet.h"
+#include "tests/common/files.h"
 #include "tests/common/stderr_capture.h"
 #include "tests/common/write_failures.h"
 
@@ -40,12 +41,6 @@ QJsonObject read_back(const QString& path, QString* problem)
 QStringList files_in(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace

@@ -56,6 +56,21 @@ void TestWindowFit::fit_data()
     QTest::newRow("primary not at the origin")
         << QList<int>{0, 0, 800, 650} << Areas{QRect(-1280, 24, 1280, 1000)}
         << QRect(-800, 24, 800, 650);
+    // Overlap is measured on each axis against that axis's own extent.
+    const Areas stacked{one, QRect(0, 1050, 1920, 1050)};
+    QTest::newRow("stacked, on the lower screen")
+        << QList<int>{100, 1200, 800, 650} << stacked << QRect(100, 1200, 800, 650);
+    QTest::newRow("stacked, across both, more on the lower")
+        << QList<int>{100, 800, 800, 650} << stacked << QRect(100, 1050, 800, 650);
+    const QRect portrait(0, 0, 1080, 1920);
+    const Areas portrait_first{portrait, QRect(1080, 0, 1920, 1080)};
+    QTest::newRow("portrait primary, below the landscape screen beside it")
+        << QList<int>{1200, 1300, 800, 650} << portrait_first << QRect(280, 1270, 800, 650);
+    QTest::newRow("low on a portrait screen beside the primary")
+        << QList<int>{1500, 1200, 800, 650} << Areas{one, QRect(1920, 0, 1080, 1920)}
+        << QRect(1920, 1200, 800, 650);
+    QTest::newRow("portrait screen alone, taller than wide")
+        << QList<int>{0, 0, 3000, 3000} << Areas{portrait} << portrait;
     QTest::newRow("no screens at all")
         << QList<int>{300, 300, 5000, 5000} << Areas{} << QRect(0, 0, 800, 650);
 }

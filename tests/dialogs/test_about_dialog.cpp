@@ -1,6 +1,8 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
+#include "tests/common/drive_modal.h"
+#include "tests/common/files.h"
 #include "tests/common/find_part.h"
 
 #include <QApplication>
@@ -18,12 +20,6 @@
 #include <memory>
 
 namespace {
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 // Every widget of a layout, depth first, in layout order; a scroll area
 // stands for the widgets it scrolls.
 void collect_widgets(QLayout* layout, QList<QWidget*>& out)
@@ -201,7 +197,7 @@ void TestAboutDialog::missing_document_gets_placeholder()
     QVERIFY(label);
     QVERIFY(!QFile::exists(dir->filePath(filename)));
     QTest::mouseClick(label, Qt::LeftButton);
-    QCOMPARE(read_all(dir->filePath(filename)), content);
+    QCOMPARE(read_bytes(dir->filePath(filename), "<unreadable>"), content);
     QCOMPARE(spy.opened, QStringList{dir->filePath(filename)});
     QVERIFY(!dialog.findChild<QLabel*>("error_label"));
 }
@@ -219,7 +215,7 @@ void TestAboutDialog::existing_document_not_rewritten()
         file.write("Written by the user.\n");
     }
     QTest::mouseClick(help, Qt::LeftButton);
-    QCOMPARE(read_all(path), QByteArray("Written by the user.\n"));
+    QCOMPARE(read_bytes(path, "<unreadable>"), QByteArray("Written by the user.\n"));
     QCOMPARE(spy.opened, QStringList({path, path}));
 }
 
@@ -240,7 +236,7 @@ void TestAboutDialog::document_dir_takes_the_placeholders()
     QTest::mouseClick(link_label(dialog, "Help"), Qt::LeftButton);
     QCOMPARE(spy.opened,
              QStringList({dir->filePath("eula.txt"), mine + "/help.txt", mine + "/help.txt"}));
-    QCOMPARE(read_all(mine + "/help.txt"), QByteArray("Help content goes here."));
+    QCOMPARE(read_bytes(mine + "/help.txt", "<unreadable>"), QByteArray("Help content goes here."));
     QVERIFY(!QFile::exists(dir->filePath("help.txt")));
     QVERIFY(!QFile::exists(mine + "/eula.txt"));
     QVERIFY(!dialog.findChild<QLabel*>("error_label"));
@@ -339,18 +335,18 @@ void TestAboutDialog::closing_destroys_dialog_and_timer()
     QList<QPointer<QWidget>> dialogs;
     QWidget parent;
     for (int i = 0; i < 10; ++i) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;  // the failed checks below report it
-            dialogs << dialog;
-            timers << part<MatrixRainWidget>(*dialog, "matrix_widget")->timer;
-            if (escape)
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            else
-                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-        });
-        show_about_dialog(&parent, dir->path());
+        drive_modal([&] { show_about_dialog(&parent, dir->path()); },
+                    [&](QWidget* modal) {
+                        auto* dialog = qobject_cast<AboutDialog*>(modal);
+                        if (!dialog)
+                            return;  // the failed checks below report it
+                        dialogs << dialog;
+                        timers << part<MatrixRainWidget>(*dialog, "matrix_widget")->timer;
+                        if (escape)
+                            QTest::keyClick(dialog, Qt::Key_Escape);
+                        else
+                            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                    });
     }
     QCOMPARE(dialogs.size(), 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

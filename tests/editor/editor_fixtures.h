@@ -1,6 +1,8 @@
 // Small files the editor tests write into a temporary application directory.
 #pragma once
 
+#include "tests/common/files.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -16,8 +18,7 @@ inline bool write_file(const QString& dir, const QString& name, const QByteArray
 
 inline QByteArray read_file(const QString& dir, const QString& name)
 {
-    QFile f(QDir(dir).filePath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return read_bytes(QDir(dir).filePath(name));
 }
 
 // Flat shape; "Psalms" is looked up as "Psalm" only by the loose scan.

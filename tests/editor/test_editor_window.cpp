@@ -1,10 +1,12 @@
 // The editor window driven through its widgets, with its message boxes answered here.
+#include "dialogs/prompts.h"
 #include "editor/editor_window.h"
 #include "editor/entry_status.h"
 #include "editor/preview_panel.h"
 #include "editor/verse_list_file.h"
 #include "editor/verse_list_model.h"
 #include "editor/verse_list_view.h"
+#include "tests/common/drive_modal.h"
 #include "tests/common/read_only_install.h"
 #include "tests/common/write_failures.h"
 #include "tests/editor/editor_fixtures.h"
@@ -20,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 struct Prompt {
@@ -28,43 +32,37 @@ struct Prompt {
     QMessageBox::StandardButtons buttons;
 };
 
-// Answers the next real message box by clicking the button labelled label,
-// and keeps what the box offered. It polls, since exec() blocks the caller;
-// a box without that button is closed rather than left to hang the test.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(const QString& button_label) : label(button_label)
-    {
-        connect(&timer, &QTimer::timeout, this, &BoxAnswerer::poll);
-        timer.start(5);
-    }
+// What a real message box offered, and whether the wanted button was there.
+struct Box {
     QString text;
     QStringList labels;
     bool clicked = false;
+};
 
-private:
-    void poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+// Clicks the button labelled label in a real message box, and keeps what the
+// box offered; a box without that button is closed rather than left open.
+std::function<void(QWidget*)> click_in_box(const QString& label, Box* seen)
+{
+    return [label, seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
             return;
-        timer.stop();
-        text = box->text();
+        }
+        seen->text = box->text();
         QAbstractButton* wanted = nullptr;
         for (QAbstractButton* b : box->buttons()) {
-            labels << b->text().remove(QLatin1Char('&'));
-            if (labels.back() == label)
+            seen->labels << b->text().remove(QLatin1Char('&'));
+            if (seen->labels.back() == label)
                 wanted = b;
         }
-        clicked = wanted != nullptr;
+        seen->clicked = wanted != nullptr;
         if (wanted)
             wanted->click();
         else
             box->reject();
-    }
-    QString label;
-    QTimer timer;
-};
+    };
+}
 
 }  // namespace
 
@@ -74,16 +72,18 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     QList<Prompt> prompts;
     QMessageBox::StandardButton prompt_answer = QMessageBox::NoButton;
+    ::prompts::Hooks hooks;
 
+    // A window whose boxes are answered with prompt_answer and recorded.
     std::unique_ptr<EditorWindow> make_window()
     {
-        auto w = std::make_unique<EditorWindow>(dir->path());
-        w->set_prompt_hook([this](QMessageBox::Icon icon, const QString&, const QString& text,
-                                  QMessageBox::StandardButtons buttons) {
+        hooks.question = [this](QMessageBox::Icon icon, const QString&, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
             prompts.append({icon, text, buttons});
             return prompt_answer;
-        });
-        return w;
+        };
+        ::prompts::set_hooks(&hooks);
+        return std::make_unique<EditorWindow>(dir->path());
     }
     QByteArray messages() const
     {
@@ -111,7 +111,10 @@ private slots:
                                      R"({"default_bible_version": "KJV"})"));
         prompts.clear();
         prompt_answer = QMessageBox::NoButton;
+        // Real boxes unless the test makes its window with make_window.
+        ::prompts::set_hooks(nullptr);
     }
+    void cleanup() { ::prompts::set_hooks(nullptr); }
 
     void add_entry_and_save()
     {
@@ -325,13 +328,18 @@ private slots:
 
         a.list_model()->add_entry(2, QStringLiteral("John 3:16"));
         {
-            BoxAnswerer unexpected(QStringLiteral("Cancel"));
-            QVERIFY(a.save());  // nothing changed under A
+            Box unexpected;
+            bool a_saved = false;
+            drive_modal([&] { a_saved = a.save(); },
+                        click_in_box(QStringLiteral("Cancel"), &unexpected));
+            QVERIFY(a_saved);  // nothing changed under A
             QVERIFY(unexpected.text.isEmpty());
         }
         b.list_model()->add_entry(2, QStringLiteral("Psalm 23:1"));
-        BoxAnswerer box(answer);
-        QCOMPARE(b.save(), saved);
+        Box box;
+        bool b_saved = !saved;
+        drive_modal([&] { b_saved = b.save(); }, click_in_box(answer, &box));
+        QCOMPARE(b_saved, saved);
         QVERIFY(box.clicked);
         QVERIFY(box.text.startsWith(QStringLiteral("messages.json has changed")));
         QCOMPARE(box.labels.size(), 3);
@@ -512,12 +520,13 @@ private slots:
     // A save that fails says so and keeps the window open with its changes.
     void failed_save_on_close_keeps_window()
     {
-        auto w = std::make_unique<EditorWindow>(dir->path() + QStringLiteral("/missing_dir"));
-        w->set_prompt_hook([this](QMessageBox::Icon icon, const QString&, const QString& text,
-                                  QMessageBox::StandardButtons buttons) {
+        hooks.question = [this](QMessageBox::Icon icon, const QString&, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
             prompts.append({icon, text, buttons});
             return buttons.testFlag(QMessageBox::Save) ? QMessageBox::Save : QMessageBox::Ok;
-        });
+        };
+        ::prompts::set_hooks(&hooks);
+        auto w = std::make_unique<EditorWindow>(dir->path() + QStringLiteral("/missing_dir"));
         QVERIFY(w->open_list());
         w->show();
         w->list_model()->add_entry(0, QStringLiteral("John 3:16"));

@@ -67,8 +67,9 @@ private slots:
         QTest::newRow("huge range with a verse within the bound")
             << "John 3:1-99999999" << EntryStatus::Ok << "";
         // Judged over the verses the window would show, no more.
-        const int ranges = verse::MAX_PASSAGE_VERSES / verse::MAX_RANGE_VERSES;
-        const QString missing_range = QStringLiteral("3:20-%1").arg(19 + verse::MAX_RANGE_VERSES);
+        // The lookup's bounds, 500 verses a range and 5000 a passage.
+        const int ranges = 5000 / 500;
+        const QString missing_range = QStringLiteral("3:20-%1").arg(19 + 500);
         QTest::newRow("found verse beyond the passage bound")
             << "John " + QStringList(ranges, missing_range).join(';') + ";3:16"
             << EntryStatus::PassageNotFound << "passage not found";

@@ -1,14 +1,12 @@
 #include "tests/gui/gui_test_base.h"
 
+#include "tests/common/files.h"
+
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -52,66 +50,6 @@ QString StdoutCapture::text()
     while (pipe_read >= 0 && (n = read(pipe_read, buf, sizeof buf)) > 0)
         collected.append(buf, int(n));
     return QString::fromUtf8(collected);
-}
-
-ImmutableDir::ImmutableDir(const QString& path) : path_(path)
-{
-    ok_ = QProcess::execute("chattr", {"+i", path_}) == 0;
-}
-
-ImmutableDir::~ImmutableDir()
-{
-    if (ok_)
-        QProcess::execute("chattr", {"-i", path_});
-}
-
-namespace {
-// Polls for the widget `find` returns while `open` blocks. `act` sees it
-// once; if it is still open `grace_ms` later it is closed, so that the
-// nested exec() returns.
-bool drive(QWidget* (*find)(), const std::function<void()>& open,
-           const std::function<void(QWidget*)>& act, int grace_ms)
-{
-    QPointer<QWidget> seen;
-    bool acted = false;
-    QElapsedTimer since;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!acted) {
-            QWidget* w = find();
-            if (!w || !w->isVisible())
-                return;
-            seen = w;
-            acted = true;
-            since.start();
-            act(w);
-            return;
-        }
-        if (!seen || !seen->isVisible() || since.elapsed() < grace_ms)
-            return;
-        qWarning("%s was left open; closing it", seen->metaObject()->className());
-        if (auto* d = qobject_cast<QDialog*>(seen.data()))
-            d->reject();
-        else
-            seen->close();
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return acted;
-}
-}  // namespace
-
-bool drive_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& act,
-                 int timeout_ms)
-{
-    return drive(&QApplication::activeModalWidget, open, act, timeout_ms);
-}
-
-bool drive_popup(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
-{
-    return drive(&QApplication::activePopupWidget, open, act, 0);
 }
 
 bool move_pointer(const QPoint& global)
@@ -161,11 +99,7 @@ void GuiTestBase::write_file(const QString& name, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-QByteArray GuiTestBase::read_file(const QString& name) const
-{
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray GuiTestBase::read_file(const QString& name) const { return read_bytes(path(name)); }
 
 bool GuiTestBase::file_exists(const QString& name) const { return QFile::exists(path(name)); }
 
@@ -225,42 +159,4 @@ std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
             qWarning("the verse box was not centred after showing");
     }
     return w;
-}
-
-QByteArray default_settings_bytes(const char* version, const QRect& geometry,
-                                  const char* last_wallpaper)
-{
-    return QByteArray("{\n"
-                      "  \"default_bible_version\": \"") +
-           version +
-           "\",\n"
-           "  \"default_font\": \"Trebuchet MS\",\n"
-           "  \"default_update_interval\": \"1 minute\",\n"
-           "  \"auto_update_enabled\": true,\n"
-           "  \"overlay_opacity\": 70,\n"
-           "  \"minimize_to_tray_on_close\": false,\n"
-           "  \"default_image_format\": \"png\",\n"
-           "  \"default_screenshot_resolution\": \"1024x768 (XGA)\",\n"
-           "  \"logo_image_path\": \"\",\n"
-           "  \"logo_position\": \"Bottom Right\",\n"
-           "  \"window_transparent\": false,\n"
-           "  \"window_geometry\": {\n"
-           "    \"x\": " +
-           QByteArray::number(geometry.x()) +
-           ",\n"
-           "    \"y\": " +
-           QByteArray::number(geometry.y()) +
-           ",\n"
-           "    \"width\": " +
-           QByteArray::number(geometry.width()) +
-           ",\n"
-           "    \"height\": " +
-           QByteArray::number(geometry.height()) +
-           "\n"
-           "  },\n"
-           "  \"last_wallpaper\": " +
-           last_wallpaper +
-           ",\n"
-           "  \"control_bar_visible\": true\n"
-           "}";
 }

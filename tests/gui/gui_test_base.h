@@ -1,12 +1,15 @@
 // Shared ground for the tests that drive the real main window: a private
 // application directory with small data files, answers to the message boxes
-// and file dialogs the window raises, and drivers for the ones that block.
+// and file dialogs the window raises; tests/common drives the ones that block.
 #pragma once
 
 #include "app/main_window.h"
 #include "app/window_test_hooks.h"
 #include "dialogs/prompts.h"
+#include "tests/common/default_settings.h"
+#include "tests/common/drive_modal.h"
 #include "tests/common/find_part.h"
+#include "tests/common/read_only_dir.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 using Hooks = VerseWindow::TestHooks;
@@ -71,30 +73,6 @@ private:
     QByteArray collected;
 };
 
-// Makes a directory refuse new files (even for root) while it lives.
-class ImmutableDir {
-public:
-    explicit ImmutableDir(const QString& path);
-    ~ImmutableDir();
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    bool ok_ = false;
-};
-
-// Runs `open`, which blocks in a modal dialog's exec(), and hands the dialog
-// to `act` once it is up. A dialog that `act` leaves open is closed after
-// `timeout_ms`, so a failing test cannot hang. True when a dialog was seen.
-// `act` must not assert: record what it sees and check after this returns.
-bool drive_modal(const std::function<void()>& open, const std::function<void(QWidget*)>& act,
-                 int timeout_ms = 5000);
-
-// The same for a popup's exec() (a menu): the popup is handed to `act` and
-// closed right after unless `act` closed it, so exec() always returns,
-// whatever `act` did.
-bool drive_popup(const std::function<void()>& open, const std::function<void(QWidget*)>& act);
-
 // Warps the real pointer to a global position and waits until the display
 // reports it there. Menus open at the pointer, and a pointer left over a
 // window sends it enter events.
@@ -102,13 +80,6 @@ bool move_pointer(const QPoint& global);
 
 // Whether the verse box lies inside the picture, centred to the pixel.
 bool verse_box_centred(const VerseWindow& w);
-
-// settings.json byte for byte as the window writes it with every other
-// member at its default: written out here, not produced by the writer, so
-// that a change of the file's format fails the tests that compare with it.
-// `last_wallpaper` is the member's JSON text ("null" or a quoted name).
-QByteArray default_settings_bytes(const char* version, const QRect& geometry,
-                                  const char* last_wallpaper = "null");
 
 class GuiTestBase : public QObject {
 public:

@@ -4,6 +4,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/settings_dialog.h"
+#include "tests/common/jpeg_tables.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -281,12 +281,12 @@ private slots:
         QFETCH(QString, prefix);
         auto w = make_window();
         const QString sub = path("out");
-        std::unique_ptr<ImmutableDir> lock;
+        std::unique_ptr<ReadOnlyDir> lock;
         if (immutable) {
             QVERIFY(QDir().mkdir(sub));
-            lock = std::make_unique<ImmutableDir>(sub);
+            lock = std::make_unique<ReadOnlyDir>(sub);
             if (!lock->ok())
-                QSKIP("chattr is not available here");
+                QSKIP("the directory cannot be made read-only here");
         }
         const QString out = sub + "/" + file;
         file_answers << out;
@@ -373,6 +373,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QString("Save Successful"));
         QCOMPARE(jpeg_components(read_file("shot.jpg")), 3);
+        QVERIFY(jpeg_tables::read(read_file("shot.jpg")) == jpeg_tables::ijg_colour(75));
         const QImage shot(out);
         QCOMPARE(shot.size(), QSize(1024, 768));
         // Bottom Right: the logo's opaque half over the picture, its clear half showing it.
@@ -622,22 +623,24 @@ private slots:
 
     void editor_starts_without_waiting_each_time()
     {
-        // Records its argument count a moment after starting.
+        // Records its argument count once the test says "go", which it does
+        // only after both launches have returned: a launch that waited for
+        // its editor would see no "go" and leave a mark saying so.
         write_file("edit_json_messages",
                    "#!/bin/sh\n"
                    "d=$(dirname \"$0\")\n"
-                   "sleep 1\n"
-                   "echo \"$#\" > \"$d/.run.$$\" && mv \"$d/.run.$$\" \"$d/ran.$$\"\n");
+                   "i=0\n"
+                   "while [ ! -e \"$d/go\" ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
+                   "if [ -e \"$d/go\" ]; then n=\"$#\"; else n=\"no go\"; fi\n"
+                   "echo \"$n\" > \"$d/.run.$$\" && mv \"$d/.run.$$\" \"$d/ran.$$\"\n");
         QVERIFY(QFile::setPermissions(path("edit_json_messages"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         auto w = make_window();
         const auto runs = [&] { return QDir(dir->path()).entryList({"ran.*"}, QDir::Files); };
-        QElapsedTimer clock;
-        clock.start();
         action(*w, "edit_verses_action")->trigger();
         action(*w, "edit_verses_action")->trigger();
-        QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(runs().isEmpty());
+        write_file("go", "");
         QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 2, 10000);
         for (const QString& run : runs())
             QCOMPARE(read_file(run), QByteArray("0\n"));

@@ -2,6 +2,7 @@
 // ordinary user runs a system install: its settings and verse list are the
 // user's own copies, the user's translations and pictures join the
 // installed ones, and the install is never written.
+#include "tests/common/files.h"
 #include "tests/common/read_only_install.h"
 #include "tests/common/write_failures.h"
 #include "tests/gui/gui_test_base.h"
@@ -45,8 +46,7 @@ class TestReadOnlyInstall : public GuiTestBase {
     }
     QByteArray user_config(const QString& name) const
     {
-        QFile f(user->config() + "/" + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return read_bytes(user->config() + "/" + name, "<missing>");
     }
     void install_untouched()
     {

@@ -297,9 +297,9 @@ private slots:
         write_settings();
         const QByteArray before = read_file("settings.json");
         auto w = make_window(false);
-        ImmutableDir lock(dir->path());
+        ReadOnlyDir lock(dir->path());
         if (!lock.ok())
-            QSKIP("chattr is not available on this file system");
+            QSKIP("the directory cannot be made read-only here");
         StdoutCapture out;
         font_dropdown(*w)->setCurrentText("Verdana");
         QCOMPARE(Hooks::verse_font(*w).family(), QString("Verdana"));

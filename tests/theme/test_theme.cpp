@@ -10,6 +10,7 @@
 #include "dialogs/theme.h"
 #include "editor/editor_window.h"
 #include "editor/verse_list_view.h"
+#include "tests/common/drive_modal.h"
 #include "tests/theme/contrast.h"
 
 #include <QAbstractItemView>
@@ -106,21 +107,36 @@ QString name_of(QWidget* w)
         .arg(QLatin1String(w->metaObject()->className()), text.left(40).simplified());
 }
 
+// Empty when the area reaches the contrast it needs, else what was measured.
 // Polls, since the window may still be painting when it is first measured.
-void expect_area(QWidget* w, const QRect& local, const QString& what,
-                 std::function<double(const contrast::Sample&)> required)
+// It asserts nothing, so that it can run while a modal dialog is up.
+QString contrast_problem(QWidget* w, const QRect& local, const QString& what,
+                         std::function<double(const contrast::Sample&)> required)
 {
     contrast::Sample s;
     double need = 0;
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        ((s = contrast::measure(contrast::grab(w, local), QRect(QPoint(), local.size()))),
-         (need = required(s)), s.ratio >= need),
-        qPrintable(QStringLiteral("%1: %2, needs %3:1").arg(what, s.describe()).arg(need)), 3000);
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            s = contrast::measure(contrast::grab(w, local), QRect(QPoint(), local.size()));
+            need = required(s);
+            return s.ratio >= need;
+        },
+        3000);
+    return reached ? QString()
+                   : QStringLiteral("%1: %2, needs %3:1").arg(what, s.describe()).arg(need);
+}
+
+void expect_area(QWidget* w, const QRect& local, const QString& what,
+                 std::function<double(const contrast::Sample&)> required)
+{
+    const QString problem = contrast_problem(w, local, what, required);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // Every text of a window: labels, buttons, dropdowns and fields; what is
-// scrolled out of sight is scrolled into it first.
-void expect_all_text(QWidget* window, const QString& where)
+// scrolled out of sight is scrolled into it first. Empty when all of it
+// reaches its contrast, else the first that does not.
+QString text_problem(QWidget* window, const QString& where)
 {
     int checked = 0;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -132,30 +148,18 @@ void expect_all_text(QWidget* window, const QString& where)
         const QRect area = text_area(w);
         if (area.isEmpty())
             continue;
-        expect_area(w, area, where + ": " + name_of(w), required_for);
-        if (QTest::currentTestFailed())
-            return;
+        const QString problem = contrast_problem(w, area, where + ": " + name_of(w), required_for);
+        if (!problem.isEmpty())
+            return problem;
         ++checked;
     }
-    QVERIFY2(checked > 0, qPrintable(where + ": no text found"));
+    return checked > 0 ? QString() : where + ": no text found";
 }
 
-// Runs inspect on the first modal dialog of type T that opens, then closes it.
-template <typename T>
-void on_next_modal(std::function<void(T*)> inspect)
+void expect_all_text(QWidget* window, const QString& where)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        inspect(dialog);
-        dialog->reject();
-    });
-    poll->start();
+    const QString problem = text_problem(window, where);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // Out of the way, so that no item is drawn hovered.
@@ -226,17 +230,29 @@ void TestTheme::message_boxes()
     QFETCH(bool, warning);
     QFETCH(bool, with_parent);
     bool inspected = false;
-    on_next_modal<QMessageBox>([&](QMessageBox* box) {
-        QVERIFY(QTest::qWaitForWindowExposed(box));
-        expect_all_text(box, box->windowTitle());
-        inspected = true;
-    });
+    bool exposed = false;
+    QString problem;
     QWidget* parent = with_parent ? window.get() : nullptr;
-    if (warning)
-        prompts::warning(parent, "Export", "No verse is currently displayed.");
-    else
-        prompts::information(parent, "Save Successful", "Screenshot saved to /tmp/shot.png");
+    drive_modal(
+        [&] {
+            if (warning)
+                prompts::warning(parent, "Export", "No verse is currently displayed.");
+            else
+                prompts::information(parent, "Save Successful",
+                                     "Screenshot saved to /tmp/shot.png");
+        },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
+            exposed = QTest::qWaitForWindowExposed(box);
+            problem = text_problem(box, box->windowTitle());
+            inspected = true;
+            box->reject();
+        });
     QVERIFY(inspected);
+    QVERIFY(exposed);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestTheme::menus_data()
@@ -282,27 +298,48 @@ void TestTheme::menus()
 void TestTheme::file_dialog()
 {
     bool inspected = false;
-    on_next_modal<QFileDialog>([&](QFileDialog* dialog) {
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name);
-        name->setText("verses");
-        expect_all_text(dialog, "file dialog");
-        if (QTest::currentTestFailed())
-            return;
-        // The listed file, once the directory has been read.
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        auto* view = dialog->findChild<QAbstractItemView*>("treeView");
-        QVERIFY(model && view);
-        QModelIndex file;
-        QTRY_VERIFY((file = model->index(dir.filePath("notes.xlsx"))).isValid() &&
-                    view->visualRect(file).isValid());
-        expect_area(view->viewport(), view->visualRect(file).adjusted(20, 0, 0, 0), "notes.xlsx",
-                    [](const contrast::Sample&) { return TEXT; });
-        inspected = true;
-    });
-    prompts::save_file_name(window.get(), "Save Verses", dir.path(), "Excel files (*.xlsx)");
+    bool exposed = false;
+    bool has_name = false;
+    bool has_list = false;
+    bool listed = false;
+    QString problem;
+    drive_modal(
+        [&] {
+            prompts::save_file_name(window.get(), "Save Verses", dir.path(),
+                                    "Excel files (*.xlsx)");
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return;
+            inspected = true;
+            exposed = QTest::qWaitForWindowExposed(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            auto* view = dialog->findChild<QAbstractItemView*>("treeView");
+            has_name = name != nullptr;
+            has_list = model && view;
+            if (name)
+                name->setText("verses");
+            problem = text_problem(dialog, "file dialog");
+            // The listed file, once the directory has been read.
+            QModelIndex file;
+            listed = problem.isEmpty() && has_list && QTest::qWaitFor([&] {
+                         return (file = model->index(dir.filePath("notes.xlsx"))).isValid() &&
+                                view->visualRect(file).isValid();
+                     });
+            if (listed)
+                problem =
+                    contrast_problem(view->viewport(), view->visualRect(file).adjusted(20, 0, 0, 0),
+                                     "notes.xlsx", [](const contrast::Sample&) { return TEXT; });
+            dialog->reject();
+        });
     QVERIFY(inspected);
+    QVERIFY(exposed);
+    QVERIFY(has_name);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(has_list);
+    QVERIFY(listed);
 }
 
 void TestTheme::tooltip()
@@ -356,9 +393,17 @@ void TestTheme::about_dialog()
 
 void TestTheme::editor_window()
 {
+    // The editor's boxes answered for as long as it lives.
+    struct AnswerOk : prompts::Hooks {
+        AnswerOk()
+        {
+            question = [](QMessageBox::Icon, const QString&, const QString&,
+                          QMessageBox::StandardButtons) { return QMessageBox::Ok; };
+            prompts::set_hooks(this);
+        }
+        ~AnswerOk() { prompts::set_hooks(nullptr); }
+    } answer_ok;
     EditorWindow editor(dir.path());
-    editor.set_prompt_hook([](QMessageBox::Icon, const QString&, const QString&,
-                              QMessageBox::StandardButtons) { return QMessageBox::Ok; });
     QVERIFY(editor.open_list());
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));

@@ -1,6 +1,7 @@
 // The application directory the build makes: everything the program reads
 // from it is there, current, and usable.
 #include "core/settings_keys.h"
+#include "tests/common/files.h"
 #include "verse/verse_api.h"
 
 #include <QtTest>
@@ -18,12 +19,6 @@ namespace {
 const QString bundle_dir = QStringLiteral(NALEMI_BUNDLE_DIR);
 const QString resources_dir = QStringLiteral(NALEMI_RESOURCES_DIR);
 const QString bin_dir = QStringLiteral(NALEMI_BIN_DIR);
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList backgrounds()
 {
@@ -67,7 +62,7 @@ void TestBundle::programs()
     const QFileInfo bundled(bundle_dir + u'/' + name);
     QVERIFY2(bundled.isFile(), qPrintable(bundled.filePath()));
     QVERIFY(bundled.isExecutable());
-    QCOMPARE(read_all(bundled.filePath()), read_all(bin_dir + u'/' + name));
+    QCOMPARE(read_bytes(bundled.filePath()), read_bytes(bin_dir + u'/' + name));
 }
 
 void TestBundle::shipped_files_data()
@@ -83,9 +78,9 @@ void TestBundle::shipped_files()
     QFETCH(QString, name);
     const QString source = resources_dir + u'/' + name;
     QVERIFY2(QFileInfo::exists(source), qPrintable(source + QStringLiteral(" is missing")));
-    const QByteArray shipped = read_all(bundle_dir + u'/' + name);
+    const QByteArray shipped = read_bytes(bundle_dir + u'/' + name);
     QVERIFY2(!shipped.isEmpty(), qPrintable(name));
-    QCOMPARE(shipped, read_all(source));
+    QCOMPARE(shipped, read_bytes(source));
 }
 
 void TestBundle::artwork_data()
@@ -152,7 +147,7 @@ void TestBundle::background_pictures()
 void TestBundle::pictures_credited()
 {
     const QString credits =
-        QString::fromUtf8(read_all(bundle_dir + QStringLiteral("/credits.txt")));
+        QString::fromUtf8(read_bytes(bundle_dir + QStringLiteral("/credits.txt")));
     QVERIFY(!credits.isEmpty());
     for (const QString& name : backgrounds())
         QVERIFY2(credits.contains(name),
@@ -163,7 +158,7 @@ void TestBundle::settings_file()
 {
     QJsonParseError error;
     const QJsonDocument doc =
-        QJsonDocument::fromJson(read_all(bundle_dir + QStringLiteral("/settings.json")), &error);
+        QJsonDocument::fromJson(read_bytes(bundle_dir + QStringLiteral("/settings.json")), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QVERIFY(doc.isObject());
     // The stored default translation has no free source; the bundle selects one it has.
@@ -178,7 +173,7 @@ void TestBundle::settings_file()
 // settings table, in its order, at its default, but for a translation that ships.
 void TestBundle::settings_preset_follows_the_table()
 {
-    const QByteArray bytes = read_all(QStringLiteral(NALEMI_SETTINGS_PRESET));
+    const QByteArray bytes = read_bytes(QStringLiteral(NALEMI_SETTINGS_PRESET));
     QJsonParseError error;
     const QJsonObject preset = QJsonDocument::fromJson(bytes, &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);

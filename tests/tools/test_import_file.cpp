@@ -120,10 +120,22 @@ void TestImportFile::passages_data()
         << "json_form.json"
         << "Genesis 4:24"
         << "If Cain will be avenged seven times, truly Lamech seventy-seven times.\" He said.";
+    QTest::newRow("JSON form: a note inside the text left out")
+        << "json_form.json"
+        << "Genesis 4:25"
+        << "Adam knew his wife again. She gave birth to a son, and named him Seth, saying, \"for "
+           "God has given me another child.\"";
     QTest::newRow("JSON form: one chapter and verse as objects, text kept as text")
         << "json_form.json"
         << "Psalm 23:1"
         << "A Psalm by David. The Lord is my shepherd: I shall lack nothing. 3:16 & <more>";
+    QTest::newRow("milestone: sID of its own") << "milestone_ids.xml"
+                                               << "Ruth 1:16"
+                                               << "Whither thou goest, I will go;";
+    QTest::newRow("milestone: sID that is another verse's osisID")
+        << "milestone_ids.xml"
+        << "Ruth 1:17"
+        << "Where thou diest, will I die, and there will I be buried.";
     QTest::newRow("milestone: deuterocanonical book") << "milestones.xml"
                                                       << "Tobit 1:1"
                                                       << "The book of the words of Tobit";
@@ -218,6 +230,11 @@ void TestImportFile::refused_data()
                "<osis>\n<p><verse sID=\"a\" osisID=\"Gen.1.1\"/>In the beginning</p>\n</osis>\n")
         << "open.xml"
         << "line 4, column 1: verse 'Gen.1.1' is never closed";
+    QTest::newRow("milestone closed by its osisID")
+        << QByteArray("<osis>\n<p><verse sID=\"v1\" osisID=\"Gen.1.1\"/>In the beginning<verse "
+                      "eID=\"Gen.1.1\"/></p>\n</osis>\n")
+        << "by_osis_id.xml"
+        << "line 2, column 76: the verse end eID=\"Gen.1.1\" has no open verse";
     QTest::newRow("JSON with a syntax error")
         << QByteArray("{\"osis\": {\"osisText\": {\"div\": [\n  {\"chapter\": ]}}}\n") << "bad.json"
         << "line 2, column 15: Invalid value.";

@@ -356,18 +356,21 @@ void TestVerseLookup::long_ranges_are_bounded_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("verses");
-    const int range = verse::MAX_RANGE_VERSES;
+    // The bounds as numbers, not as the constants the code reads: a change of
+    // either is a change of what the program shows, and fails here.
+    const int range = 500;
+    const int passage = 5000;
     const QString full_range = QStringLiteral("1:1-%1").arg(range);
     QTest::newRow("a full range") << "Mark " + full_range << range;
     QTest::newRow("one verse more cut") << QStringLiteral("Mark 1:1-%1").arg(range + 1) << range;
     QTest::newRow("near the int limit") << "Mark 1:2147483000-2147483647" << range;
     QTest::newRow("huge") << "Mark 1:1-999999999" << range;
     QTest::newRow("each range on its own") << "Mark 1:1-999999999;2:1-999999999" << 2 * range;
-    const int ranges = verse::MAX_PASSAGE_VERSES / range;
+    const int ranges = passage / range;
     QTest::newRow("whole ranges up to the passage's bound")
-        << "Mark " + QStringList(ranges, full_range).join(';') << verse::MAX_PASSAGE_VERSES;
+        << "Mark " + QStringList(ranges, full_range).join(';') << passage;
     QTest::newRow("the passage as a whole")
-        << "Mark " + QStringList(ranges + 1, full_range).join(';') << verse::MAX_PASSAGE_VERSES;
+        << "Mark " + QStringList(ranges + 1, full_range).join(';') << passage;
     QTest::newRow("from the most negative") << "Mark 1:1--2147483648" << 0;
 }
 
@@ -421,7 +424,7 @@ void TestVerseLookup::long_entries()
         entry += unit;
 
     QStringList expected;
-    for (int k = 0; k < verse::MAX_PASSAGE_VERSES; ++k) {
+    for (int k = 0; k < 5000; ++k) {  // the passage's bound
         const qsizetype i = (2 * k) % verses.size();
         expected << verse::get_passage_text(t, book, QString::number(verses[i]), verses[i + 1])
                         .value_or(NOT_FOUND);
