@@ -6,9 +6,9 @@
 set(NALEMI_MAINTAINER "Hopwell <nalemi@hopwell.example>" CACHE STRING
     "Maintainer of the Debian package")
 
-# Debian's documentation of the package itself.
+# Debian's documentation of the package itself (install.cmake names _changelog,
+# among the files it checks before installing).
 set(_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/nalemi)
-set(_changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 add_custom_command(OUTPUT ${_changelog}
   COMMAND ${NALEMI_GZIP_EXECUTABLE} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${_changelog}

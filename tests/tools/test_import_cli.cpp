@@ -351,9 +351,8 @@ void TestImportCli::empty_verses_data()
                        "Job 40:20",      "Job 40:21",          "Job 40:22",
                        "Job 40:23",      "Job 40:24",          "Hosea 11:12",
                        "Jonah 1:17",     "Acts 19:41",         "2 Corinthians 13:14"};
-    QTest::newRow("no empty verse, an empty list")
-        << "KJV" << true << "(0 empty, listed in @/empty.txt)\n"
-        << QStringList{};
+    QTest::newRow("no empty verse, an empty list") << "KJV" << true << "(0 empty)\n"
+                                                   << QStringList{};
 }
 
 // The verses a source leaves empty cost one line of output whatever their

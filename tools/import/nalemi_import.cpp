@@ -211,7 +211,7 @@ void print_summary(const QString& source, size_t count, const QString& out_path,
                    const Options& options, qsizetype empty)
 {
     QString note = QStringLiteral("%1 empty").arg(empty);
-    if (!options.empty_list.isEmpty())
+    if (empty > 0 && !options.empty_list.isEmpty())
         note += QStringLiteral(", listed in %1").arg(QDir::toNativeSeparators(options.empty_list));
     else if (empty > 0)
         note += QStringLiteral("; --empty-list LIST names them");
