@@ -322,7 +322,8 @@ int main(int argc, char** argv)
         options.name.chop(5);
     if (have_name && (options.name.isEmpty() || options.name.contains(u'/') ||
                       options.name == u"." || options.name == u".."))
-        return usage_error(QStringLiteral("'%1' is not a usable file name.").arg(options.name));
+        return usage_error(
+            QStringLiteral("'%1' is not a usable file name.").arg(shown(options.name)));
     if (have_name && has_control_character(options.name))
         return usage_error(QStringLiteral("'%1' is not a usable file name: it holds a control "
                                           "character.")
