@@ -15,6 +15,35 @@ if(NOT _data_from_bin STREQUAL "../share/nalemi")
                       "this layout puts it at ${_data_from_bin}.")
 endif()
 
+# Build products the rules below copy, checked before anything is copied: a
+# tree built only in part gives one message and leaves the prefix alone.
+set(_man_page_names nalemi edit_json_messages nalemi-lookup nalemi-import)
+set(_changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
+set(_install_inputs ${NALEMI_SETTINGS_PRESET} ${_translation_outputs} ${_changelog})
+foreach(_program ${NALEMI_PROGRAMS})
+  list(APPEND _install_inputs $<TARGET_FILE:${_program}>)
+endforeach()
+foreach(_entry ${NALEMI_BACKGROUNDS})
+  string(REPLACE "|" ";" _pair "${_entry}")
+  list(GET _pair 0 _name)
+  list(APPEND _install_inputs ${NALEMI_BUNDLE_DIR}/${_name}.jpeg)
+endforeach()
+foreach(_page ${_man_page_names})
+  list(APPEND _install_inputs ${CMAKE_CURRENT_BINARY_DIR}/man/${_page}.1.gz)
+endforeach()
+list(JOIN _install_inputs "\" \"" _quoted_inputs)
+install(CODE "
+  set(_missing)
+  foreach(_file IN ITEMS \"${_quoted_inputs}\")
+    if(NOT EXISTS \"\${_file}\")
+      list(APPEND _missing \"\${_file}\")
+    endif()
+  endforeach()
+  if(_missing)
+    list(JOIN _missing \"\n  \" _list)
+    message(FATAL_ERROR \"Nothing installed: these files are not built yet (cmake --build ${CMAKE_BINARY_DIR} --target bundle builds them):\n  \${_list}\")
+  endif()")
+
 install(TARGETS ${NALEMI_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Data. The user's own bundle files (settings.json, an edited verse list) are
@@ -43,7 +72,7 @@ install(DIRECTORY ${_resources}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADI
 # Manual pages, with the version filled in, compressed the way Debian wants them.
 find_program(NALEMI_GZIP_EXECUTABLE gzip REQUIRED)
 set(_man_pages)
-foreach(_page nalemi edit_json_messages nalemi-lookup nalemi-import)
+foreach(_page ${_man_page_names})
   set(_page_source ${CMAKE_SOURCE_DIR}/docs/man/${_page}.1.in)
   set(_page_out ${CMAKE_CURRENT_BINARY_DIR}/man/${_page}.1)
   configure_file(${_page_source} ${_page_out} @ONLY)
@@ -58,3 +87,7 @@ add_custom_target(man_pages ALL DEPENDS ${_man_pages})
 install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+
+# Whatever builds the bundle (scripts/run builds only that target) builds all
+# that the rules above copy, so that cmake --install works right after it.
+add_dependencies(bundle man_pages package_changelog)

@@ -6,9 +6,9 @@
 set(NALEMI_MAINTAINER "Hopwell <nalemi@hopwell.example>" CACHE STRING
     "Maintainer of the Debian package")
 
-# Debian's documentation of the package itself.
+# Debian's documentation of the package itself (install.cmake names _changelog,
+# among the files it checks before installing).
 set(_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/nalemi)
-set(_changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 add_custom_command(OUTPUT ${_changelog}
   COMMAND ${NALEMI_GZIP_EXECUTABLE} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${_changelog}
@@ -35,13 +35,17 @@ over a background picture, and replaces both at an interval you pick, from
 list and looked up in the translation you select.
 
 Screenshots of the display with your logo, spreadsheet export, clipboard
-copies, a translucent window and a tray mode come with it, as do a verse
-editor and two command-line tools: nalemi-lookup resolves references in a
-translation file, and nalemi-import converts installed SWORD Bible modules
-into new translations.
+copies, a history of the passages shown, the passage on display as the
+desktop background, full screen, a translucent window and a tray mode come
+with it, as do a verse editor and two command-line tools: nalemi-lookup
+resolves references in a translation file, and nalemi-import converts
+downloaded OSIS Bible files and installed SWORD Bible modules into new
+translations.
 
-Included are the King James Version (with and without Strong's numbers), the
-World English Bible, the Reina-Valera 1909 and eight background pictures.")
+Included are seven translations: the King James Version (with and without
+Strong's numbers), the World English Bible, the Reina-Valera 1909, the
+American Standard Version, Young's Literal Translation and the New Heart
+English Bible; and eight background pictures.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

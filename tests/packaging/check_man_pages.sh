@@ -9,9 +9,11 @@ bin_dir=$2
 status=0
 problem() { echo "check_man_pages: $*" >&2; status=1; }
 
-# The options a program names in its help or usage text.
+# The options a program names in its help or usage text. The window programs
+# answer --help alone: without arguments they would open their window.
 options_of() {
-  { "$bin_dir/$1" --help 2>&1; "$bin_dir/$1" 2>&1; } |
+  { "$bin_dir/$1" --help 2>&1
+    case $1 in nalemi | edit_json_messages) ;; *) "$bin_dir/$1" 2>&1 ;; esac; } |
     grep -oE '(^|[][ ,|])--?[a-z][a-z-]*' | sed -E 's/^[][ ,|]//' | sort -u
 }
 
@@ -23,7 +25,7 @@ for program in nalemi edit_json_messages nalemi-lookup nalemi-import; do
   [ -z "$warnings" ] || problem "$program.1: $warnings"
 done
 
-for program in nalemi-lookup nalemi-import; do
+for program in nalemi edit_json_messages nalemi-lookup nalemi-import; do
   source=$(sed 's/\\-/-/g' "$man_dir/$program.1")
   found=0
   for option in $(options_of "$program"); do

@@ -79,6 +79,9 @@ private slots:
     void errors();
     void failed_write_keeps_old_file_data();
     void failed_write_keeps_old_file();
+    void empty_verses_data();
+    void empty_verses();
+    void empty_list_not_written();
 };
 
 void TestImportCli::writes_translation_data()
@@ -202,6 +205,36 @@ void TestImportCli::errors_data()
     QTest::newRow("path as name") << QStringList{"KJV", "--name", "../kjv"} << false
                                   << "not a usable file name" << 2;
     QTest::newRow("two modules") << QStringList{"KJV", "WEB"} << false << "one module or file" << 2;
+    // An argument shaped like a path is a file, never looked up as a module.
+    QTest::newRow("missing file in a folder")
+        << QStringList{"@/Downloads/engbsb_osis.xml", "-o", "@", "--name", "bsb"} << false
+        << "nalemi-import: @/Downloads/engbsb_osis.xml: No such file or directory\n"
+        << 1;
+    QTest::newRow("missing .xml file") << QStringList{"engbsb_osis.xml", "-o", "@"} << false
+                                       << ": engbsb_osis.xml: No such file or directory\n"
+                                       << 1;
+    QTest::newRow("missing .JSON file")
+        << QStringList{"asv.JSON", "-o", "@"} << false << ": asv.JSON: No such file or directory\n"
+        << 1;
+    QTest::newRow("folder given as a file")
+        << QStringList{"@/taken.json", "-o", "@"} << false << "taken.json: Is a directory\n"
+        << 1;
+    // A control character would be written into the file's name.
+    QTest::newRow("newline in name") << QStringList{"KJV", "--name", "bsb\nx"} << false
+                                     << "'bsb\\nx' is not a usable file name: it holds a "
+                                        "control character."
+                                     << 2;
+    QTest::newRow("tab in name") << QStringList{"KJV", "--name", "\tbsb"} << false
+                                 << "'\\tbsb' is not a usable file name" << 2;
+    QTest::newRow("escape in name") << QStringList{"KJV", "--name", "bsb\x1b[1m"} << false
+                                    << "'bsb\\x1b[1m' is not a usable file name" << 2;
+    QTest::newRow("delete in name") << QStringList{"KJV", "--name", "bsb\x7f"} << false
+                                    << "'bsb\\x7f' is not a usable file name" << 2;
+    QTest::newRow("control character in the file's own name")
+        << QStringList{"@/tab\tname.xml", "-o", "@"} << false
+        << "the file's name 'tab\\tname' holds a control character; give --name." << 2;
+    QTest::newRow("empty list name")
+        << QStringList{"KJV", "--empty-list", ""} << false << "--empty-list needs a file name" << 2;
 }
 
 void TestImportCli::errors()
@@ -229,11 +262,16 @@ void TestImportCli::errors()
         QFile(locked.fileName()).open(QIODevice::ReadOnly))
         QSKIP("this user reads files without read permission (root)");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.json")));
+    QFile tab_named(dir.filePath(QStringLiteral("tab\tname.xml")));
+    QVERIFY(tab_named.open(QIODevice::WriteOnly));
+    tab_named.write("<osis/>");
+    tab_named.close();
     QTemporaryDir library;
     if (lexicon_library)
         make_lexicon_library(library.path());
     for (QString& arg : args)
         arg.replace(u'@', dir.path());
+    message.replace(u'@', dir.path());
     const QStringList before = entries(dir.path());
 
     const Run run = run_import(args, lexicon_library ? library.path() : QString());
@@ -290,6 +328,87 @@ void TestImportCli::failed_write_keeps_old_file()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
     QCOMPARE(write_failures::entries_of(dir.path()), QStringList{"kjv.json"});
+}
+
+void TestImportCli::empty_verses_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<QString>("summary_end");
+    QTest::addColumn<QStringList>("listed");
+
+    const QString osis = QStringLiteral(NALEMI_OSIS_FIXTURES "/containers.xml");
+    const QStringList romans{"Romans 16:26", "Romans 16:27"};
+    QTest::newRow("file, counted only")
+        << osis << false << "(2 empty; --empty-list LIST names them)\n"
+        << QStringList{};
+    QTest::newRow("file, listed") << osis << true << "(2 empty, listed in @/empty.txt)\n" << romans;
+    QTest::newRow("module, listed")
+        << "spaRV1909eb" << true << "(18 empty, listed in @/empty.txt)\n"
+        << QStringList{"Numbers 12:16",  "Numbers 29:40",      "1 Samuel 23:29",
+                       "2 Samuel 20:26", "2 Chronicles 33:25", "Job 35:16",
+                       "Job 38:39",      "Job 38:40",          "Job 38:41",
+                       "Job 40:20",      "Job 40:21",          "Job 40:22",
+                       "Job 40:23",      "Job 40:24",          "Hosea 11:12",
+                       "Jonah 1:17",     "Acts 19:41",         "2 Corinthians 13:14"};
+    QTest::newRow("no empty verse, an empty list") << "KJV" << true << "(0 empty)\n"
+                                                   << QStringList{};
+}
+
+// The verses a source leaves empty cost one line of output whatever their
+// number; their references go to the list file when one is named.
+void TestImportCli::empty_verses()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, list);
+    QFETCH(QString, summary_end);
+    QFETCH(QStringList, listed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString list_path = dir.filePath(QStringLiteral("empty.txt"));
+    QStringList args{source, "-o", dir.path(), "--name", "out"};
+    if (list)
+        args << "--empty-list" << list_path;
+    const Run run = run_import(args);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out.count(u'\n'), 1);
+    summary_end.replace(u'@', dir.path());
+    QVERIFY2(run.out.endsWith(summary_end), qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains(
+            QStringLiteral(" verses written to %1 ").arg(dir.filePath(QStringLiteral("out.json")))),
+        qPrintable(run.out));
+    QStringList expected_entries{"out.json"};
+    if (list) {
+        expected_entries.prepend(QStringLiteral("empty.txt"));
+        QFile file(list_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(QString::fromUtf8(bytes),
+                 listed.isEmpty() ? QString() : listed.join(u'\n') + u'\n');
+    }
+    QCOMPARE(entries(dir.path()), expected_entries);
+}
+
+// The translation is written before the list; a list that cannot be written
+// is an error that says the translation is there.
+void TestImportCli::empty_list_not_written()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString list_path = dir.filePath(QStringLiteral("missing/empty.txt"));
+    const Run run = run_import({NALEMI_OSIS_FIXTURES "/containers.xml", "-o", dir.path(), "--name",
+                                "out", "--empty-list", list_path});
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY(run.out.isEmpty());
+    const QString out_path = dir.filePath(QStringLiteral("out.json"));
+    QVERIFY2(run.err.startsWith(QStringLiteral("nalemi-import: %1 was written, but not the list "
+                                               "'%2': ")
+                                    .arg(out_path, list_path)),
+             qPrintable(run.err));
+    QVERIFY(QFileInfo(out_path).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestImportCli)

@@ -200,6 +200,15 @@ void TestTranslations::verse_counts()
             ++empty_in_canon;
     }
     QVERIFY2(empty_in_canon <= most_empty, qPrintable(t.empty.join(QStringLiteral(", "))));
+
+    // The build keeps them in a file of their own rather than in its output.
+    QFile list(QStringLiteral(NALEMI_EMPTY_LISTS "/%1.empty.txt").arg(base));
+    QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(list.fileName()));
+    QStringList listed = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList found = t.empty;
+    listed.sort();
+    found.sort();
+    QCOMPARE(listed, found);
     qInfo("%s: %d verses, %lld empty", qPrintable(base), t.verse_count,
           static_cast<long long>(t.empty.size()));
 }

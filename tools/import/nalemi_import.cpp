@@ -6,6 +6,7 @@
 #include "tools/import/osis_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,12 @@
 #include <versekey.h>
 #include <versificationmgr.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +30,7 @@ namespace {
 
 const char* const USAGE =
     "Usage: nalemi-import MODULE|FILE [-o DIR] [--name FILE_BASE] [--strongs]\n"
+    "                     [--empty-list LIST]\n"
     "\n"
     "Converts the installed SWORD Bible module MODULE, or the OSIS file FILE\n"
     "(XML, or its JSON form), into DIR/FILE_BASE.json.\n"
@@ -33,11 +40,14 @@ const char* const USAGE =
     "                    abbreviation or the file's name in lower case, plus\n"
     "                    _strongs with --strongs)\n"
     "  --strongs         keep Strong's numbers after the words, as in \"God <H0430>\"\n"
+    "  --empty-list LIST write the references of the verses left empty to LIST,\n"
+    "                    one a line (otherwise only their number is printed)\n"
     "  -h, --help        show this help\n"
     "  --version         show the program's version\n"
     "\n"
     "MODULE is a module name such as engKJV2006eb, or its abbreviation (KJV);\n"
-    "an argument that names an existing file is read as that file.\n";
+    "an argument that names an existing file is read as that file, and one that\n"
+    "holds a '/' or ends in .xml or .json is always a file.\n";
 
 int fail(const QString& message)
 {
@@ -57,8 +67,53 @@ struct Options {
     QString module;
     QString out_dir = QStringLiteral(".");
     QString name;
+    QString empty_list;
     bool strongs = false;
 };
+
+// A module name never holds a '/' nor ends like a file: such an argument is
+// a file that is not there, whatever SWORD has installed.
+bool looks_like_path(const QString& arg)
+{
+    return arg.contains(u'/') || arg.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+           arg.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+}
+
+// Why a path that is not a readable file cannot be read, in the system's words.
+QString not_a_file_reason(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    return QStringLiteral("not a regular file");
+}
+
+// A control character (a newline, a tab, an escape) in a file name breaks
+// every listing and script that shows or reads it; none is written.
+bool has_control_character(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The name as it can be shown on one line: controls as \n, \t or \xNN.
+QString shown(const QString& name)
+{
+    QString out;
+    for (QChar c : name) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 bool is_bible(sword::SWModule* module)
 {
@@ -132,6 +187,39 @@ QString output_path(const Options& options)
     return QDir(options.out_dir).filePath(options.name + QStringLiteral(".json"));
 }
 
+// The verses left empty go into the list file when one is asked for; the
+// summary line only counts them, since a long list would bury the rest of
+// the output (the WEB leaves 161 empty). Returns false after saying why the
+// list cannot be written.
+bool write_empty_list(const Options& options, const QString& out_path,
+                      const QStringList& empty_refs)
+{
+    if (options.empty_list.isEmpty())
+        return true;
+    const QByteArray list =
+        empty_refs.isEmpty() ? QByteArray() : (empty_refs.join(u'\n') + u'\n').toUtf8();
+    QString error;
+    if (save_file::save_to_file(options.empty_list, list, &error))
+        return true;
+    fail(QStringLiteral("%1 was written, but not the list '%2': %3")
+             .arg(QDir::toNativeSeparators(out_path), options.empty_list, error));
+    return false;
+}
+
+// "verses written to FILE (N empty...)", on one line.
+void print_summary(const QString& source, size_t count, const QString& out_path,
+                   const Options& options, qsizetype empty)
+{
+    QString note = QStringLiteral("%1 empty").arg(empty);
+    if (empty > 0 && !options.empty_list.isEmpty())
+        note += QStringLiteral(", listed in %1").arg(QDir::toNativeSeparators(options.empty_list));
+    else if (empty > 0)
+        note += QStringLiteral("; --empty-list LIST names them");
+    std::printf("%s: %zu verses written to %s (%s)\n", source.toLocal8Bit().constData(), count,
+                QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
+                note.toLocal8Bit().constData());
+}
+
 int import_file(Options options, bool have_name)
 {
     const QString& path = options.module;
@@ -139,6 +227,10 @@ int import_file(Options options, bool have_name)
         options.name = QFileInfo(path).completeBaseName().toLower();
         if (options.strongs)
             options.name += QStringLiteral("_strongs");
+        if (has_control_character(options.name))
+            return usage_error(
+                QStringLiteral("the file's name '%1' holds a control character; give --name.")
+                    .arg(shown(options.name)));
     }
     const QString out_path = output_path(options);
     if (out_path.isEmpty())
@@ -170,12 +262,9 @@ int import_file(Options options, bool have_name)
             empty_refs
                 << QStringLiteral("%1 %2:%3").arg(verse.book).arg(verse.chapter).arg(verse.verse);
     }
-    std::printf("%s: %zu verses written to %s (%lld empty)\n", path.toLocal8Bit().constData(),
-                bible.verses.size(), QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
-                static_cast<long long>(empty_refs.size()));
-    if (!empty_refs.isEmpty())
-        std::printf("Empty verses: %s\n",
-                    empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!write_empty_list(options, out_path, empty_refs))
+        return 1;
+    print_summary(path, bible.verses.size(), out_path, options, empty_refs.size());
     if (!bible.unknown_books.isEmpty())
         std::printf("Unknown book ids, kept as written: %s\n",
                     bible.unknown_books.join(QStringLiteral(", ")).toUtf8().constData());
@@ -203,12 +292,16 @@ int main(int argc, char** argv)
         }
         if (arg == u"--strongs") {
             options.strongs = true;
-        } else if (arg == u"-o" || arg == u"--name") {
+        } else if (arg == u"-o" || arg == u"--name" || arg == u"--empty-list") {
             if (i + 1 >= argc)
                 return usage_error(arg + QStringLiteral(" needs a value."));
             const QString value = QString::fromLocal8Bit(argv[++i]);
             if (arg == u"-o") {
                 options.out_dir = value;
+            } else if (arg == u"--empty-list") {
+                if (value.isEmpty())
+                    return usage_error(QStringLiteral("--empty-list needs a file name."));
+                options.empty_list = value;
             } else {
                 options.name = value;
                 have_name = true;
@@ -229,10 +322,18 @@ int main(int argc, char** argv)
         options.name.chop(5);
     if (have_name && (options.name.isEmpty() || options.name.contains(u'/') ||
                       options.name == u"." || options.name == u".."))
-        return usage_error(QStringLiteral("'%1' is not a usable file name.").arg(options.name));
+        return usage_error(
+            QStringLiteral("'%1' is not a usable file name.").arg(shown(options.name)));
+    if (have_name && has_control_character(options.name))
+        return usage_error(QStringLiteral("'%1' is not a usable file name: it holds a control "
+                                          "character.")
+                               .arg(shown(options.name)));
 
     if (import::is_bible_file(options.module))
         return import_file(options, have_name);
+    if (looks_like_path(options.module))
+        return fail(
+            QStringLiteral("%1: %2").arg(options.module, not_a_file_reason(options.module)));
 
     sword::SWMgr mgr;
     QStringList bibles;
@@ -255,6 +356,10 @@ int main(int argc, char** argv)
         options.name.replace(u'/', u'_');
         if (options.strongs)
             options.name += QStringLiteral("_strongs");
+        if (has_control_character(options.name))
+            return fail(QStringLiteral("module '%1' gives the file name '%2', which holds a "
+                                       "control character; give --name.")
+                            .arg(module_name, shown(options.name)));
     }
 
     const QString out_path = output_path(options);
@@ -328,12 +433,9 @@ int main(int argc, char** argv)
     if (!save_file::save_to_file(out_path, import::translation_json(kept), &error))
         return fail(QStringLiteral("cannot write '%1': %2").arg(out_path, error));
 
-    std::printf("%s: %zu verses written to %s (%lld empty)\n", module_name.toUtf8().constData(),
-                kept.size(), QDir::toNativeSeparators(out_path).toLocal8Bit().constData(),
-                static_cast<long long>(empty_refs.size()));
-    if (!empty_refs.isEmpty())
-        std::printf("Empty verses: %s\n",
-                    empty_refs.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!write_empty_list(options, out_path, empty_refs))
+        return 1;
+    print_summary(module_name, kept.size(), out_path, options, empty_refs.size());
     if (!skipped_books.isEmpty())
         std::printf("Books without text, left out: %s\n",
                     skipped_books.join(QStringLiteral(", ")).toUtf8().constData());
