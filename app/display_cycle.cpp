@@ -1,6 +1,7 @@
 // The verse display cycle: loading the data, showing a random passage,
 // styling and centring the verse box, and the update timer.
 #include "app/main_window.h"
+#include "app/verse_list_watch.h"
 #include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
 
@@ -13,6 +14,19 @@
 void VerseWindow::load_data()
 {
     messages = verse::load_verse_list(locations.config_dir());
+    if (!verse_list_watch) {
+        verse_list_watch = new VerseListWatch(
+            locations.config_dir(), QStringLiteral("messages.json"),
+            [this](verse::VerseList list) {
+                const bool was_empty = messages.size() == 0;
+                messages = std::move(list);
+                // An empty list stopped the timer; the new one starts it again.
+                if (was_empty)
+                    apply_auto_update_state();
+            },
+            this);
+    }
+    verse_list_watch->note_read();
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();

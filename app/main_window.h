@@ -57,6 +57,7 @@ class QPushButton;
 class QScreen;
 class QShortcut;
 class QTimer;
+class VerseListWatch;
 
 extern const QStringList FONT_OPTIONS;
 extern const char* const APP_BG_COLOR;
@@ -253,6 +254,8 @@ private:
     QSystemTrayIcon* tray_icon = nullptr;
 
     verse::VerseList messages;
+    // Reads messages.json again when it changes on disk.
+    VerseListWatch* verse_list_watch = nullptr;
     QString current_version;
     // The Bible text of current_version with its verse index.
     verse::Translation translation;
