@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -21,6 +22,11 @@ const char* const OPENER = "xdg-open";
 #endif
 
 #ifndef Q_OS_WIN
+// Where no desktop is known, xdg-open runs the viewer itself and ends with it,
+// failing when the viewer does. A failure this late comes after the file was
+// shown, from closing the viewer, and is not the opener's.
+constexpr qint64 OPENING_MS = 10000;
+
 // Why the opener gave up, for a message that names the file.
 QString opener_failure(const QString& file_name, int code, QProcess::ExitStatus status)
 {
@@ -78,11 +84,14 @@ bool open_document(const QString& path, QString* error, QObject* context,
     const QPointer<QObject> alive(context);
     const bool has_context = context != nullptr;
     const QString file_name = QFileInfo(path).fileName();
+    QElapsedTimer running;
+    running.start();
     QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, alive, has_context, failed = std::move(failed),
-                      file_name](int code, QProcess::ExitStatus status) {
+                     [opener, alive, has_context, failed = std::move(failed), file_name,
+                      running](int code, QProcess::ExitStatus status) {
                          opener->deleteLater();
-                         if (status == QProcess::NormalExit && code == 0)
+                         if ((status == QProcess::NormalExit && code == 0) ||
+                             running.elapsed() > OPENING_MS)
                              return;
                          if (failed && (!has_context || alive))
                              failed(opener_failure(file_name, code, status));
