@@ -20,10 +20,13 @@ void VerseWindow::open_manual()
                          QStringLiteral("manual.html file not found."));
         return;
     }
-    QString error;
-    if (!open_document(path, &error))
+    const auto report = [this](const QString& reason) {
         prompts::warning(this, QStringLiteral("Manual"),
-                         QStringLiteral("Error opening manual: ") + error);
+                         QStringLiteral("Error opening manual: ") + reason);
+    };
+    QString error;
+    if (!open_document(path, &error, this, report))
+        report(error);
 }
 
 void VerseWindow::edit_verses()

@@ -4,6 +4,7 @@
 
 #include "app/background_output.h"
 #include "app/picture_area.h"
+#include "app/verse_list_watch.h"
 #include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
@@ -19,6 +20,19 @@ void VerseWindow::load_data()
 {
     const QFileInfo list(locations.verse_list_path());
     messages = verse::load_verse_list(list.path(), list.fileName());
+    if (!verse_list_watch) {
+        verse_list_watch = new VerseListWatch(
+            locations.config_dir(), QStringLiteral("messages.json"),
+            [this](verse::VerseList read) {
+                const bool was_empty = messages.size() == 0;
+                messages = std::move(read);
+                // An empty list stopped the timer; the new one starts it again.
+                if (was_empty)
+                    apply_auto_update_state();
+            },
+            this);
+    }
+    verse_list_watch->note_read();
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();

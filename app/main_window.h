@@ -57,6 +57,7 @@ class QLabel;
 class QPushButton;
 class QScreen;
 class QTimer;
+class VerseListWatch;
 class WindowMenu;
 
 class VerseWindow : public QMainWindow {
@@ -199,6 +200,8 @@ private:
     settings_record::State settings = settings_keys::fallback_state();
 
     verse::VerseList messages;
+    // Reads messages.json again when it changes on disk.
+    VerseListWatch* verse_list_watch = nullptr;
     QString current_version;
     // The Bible text of current_version with its verse index.
     verse::Translation translation;

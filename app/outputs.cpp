@@ -4,9 +4,11 @@
 #include "core/image_pipeline.h"
 #include "core/screen_capture.h"
 #include "core/spreadsheet.h"
+#include "dialogs/file_names.h"
 #include "dialogs/prompts.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
@@ -55,9 +57,11 @@ void VerseWindow::save_screenshot()
     }
 
     const bool png = settings.image_format == QLatin1String("png");
+    const QString suffix = png ? QStringLiteral("png") : QStringLiteral("jpg");
     const QString path = prompts::save_file_name(
         this, QStringLiteral("Save Screenshot"), save_folders.start(SaveFolders::Kind::Screenshot),
-        png ? QStringLiteral("PNG files (*.png)") : QStringLiteral("JPEG files (*.jpg)"));
+        png ? QStringLiteral("PNG files (*.png)") : QStringLiteral("JPEG files (*.jpg)"),
+        file_names::screenshot(QDateTime::currentDateTime(), suffix), suffix);
     if (path.isEmpty())
         return;
     save_folders.used(SaveFolders::Kind::Screenshot, path);
@@ -84,73 +88,82 @@ void VerseWindow::export_current_to_excel() { export_to_excel(true); }
 
 void VerseWindow::export_to_excel(bool only_current)
 {
-    const QString path = prompts::save_file_name(this, QStringLiteral("Save Excel File"),
-                                                 save_folders.start(SaveFolders::Kind::Spreadsheet),
-                                                 QStringLiteral("Excel files (*.xlsx)"));
+    const QString suffix = QStringLiteral("xlsx");
+    const QString suggested =
+        only_current
+            ? file_names::for_reference(current_reference_display.value_or(QString()), suffix)
+            : QStringLiteral("Nalemi verses.") + suffix;
+    const QString path = prompts::save_file_name(
+        this, QStringLiteral("Save Excel File"), save_folders.start(SaveFolders::Kind::Spreadsheet),
+        QStringLiteral("Excel files (*.xlsx)"), suggested, suffix);
     if (path.isEmpty())
         return;
     save_folders.used(SaveFolders::Kind::Spreadsheet, path);
 
-    // Looking the passages up takes about a quarter of an export, writing
-    // the workbook the rest. The dialog appears only when the export runs,
-    // or is predicted to run, longer than about a second.
-    QProgressDialog progress(QStringLiteral("Exporting verses to Spreadsheet..."),
-                             QStringLiteral("Cancel"), 0, PROGRESS_SCALE, this);
-    progress.setWindowTitle(QStringLiteral("Export"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    const auto advance = [&](int phase_start, int phase_span, size_t done, size_t total) {
-        const int value =
-            phase_start + int(qMin(done, total) * phase_span / qMax<size_t>(total, 1));
-        // Once shown, the dialog handles its events (the Cancel button) here.
-        if (value != progress.value())
-            progress.setValue(value);
-        return !progress.wasCanceled();
-    };
-    constexpr int LOOKUP_SPAN = PROGRESS_SCALE / 4;
-
-    std::vector<spreadsheet::Row> rows;
-    if (only_current) {
-        if (!current_passage_text || current_passage_text->isEmpty()) {
-            prompts::warning(this, QStringLiteral("Export"),
-                             QStringLiteral("No verse is currently displayed."));
-            return;
-        }
-        rows.emplace_back(*current_passage_text, current_reference_display.value_or(QString()));
-    } else {
-        const size_t count = messages.size();
-        if (count == 0) {
-            prompts::warning(this, QStringLiteral("Export"),
-                             QStringLiteral("No verses are available to export."));
-            return;
-        }
-        rows.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            if (!advance(0, LOOKUP_SPAN, i, count))
-                return;
-            const QString verse_ref = messages.entry_text(i).trimmed();
-            verse::PassageResult r = verse::lookup_entry(translation, verse_ref);
-            if (!r.valid) {
-                r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
-                r.reference_display =
-                    verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
-            }
-            rows.emplace_back(r.passage_text, r.reference_display);
-        }
+    if (only_current && (!current_passage_text || current_passage_text->isEmpty())) {
+        prompts::warning(this, QStringLiteral("Export"),
+                         QStringLiteral("No verse is currently displayed."));
+        return;
+    }
+    if (!only_current && messages.size() == 0) {
+        prompts::warning(this, QStringLiteral("Export"),
+                         QStringLiteral("No verses are available to export."));
+        return;
     }
 
-    const int write_start = only_current ? 0 : LOOKUP_SPAN;
     QString error;
-    const bool saved =
-        spreadsheet::write_passages(path, rows, &error, [&](size_t done, size_t total) {
+    bool saved = false;
+    bool cancelled = false;
+    {
+        // Looking the passages up takes about a quarter of an export, writing
+        // the workbook the rest. The dialog appears only when the export runs,
+        // or is predicted to run, longer than about a second. Its own show
+        // timer outlives hide(), so it is gone before any box opens.
+        QProgressDialog progress(QStringLiteral("Exporting verses to Spreadsheet..."),
+                                 QStringLiteral("Cancel"), 0, PROGRESS_SCALE, this);
+        progress.setWindowTitle(QStringLiteral("Export"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(1000);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        const auto advance = [&](int phase_start, int phase_span, size_t done, size_t total) {
+            const int value =
+                phase_start + int(qMin(done, total) * phase_span / qMax<size_t>(total, 1));
+            // Once shown, the dialog handles its events (the Cancel button) here.
+            if (value != progress.value())
+                progress.setValue(value);
+            return !progress.wasCanceled();
+        };
+        constexpr int LOOKUP_SPAN = PROGRESS_SCALE / 4;
+
+        std::vector<spreadsheet::Row> rows;
+        if (only_current) {
+            rows.emplace_back(*current_passage_text, current_reference_display.value_or(QString()));
+        } else {
+            const size_t count = messages.size();
+            rows.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                if (!advance(0, LOOKUP_SPAN, i, count))
+                    return;
+                const QString verse_ref = messages.entry_text(i).trimmed();
+                verse::PassageResult r = verse::lookup_entry(translation, verse_ref);
+                if (!r.valid) {
+                    r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
+                    r.reference_display =
+                        verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
+                }
+                rows.emplace_back(r.passage_text, r.reference_display);
+            }
+        }
+
+        const int write_start = only_current ? 0 : LOOKUP_SPAN;
+        saved = spreadsheet::write_passages(path, rows, &error, [&](size_t done, size_t total) {
             return advance(write_start, PROGRESS_SCALE - write_start, done, total);
         });
-    // Read before hiding: closing the dialog counts as a cancel.
-    const bool cancelled = progress.wasCanceled();
-    progress.hide();
+        // Read before the dialog goes: closing it counts as a cancel.
+        cancelled = progress.wasCanceled();
+    }
     // A cancelled export has written nothing, and that is all the user asked for.
     if (!saved && cancelled)
         return;

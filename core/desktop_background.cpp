@@ -1,6 +1,7 @@
 #include "core/desktop_background.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -45,7 +46,11 @@ Run run(const QString& program, const QStringList& args)
     }
     r.output = QString::fromLocal8Bit(p.readAllStandardOutput());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        // Its own words, on one line and without a full stop, since they
+        // end up inside a longer sentence.
+        QString said = QString::fromLocal8Bit(p.readAllStandardError()).simplified();
+        while (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
         r.error = program + QStringLiteral(" failed") +
                   (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
         return r;
@@ -99,6 +104,27 @@ QString set_with_xfconf(const QString& file)
         ++changed;
     }
     return changed ? QString() : QStringLiteral("xfconf-query lists no backdrop picture to change");
+}
+
+// Why the portal call failed, as part of a sentence.
+QString portal_error(const QDBusError& error)
+{
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown: return QStringLiteral("no portal is running");
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod: return QStringLiteral("the portal cannot set backgrounds");
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut: return QStringLiteral("the portal did not answer");
+    default: {
+        QString said = error.message().simplified();
+        while (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        return said.isEmpty() ? QStringLiteral("the portal refused it")
+                              : QStringLiteral("the portal refused it (") + said + QLatin1Char(')');
+    }
+    }
 }
 
 // The desktops of XDG_CURRENT_DESKTOP, upper case.
@@ -169,7 +195,7 @@ void DesktopBackground::on_portal_reply(QDBusPendingCallWatcher* watcher, int th
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (reply.isError()) {
         unwatch_request();
-        fall_back(QStringLiteral("the portal: ") + reply.error().message());
+        fall_back(portal_error(reply.error()));
         return;
     }
     // Portals older than handle_token pick a path of their own.
@@ -233,15 +259,17 @@ void DesktopBackground::fall_back(const QString& reason)
         error = set_with_gsettings(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
     } else {
         const QString name = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-        error = (name.isEmpty() ? QStringLiteral("the desktop is not named")
-                                : QStringLiteral("the desktop ") + name) +
-                QStringLiteral(" is neither GNOME nor Xfce");
+        error = name.isEmpty()
+                    ? QStringLiteral("the desktop does not say whether it is GNOME or Xfce")
+                    : QStringLiteral("the desktop %1 is neither GNOME nor Xfce").arg(name);
     }
     if (!route.isEmpty() && error.isEmpty()) {
         finish({Outcome::Set, route, QString()});
         return;
     }
-    finish({Outcome::Failed, QString(), reason + QStringLiteral("; ") + error});
+    // One sentence: why the portal did not take it, and why the desktop's
+    // own settings did not either.
+    finish({Outcome::Failed, QString(), reason + QStringLiteral(", and ") + error});
 }
 
 void DesktopBackground::finish(Result result) { emit finished(result); }

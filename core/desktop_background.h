@@ -20,7 +20,8 @@ public:
         Outcome outcome = Outcome::Failed;
         // "portal", "gsettings" or "xfconf-query"; empty when none took it.
         QString route;
-        // Why the routes tried failed, one reason per route.
+        // Why it failed, as one sentence without its full stop: why the
+        // portal did not take it, and why the desktop's settings did not.
         QString error;
     };
 

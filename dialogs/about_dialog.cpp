@@ -3,6 +3,7 @@
 #include "core/app_directory.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
+#include "dialogs/prompts.h"
 #include "dialogs/style.h"
 
 #include <QCoreApplication>
@@ -313,7 +314,13 @@ void AboutDialog::open_file(const QString& filename)
             return;
         }
     }
-    if (!open_document(path, &error))
+    // An opener that gives up does so after this returns, maybe after the
+    // label would have been seen: that goes to a box, as it does everywhere.
+    const auto gave_up = [this, filename](const QString& reason) {
+        prompts::warning(this, QStringLiteral("About"),
+                         "Error opening " + filename + ": " + reason);
+    };
+    if (!open_document(path, &error, this, gave_up))
         show_error("Error opening " + filename + ": " + error);
 }
 

@@ -5,10 +5,15 @@
 
 #include <functional>
 
+class QObject;
+
 // Opens an existing file with the desktop's default application. Returns false,
-// with the reason in *error when error is given, only when nothing could be
-// launched; what the launched opener does afterwards is not examined.
-bool open_document(const QString& path, QString* error);
+// with the reason in *error when error is given, when nothing could be
+// launched. An opener command that starts and then gives up (no program opens
+// such files) calls `failed` with the reason, later, while `context` lives;
+// that reason names the file.
+bool open_document(const QString& path, QString* error, QObject* context = nullptr,
+                   std::function<void(const QString& reason)> failed = {});
 
 // Replaces the real opener, so tests see what would be opened without starting
 // anything. An empty function restores the real opener.

@@ -1,5 +1,7 @@
 #include "dialogs/prompts.h"
+#include "dialogs/file_names.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace prompts {
@@ -32,11 +34,24 @@ void information(QWidget* parent, const QString& title, const QString& text)
 }
 
 QString save_file_name(QWidget* parent, const QString& caption, const QString& folder,
-                       const QString& filter)
+                       const QString& filter, const QString& suggested_name,
+                       const QString& default_suffix)
 {
-    if (g_hooks && g_hooks->file)
-        return g_hooks->file(caption, filter);
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    QString chosen;
+    if (g_hooks && g_hooks->file) {
+        chosen = g_hooks->file(caption, filter);
+    } else {
+        // The dialog adds the suffix itself, so that it asks before
+        // replacing the file that will really be written.
+        QFileDialog dialog(
+            parent, caption,
+            suggested_name.isEmpty() ? folder : QDir(folder).filePath(suggested_name), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(default_suffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    return file_names::with_default_suffix(chosen, default_suffix);
 }
 
 QString open_file_name(QWidget* parent, const QString& caption, const QString& filter)

@@ -14,9 +14,12 @@ namespace prompts {
 void warning(QWidget* parent, const QString& title, const QString& text);
 void information(QWidget* parent, const QString& title, const QString& text);
 
-// Empty text when the user cancels. The save dialog starts in `folder`.
+// Empty text when the user cancels. The save dialog starts in `folder` with
+// `suggested_name` filled in; a name typed without an extension gets
+// `default_suffix` (file_names::with_default_suffix).
 QString save_file_name(QWidget* parent, const QString& caption, const QString& folder,
-                       const QString& filter);
+                       const QString& filter, const QString& suggested_name = QString(),
+                       const QString& default_suffix = QString());
 QString open_file_name(QWidget* parent, const QString& caption, const QString& filter);
 
 // Runs a box the caller has made (its buttons styled, renamed, a default

@@ -1,9 +1,11 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
+#include "dialogs/prompts.h"
 #include "tests/common/drive_modal.h"
 #include "tests/common/files.h"
 #include "tests/common/find_part.h"
+#include "tests/common/stand_in_opener.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -92,6 +94,7 @@ private slots:
     void unwritable_directory_shows_error_data();
     void unwritable_directory_shows_error();
     void opener_failure_shows_error();
+    void opener_that_gives_up_shows_a_box();
 
     void developer_name_opens_web_page();
     void enlarging_enlarges_background();
@@ -294,6 +297,32 @@ void TestAboutDialog::opener_failure_shows_error()
     QVERIFY(dialog.findChild<QLabel*>("error_label"));
     QCOMPARE(part<QLabel>(dialog, "error_label")->text(),
              QString("Error opening readme.md: No application can open it"));
+}
+
+// With no program that opens the file, the real opener starts and then
+// gives up; that is reported in a box naming the file.
+void TestAboutDialog::opener_that_gives_up_shows_a_box()
+{
+    StandInOpener opener(3);
+    QVERIFY(opener.ok());
+    QStringList boxes;
+    prompts::Hooks hooks;
+    hooks.message = [&](QMessageBox::Icon icon, const QString& title, const QString& text) {
+        boxes << QString("%1|%2|%3").arg(int(icon)).arg(title, text);
+    };
+    prompts::set_hooks(&hooks);
+    struct Restore {
+        ~Restore() { prompts::set_hooks(nullptr); }
+    } restore;
+    {
+        AboutDialog dialog(nullptr, dir->path());
+        dialog.open_file("readme.md");
+        QTRY_COMPARE(boxes, QStringList{QString("%1|About|Error opening readme.md: no program to "
+                                                "open readme.md was found")
+                                            .arg(int(QMessageBox::Warning))});
+        QVERIFY(QFile::exists(opener.ran_mark()));
+        QVERIFY(!dialog.findChild<QLabel*>("error_label"));
+    }
 }
 
 void TestAboutDialog::developer_name_opens_web_page()

@@ -1,7 +1,9 @@
 #include "dialogs/document_opener.h"
+#include "tests/common/stand_in_opener.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +41,9 @@ private slots:
     void hook_replaces_and_restores();
     void path_reaches_opener_as_one_argument();
     void missing_opener_reports_failure();
+    void opener_that_gives_up_is_reported_data();
+    void opener_that_gives_up_is_reported();
+    void no_report_once_the_context_is_gone();
 };
 
 void TestDocumentOpener::hook_replaces_and_restores()
@@ -96,6 +101,54 @@ void TestDocumentOpener::missing_opener_reports_failure()
     QString error;
     QVERIFY(!open_document(empty.filePath("file.txt"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestDocumentOpener::opener_that_gives_up_is_reported_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");  // empty: none
+    QTest::newRow("opened") << 0 << "";
+    QTest::newRow("no program for it") << 3 << "no program to open notes.html was found";
+    QTest::newRow("other failure") << 4 << "xdg-open could not open notes.html (exit status 4)";
+}
+
+void TestDocumentOpener::opener_that_gives_up_is_reported()
+{
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    StandInOpener opener(status);
+    QVERIFY(opener.ok());
+    const QString file = opener.dir() + "/notes.html";
+    QFile(file).open(QIODevice::WriteOnly);
+
+    QObject context;
+    QStringList reported;
+    QString error;
+    QVERIFY2(open_document(file, &error, &context, [&](const QString& why) { reported << why; }),
+             qPrintable(error));
+    QTRY_VERIFY(QFile::exists(opener.ran_mark()));
+    if (reason.isEmpty()) {
+        // The opener has ended once QProcess has nothing left of it.
+        QTRY_VERIFY(!QCoreApplication::instance()->findChild<QProcess*>());
+        QVERIFY(reported.isEmpty());
+    } else {
+        QTRY_COMPARE(reported, QStringList{reason});
+    }
+}
+
+void TestDocumentOpener::no_report_once_the_context_is_gone()
+{
+    StandInOpener opener(3);
+    QVERIFY(opener.ok());
+    QStringList reported;
+    {
+        QObject context;
+        QVERIFY(open_document(opener.dir() + "/gone.html", nullptr, &context,
+                              [&](const QString& why) { reported << why; }));
+    }
+    QTRY_VERIFY(QFile::exists(opener.ran_mark()));
+    QTRY_VERIFY(!QCoreApplication::instance()->findChild<QProcess*>());
+    QVERIFY(reported.isEmpty());
 }
 
 QTEST_MAIN(TestDocumentOpener)

@@ -21,6 +21,10 @@ constexpr int ENTRIES = 600000;
 class TestExportProgress : public GuiTestBase {
     Q_OBJECT
 
+    // Answers that keep a message box up for a while; kept for as long as
+    // the prompts may call them.
+    prompts::Hooks slow;
+
     // What was seen of the progress dialog while the export ran.
     struct Seen {
         bool shown = false;
@@ -138,6 +142,47 @@ private slots:
         QCOMPARE(messages[0].title, QString("Export Successful"));
         QVERIFY(read_file("verses.xlsx").startsWith("PK"));
         QVERIFY(QFileInfo(path("verses.xlsx")).size() > (dialog ? 100000 : 1000));
+    }
+
+    // The boxes at the end of an export run an event loop of their own: no
+    // progress dialog may come up under them, nor after them.
+    void no_progress_dialog_outlives_its_export_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("only_current");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all verses") << 4 << false << "Export Successful";
+        QTest::newRow("current verse") << 4 << true << "Export Successful";
+        QTest::newRow("an empty list") << 0 << false << "Export";
+    }
+    void no_progress_dialog_outlives_its_export()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, only_current);
+        QFETCH(QString, title);
+        write_list(entries);
+        auto w = make_window();
+        messages.clear();
+        const auto progress_visible = [&] {
+            for (auto* dialog : w->findChildren<QProgressDialog*>())
+                if (dialog->isVisible())
+                    return true;
+            return false;
+        };
+        // A box that stays up, as a person reading it would keep it, for
+        // well past the progress dialog's own show delay.
+        bool under_the_box = false;
+        slow.message = [&](QMessageBox::Icon icon, const QString& t, const QString& text) {
+            messages.append({icon, t, text});
+            under_the_box = QTest::qWaitFor(progress_visible, 2500);
+        };
+        slow.file = [&](const QString&, const QString&) { return path("verses.xlsx"); };
+        prompts::set_hooks(&slow);
+        action(*w, only_current ? "export_current_action" : "export_all_action")->trigger();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, title);
+        QVERIFY(!under_the_box);
+        QVERIFY(!QTest::qWaitFor(progress_visible, 1500));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "dialogs/document_opener.h"
 #include "dialogs/settings_dialog.h"
 #include "tests/common/jpeg_tables.h"
+#include "tests/common/stand_in_opener.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QAction>
@@ -609,6 +610,20 @@ private slots:
             QCOMPARE(messages.size(), 1);
             check_message(0, QMessageBox::Warning, "Manual", warning);
         }
+    }
+
+    // With no program that opens HTML the real opener starts and gives up.
+    void manual_no_program_opens_it()
+    {
+        write_file("manual.html", "<html></html>");
+        StandInOpener opener(3);
+        QVERIFY(opener.ok());
+        auto w = make_window();
+        action(*w, "manual_action")->trigger();
+        QTRY_COMPARE(messages.size(), 1);
+        check_message(0, QMessageBox::Warning, "Manual",
+                      "Error opening manual: no program to open manual.html was found");
+        QVERIFY(QFile::exists(opener.ran_mark()));
     }
 
     // ---- Verse editor ----

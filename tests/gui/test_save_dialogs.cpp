@@ -1,10 +1,14 @@
 // The real save dialogs of the window: where they start, with a home folder
 // of the test's own.
+#include "dialogs/file_names.h"
 #include "tests/gui/gui_test_base.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -55,6 +59,32 @@ class TestSaveDialogs : public GuiTestBase {
                 QTest::keyClick(name, Qt::Key_Return);
             });
         return started;
+    }
+
+    // Opens the save dialog of `save` and types `typed` into its name
+    // field; the name it suggested, or "none" when no dialog came.
+    QString save_typing(VerseWindow& w, const QString& save, const QString& typed)
+    {
+        QString suggested = "none";
+        drive_modal(
+            [&] {
+                if (save.startsWith("screenshot"))
+                    QTest::mouseClick(save_button(w), Qt::LeftButton);
+                else
+                    action(w,
+                           save == "current verse" ? "export_current_action" : "export_all_action")
+                        ->trigger();
+            },
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+                if (!name)
+                    return;
+                suggested = name->text();
+                name->setText(typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        return suggested;
     }
 
 private slots:
@@ -123,6 +153,66 @@ private slots:
         // The other kind keeps its own folder.
         QCOMPARE(dialog_start(*w, other, QString()), in_home(other_standard));
         QCOMPARE(messages.size(), 1);
+    }
+
+    void suggested_names_and_suffixes_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("suggested");  // a pattern
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");  // in the folder the dialog starts in
+        const QString shot = "Nalemi screenshot \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d";
+        QTest::newRow("screenshot, PNG") << "screenshot png" << shot + "\\.png"
+                                         << "shot1"
+                                         << "Pictures/shot1.png";
+        QTest::newRow("screenshot, JPEG") << "screenshot jpg" << shot + "\\.jpg"
+                                          << "shot1"
+                                          << "Pictures/shot1.jpg";
+        QTest::newRow("screenshot with an extension, as typed")
+            << "screenshot png" << shot + "\\.png"
+            << "shot1.jpeg"
+            << "Pictures/shot1.jpeg";
+        QTest::newRow("current verse") << "current verse"
+                                       << "John 3\\.16\\.xlsx"
+                                       << "cur"
+                                       << "Documents/cur.xlsx";
+        QTest::newRow("all verses") << "all verses"
+                                    << "Nalemi verses\\.xlsx"
+                                    << "all"
+                                    << "Documents/all.xlsx";
+    }
+
+    void suggested_names_and_suffixes()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, suggested);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        if (save == "screenshot jpg")
+            write_settings("  \"default_image_format\": \"jpg\"");
+        auto w = make_window();
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString offered = save_typing(*w, save, typed);
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY2(QRegularExpression("^" + suggested + "$").match(offered).hasMatch(),
+                 qPrintable(offered));
+        // The time of the save, to the minute.
+        if (save.startsWith("screenshot"))
+            QVERIFY2(offered.startsWith(file_names::screenshot(before, "").chopped(1)) ||
+                         offered.startsWith(file_names::screenshot(after, "").chopped(1)),
+                     qPrintable(offered));
+        QTRY_VERIFY2(QFile::exists(in_home(written)), qPrintable(in_home(written)));
+        const QString as_typed = QFileInfo(written).path() + "/" + typed;
+        if (as_typed != written)
+            QVERIFY(!QFile::exists(in_home(as_typed)));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Information);
+        // What the format says, whatever the name.
+        if (save.startsWith("screenshot"))
+            QCOMPARE(QImageReader(in_home(written)).format(),
+                     QByteArray(save.endsWith("png") ? "png" : "jpeg"));
+        else
+            QVERIFY(QFile(in_home(written)).open(QIODevice::ReadOnly));
     }
 };
 
