@@ -9,6 +9,11 @@ add_library(nalemi_warnings INTERFACE)
 target_compile_options(nalemi_warnings INTERFACE
   -Wall -Wextra -Wshadow
   $<$<BOOL:${NALEMI_WERROR}>:-Werror>)
+# Qt's strictness: no silent conversion between bytes and text or text and
+# URLs, no narrowing in connections, and concatenations built in one go.
+target_compile_definitions(nalemi_warnings INTERFACE
+  QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_USE_QSTRINGBUILDER)
 
 function(nalemi_check_warnings dir)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

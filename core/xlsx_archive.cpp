@@ -1,5 +1,7 @@
 #include "core/xlsx_archive.h"
 
+#include <QStringBuilder>
+
 #include <zlib.h>
 
 #include <cstring>

@@ -329,7 +329,7 @@ void TestSettingsFile::rejected()
 void TestSettingsFile::deep_nesting_is_an_error()
 {
     // 512 levels are accepted; deeper ones are refused instead of exhausting the stack.
-    const auto nested = [](int depth) {
+    const auto nested = [](int depth) -> QByteArray {
         return "{\"a\": " + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
     };
     QCOMPARE(settings_file::parse(nested(512)).status, ReadResult::Status::Ok);

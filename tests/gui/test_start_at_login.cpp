@@ -71,9 +71,9 @@ private slots:
         QVERIFY(QFileInfo(entry()).isFile());
         QFile written(entry());
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(written.readAll().contains(
-            "\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
-            " --hidden\n"));
+        const QByteArray exec_line =
+            "\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + " --hidden\n";
+        QVERIFY(written.readAll().contains(exec_line));
         // The preference lives in the entry alone.
         QCOMPARE(read_file("settings.json"), settings_before);
 
