@@ -395,7 +395,7 @@ void TestSettingsFile::read_refuses_what_is_no_regular_file()
         // Valid JSON all through: only its size refuses it.
         QVERIFY(f.write("{\"a\": \"") && f.write(QByteArray(5 << 20, 'x')) && f.write("\"}"));
     }
-    const no_hang::Outcome outcome = no_hang::run([&] {
+    const no_hang::Outcome outcome = no_hang::run([&]() -> QByteArray {
         const ReadResult r = settings_file::read(path);
         return QByteArray(r.status == ReadResult::Status::Error ? "error:" : "other:") +
                r.error.toUtf8();
