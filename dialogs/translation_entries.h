@@ -14,6 +14,9 @@ namespace translation_entries {
 
 inline const char* const NOT_INSTALLED_TIP = "Not installed: see Adding translations in the manual";
 
+// What the verse box shows while the selected translation has no file.
+QString not_installed_text(const QString& name);
+
 // Whether the translation of that list entry has a file.
 using Installed = std::function<bool(const QString& name)>;
 
