@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QHelpEvent>
+#include <QListView>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -403,6 +404,29 @@ private slots:
         QVERIFY(net && net->actionInterface());
         net->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(list->currentText(), QString("WEB"));
+    }
+    void the_separator_shows_only_between_two_groups()
+    {
+        write_settings_naming("KJV");
+        auto w = make_window();
+        QComboBox* list = version_dropdown(*w);
+        auto* view = qobject_cast<QListView*>(list->view());
+        QVERIFY(view);
+        const auto separator_hidden = [&] {
+            for (int row = 0; row < list->count(); ++row)
+                if (entries(list)[row] == "----")
+                    return view->isRowHidden(row);
+            return false;
+        };
+        QVERIFY(!separator_hidden());
+        // With no file left, every entry is greyed and there is nothing to part.
+        QVERIFY(QFile::remove(path("kjv.json")));
+        QVERIFY(QFile::remove(path("web.json")));
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QVERIFY(separator_hidden());
+        QCOMPARE(list->currentText(), QString("KJV"));
+        list->hidePopup();
     }
 };
 
