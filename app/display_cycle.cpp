@@ -8,6 +8,7 @@
 #include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
+#include "dialogs/translation_entries.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -59,6 +60,26 @@ void VerseWindow::change_bible_version()
 
 void VerseWindow::update_verse()
 {
+    // Without its file every verse would read "Passage not found": the box
+    // says what is missing instead, and holds no verse to copy or export.
+    // The timer keeps checking, so a file added meanwhile is read.
+    if (!translation_installed(current_version)) {
+        current_passage_text.reset();
+        current_reference_display.reset();
+        box_body = translation_entries::not_installed_text(current_version);
+        box_tail.clear();
+        verse_label->setText(box_body);
+        apply_overlay_style();
+        verse_label->setFont(shown_verse_font());
+        update_wallpaper();
+        apply_auto_update_state();
+        position_verse_label();
+        return;
+    }
+    if (!translation.loaded())
+        translation =
+            verse::load_translation(locations.translation_dir(current_version), current_version);
+
     const std::optional<verse::VerseBoxText> box = verse_pick.next(messages, translation);
     if (!box) {
         box_body = QStringLiteral("No verses are available.\n\nPlease check messages.json.");

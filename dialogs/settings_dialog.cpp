@@ -92,6 +92,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
 
 void SettingsDialog::mark_translations(const std::function<bool(const QString& name)>& installed)
 {
+    translation_installed = installed;
     translation_entries::keep_marked(version_dropdown, installed);
 }
 
@@ -350,7 +351,12 @@ void SettingsDialog::save_settings()
 
 void SettingsDialog::reset_to_defaults()
 {
-    show_state(State());
+    State defaults;
+    // The default translation ships nowhere: without its file every verse
+    // would read "Passage not found", so the bundle's own choice stands in.
+    if (translation_installed && !translation_installed(defaults.bible_version))
+        defaults.bible_version = QString::fromLatin1(PRESET_BIBLE_VERSION);
+    show_state(defaults);
     start_at_login_checkbox->setChecked(false);
 }
 

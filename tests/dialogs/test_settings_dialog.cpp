@@ -103,6 +103,8 @@ private slots:
 
     void reset_then_cancel_saves_nothing();
     void reset_then_save_gives_defaults();
+    void reset_picks_an_installed_translation_data();
+    void reset_picks_an_installed_translation();
 
     void start_at_login_through_save_data();
     void start_at_login_through_save();
@@ -272,6 +274,31 @@ void TestSettingsDialog::reset_then_save_gives_defaults()
     QCOMPARE(saved.screenshot_resolution, QString("1024x768 (XGA)"));
     QCOMPARE(saved.logo_image_path, QString(""));
     QCOMPARE(saved.logo_position, QString("Bottom Right"));
+}
+
+void TestSettingsDialog::reset_picks_an_installed_translation_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the default installed") << QStringList{"UKJV", "KJV"} << "UKJV";
+    QTest::newRow("only the preset") << QStringList{"KJV"} << "KJV";
+    QTest::newRow("others") << QStringList{"WEB", "YLT", "KJV"} << "KJV";
+    // Nothing known of the files: the default, as ever.
+    QTest::newRow("not marked") << QStringList{"*"} << "UKJV";
+}
+
+void TestSettingsDialog::reset_picks_an_installed_translation()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    if (installed != QStringList{"*"})
+        dialog.mark_translations([&](const QString& name) { return installed.contains(name); });
+    dialog.reset_to_defaults();
+    QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->currentText(), expected);
+    dialog.save_settings();
+    QVERIFY(dialog.saved_settings());
+    QCOMPARE(dialog.saved_settings()->bible_version, expected);
 }
 
 void TestSettingsDialog::start_at_login_through_save_data()
