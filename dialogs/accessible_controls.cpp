@@ -113,8 +113,7 @@ NamedDropdown::NamedDropdown(const QString& accessible_name, QWidget* parent) : 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(parent)
 {
     install_factory();
-    // Not given to QLabel's constructor: its text announced from there would
-    // be asked for an interface while this is only a QLabel, and be given
-    // Qt's own for good.
+    // Set once this is a LinkLabel: an interface asked for any earlier, while
+    // it is only a QLabel, would be Qt's own, and kept.
     setText(text);
 }

@@ -339,8 +339,13 @@ void TestAboutDialog::developer_name_opens_web_page()
 }
 
 // A screen reader is told each is a link, by its text, and can follow it.
+// With one listening, interfaces are made as the dialog is built.
 void TestAboutDialog::links_are_links_to_assistive_technology()
 {
+    struct Listening {
+        Listening() { QAccessible::setActive(true); }
+        ~Listening() { QAccessible::setActive(false); }
+    } listening;
     OpenerSpy spy;
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "catch_url");
