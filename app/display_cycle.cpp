@@ -10,12 +10,24 @@
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+// A screen reader gets the whole text, also where the box shows it cut; a
+// new name is announced to it as changed.
+void name_verse_box(QLabel* box, const QString& text)
+{
+    if (box->accessibleName() == text)
+        return;
+    box->setAccessibleName(text);
+}
+}  // namespace
 
 void VerseWindow::load_data()
 {
@@ -85,6 +97,7 @@ void VerseWindow::update_verse()
         box_body = QStringLiteral("No verses are available.\n\nPlease check messages.json.");
         box_tail.clear();
         verse_label->setText(box_body);
+        name_verse_box(verse_label, box_body);
         apply_overlay_style();
         update_timer->stop();
         if (!missing_messages_notified) {
@@ -114,6 +127,7 @@ void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
     box_body = box.shown_passage();
     box_tail = box.shown_reference_lines();
     verse_label->setText(box_body + box_tail);
+    name_verse_box(verse_label, box_body + box_tail);
     apply_overlay_style();
     verse_label->setFont(shown_verse_font());
 }

@@ -3,6 +3,7 @@
 #include "app/full_screen.h"
 #include "app/picture_area.h"
 #include "core/image_pipeline.h"
+#include "dialogs/accessible_controls.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 
@@ -25,11 +26,10 @@ namespace {
 QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& items,
                          const QString& selected, const QString& accessible_name)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new NamedDropdown(accessible_name, parent);
     box->setObjectName(QLatin1String(name));
     box->addItems(items);
     box->setCurrentText(selected);
-    box->setAccessibleName(accessible_name);
     return box;
 }
 }  // namespace
@@ -79,7 +79,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setFont(verse_font);
     verse_label->setWordWrap(true);
     verse_label->setAlignment(Qt::AlignCenter);
-    verse_label->setAccessibleName(QStringLiteral("Verse"));
+    // Its name is the verse it shows (display_cycle.cpp).
+    verse_label->setAccessibleDescription(QStringLiteral("Verse"));
     verse_label->setStyleSheet(style::sheet(style::VERSE_BOX).arg(180));
 
     // 4., early: the picture part, which lists the pictures, and with it full

@@ -3,6 +3,7 @@
 // that with the reference kept, and placed before the first frame.
 #include "tests/gui/gui_test_base.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 #include <QTest>
@@ -184,6 +185,26 @@ private slots:
         QVERIFY(qAbs(first.box->center().x() - area.center().x()) <= 1);
         QVERIFY(qAbs(first.box->center().y() - area.center().y()) <= 1);
         verse_label(*w)->removeEventFilter(&first);
+    }
+
+    // A screen reader gets the whole verse, where the box cuts it too, and
+    // each next one.
+    void accessible_name_is_the_whole_verse()
+    {
+        write_verse_list({"John 1:1-40", "John 1:2"});
+        auto w = make_window();
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(verse_label(*w));
+        QVERIFY(box);
+        QStringList seen;
+        for (int i = 0; i < 20; ++i) {
+            const QString passage = *Hooks::current_passage_text(*w);
+            const QString reference = passage.size() > 100 ? "John 1:1-40" : "John 1:2";
+            QCOMPARE(box->text(QAccessible::Name), passage + "\n\n- " + reference);
+            seen << reference;
+            generate_button(*w)->click();
+        }
+        seen.removeDuplicates();
+        QCOMPARE(seen.size(), 2);
     }
 };
 
