@@ -81,6 +81,7 @@ void VerseWindow::update_verse()
         box_body = translation_entries::not_installed_text(current_version);
         box_tail.clear();
         verse_label->setText(box_body);
+        name_verse_box(verse_label, box_body);
         apply_overlay_style();
         verse_label->setFont(shown_verse_font());
         update_wallpaper();
