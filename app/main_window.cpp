@@ -2,6 +2,7 @@
 
 #include "app/full_screen.h"
 #include "app/picture_area.h"
+#include "app/window_menu.h"
 #include "core/image_pipeline.h"
 #include "dialogs/accessible_controls.h"
 #include "dialogs/style.h"
@@ -100,6 +101,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
+    window_menu->set_anchors(menu_button, wallpaper_label);
     // Square, and as tall as the other controls of the bar.
     int side = 0;
     for (QWidget* w :

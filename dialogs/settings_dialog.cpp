@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,33 @@ QFont condensed(int points, bool bold)
 {
     return QFont(style::UI_FONT, points, bold ? QFont::Bold : QFont::Normal);
 }
+
+// Scrolls the area to each of its controls that takes the focus from the
+// keyboard. The area does so itself only for a Tab pressed inside it, not
+// for one that comes in from "×" or a Shift+Tab from Reset. A control the
+// mouse picked is in view already, and must stay under the pointer.
+class FocusInView : public QObject {
+public:
+    explicit FocusInView(QScrollArea* scroll_area) : QObject(scroll_area), area(scroll_area)
+    {
+        for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                w->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            area->ensureWidgetVisible(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea* area;
+};
 }  // namespace
 
 SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_versions_,
@@ -147,7 +175,7 @@ void SettingsDialog::build_interface()
 
     auto* scroll = scroll_area = new QScrollArea;
     scroll->setWidgetResizable(true);
-    // Tabbing scrolls to each field by itself; the area needs no stop of its own.
+    // The fields are the stops; the area scrolls to each (FocusInView).
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(style::sheet("QScrollArea { background-color: @window; border: none; }"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -212,6 +240,7 @@ void SettingsDialog::build_interface()
 
     scroll->setWidget(content);
     main_layout->addWidget(scroll);
+    new FocusInView(scroll);
 
     auto* button_bar = new QFrame;
     button_bar->setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));

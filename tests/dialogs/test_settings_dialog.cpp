@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using State = settings_keys::State;
@@ -120,6 +121,8 @@ private slots:
     void press_on_control_does_not_drag();
 
     void tab_order_follows_layout();
+    void focused_control_is_scrolled_into_view_data();
+    void focused_control_is_scrolled_into_view();
     void escape_cancels();
     void return_in_dropdown_saves();
 };
@@ -484,6 +487,52 @@ void TestSettingsDialog::tab_order_follows_layout()
         QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
     QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->accessibleName(),
              QString("Default Bible Version"));
+}
+
+void TestSettingsDialog::focused_control_is_scrolled_into_view_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void TestSettingsDialog::focused_control_is_scrolled_into_view()
+{
+    QFETCH(bool, backwards);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
+    // Short enough that a few fields fill the view.
+    dialog.setFixedSize(450, 320);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* area = part<QScrollArea>(dialog, "scroll_area");
+    QWidget* view = area->viewport();
+    QWidget* start = part<QPushButton>(dialog, "close_button");
+    start->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(start->hasFocus());
+
+    // Twice round, so that each field is reached from both ends of the area
+    // and from the controls outside it ("×" above, the buttons below).
+    QSet<QString> seen;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (!area->widget()->isAncestorOf(focused))
+            continue;
+        seen << focused->objectName();
+        const QRect shown(focused->mapTo(view, QPoint(0, 0)), focused->size());
+        QVERIFY2(view->rect().contains(shown),
+                 qPrintable(QString("%1 at y %2..%3, the view is %4 high")
+                                .arg(focused->objectName())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(view->height())));
+    }
+    // Every control of the area: nine dropdowns, the checkbox, Browse and Clear.
+    QCOMPARE(seen.size(), 12);
 }
 
 void TestSettingsDialog::escape_cancels()
