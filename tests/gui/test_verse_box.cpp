@@ -245,13 +245,13 @@ private slots:
         QTest::newRow("short, 800x650") << "John 3:16" << small << 20 << 0;
         QTest::newRow("short, 1900x1000") << "John 3:16" << large << 20 << 0;
         QTest::newRow("short, full screen") << "John 3:16" << full << 36 << 0;
-        // 1096 characters: at 20 pt 1111 px wide in the large window, where the
-        // label would take 1011; the small one's widest is the label's own.
+        // 1096 characters: the label's own shape, at a lowered size where
+        // that shape is already the widest allowed.
         QTest::newRow("medium, 800x650") << "Psalm 119:1-16" << small << 15 << 0;
         QTest::newRow("medium, 1900x1000") << "Psalm 119:1-16" << large << 20 << 0;
         QTest::newRow("medium, full screen") << "Psalm 119:1-16" << full << 33 << 0;
-        // 2840 characters: whole at 10 pt in the small window, where the
-        // label's own 560 px would cut them.
+        // 2840 characters: widened everywhere; whole at 10 pt in the small
+        // window, where the label's own shape would cut them.
         QTest::newRow("long, 800x650") << "Psalm 119:1-40" << small << 10 << 0;
         QTest::newRow("long, 1900x1000") << "Psalm 119:1-40" << large << 19 << 0;
         QTest::newRow("long, full screen") << "Psalm 119:1-40" << full << 21 << 0;
