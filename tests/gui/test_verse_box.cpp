@@ -245,8 +245,9 @@ private slots:
         QTest::newRow("short, 800x650") << "John 3:16" << small << 20 << 0;
         QTest::newRow("short, 1900x1000") << "John 3:16" << large << 20 << 0;
         QTest::newRow("short, full screen") << "John 3:16" << full << 36 << 0;
-        // 1096 characters: the label's own shape, at a lowered size where
-        // that shape is already the widest allowed.
+        // 1096 characters: the label's own shape everywhere; lowered in the
+        // small window and in full screen, where that shape is already the
+        // widest allowed.
         QTest::newRow("medium, 800x650") << "Psalm 119:1-16" << small << 15 << 0;
         QTest::newRow("medium, 1900x1000") << "Psalm 119:1-16" << large << 20 << 0;
         QTest::newRow("medium, full screen") << "Psalm 119:1-16" << full << 33 << 0;
