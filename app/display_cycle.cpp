@@ -209,8 +209,8 @@ void VerseWindow::position_verse_label()
     const int max_width = std::max(400, static_cast<int>(W * 0.8));
     verse_label->setMaximumWidth(max_width);
 
-    // The box's own preferred size, so rich text measures as it is drawn.
-    auto measure = [this, max_width, H](const QString& text, int point_size) {
+    // Measured through the box itself, so rich text measures as it is drawn.
+    auto show = [this](const QString& text, int point_size) {
         QFont font = verse_font;
         font.setPointSize(point_size);
         verse_label->setFont(font);
@@ -218,19 +218,22 @@ void VerseWindow::position_verse_label()
         // A label keeps its size hint when only its maximum width changes;
         // setting word wrap again drops it.
         verse_label->setWordWrap(true);
-        // Too tall at the full width is too tall at any: that height says
-        // enough, and costs one layout where the preferred size costs four.
-        const int full_width_height = verse_label->heightForWidth(max_width);
-        if (full_width_height > H)
-            return QSize(max_width, full_width_height);
+    };
+    verse_box_fit::Measure measure;
+    measure.preferred = [this, show, max_width](const QString& text, int point_size) {
+        show(text, point_size);
         QSize size = verse_label->sizeHint();
         size.setWidth(std::min(size.width(), max_width));
         size.setHeight(verse_label->heightForWidth(size.width()));
         return size;
     };
+    measure.height = [this, show](const QString& text, int point_size, int width) {
+        show(text, point_size);
+        return verse_label->heightForWidth(width);
+    };
     // In full screen the fit starts from the chosen size grown with the area.
-    const verse_box_fit::Fit fit =
-        verse_box_fit::fit(box_body, box_tail, qRound(shown_verse_font().pointSizeF()), H, measure);
+    const verse_box_fit::Fit fit = verse_box_fit::fit(
+        box_body, box_tail, qRound(shown_verse_font().pointSizeF()), QSize(max_width, H), measure);
     QFont font = verse_font;
     font.setPointSize(fit.point_size);
     verse_label->setFont(font);

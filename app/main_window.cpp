@@ -192,17 +192,6 @@ void VerseWindow::build_control_bar()
     });
 }
 
-void VerseWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!verse_label)
-        return;
-    if (full_screen->active())
-        verse_label->setFont(shown_verse_font());
-    position_verse_label();
-    picture->follow_resize();
-}
-
 void VerseWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
