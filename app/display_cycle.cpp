@@ -8,13 +8,26 @@
 #include "core/verse_box_fit.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
+#include "dialogs/translation_entries.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+// A screen reader gets the whole text, also where the box shows it cut; a
+// new name is announced to it as changed.
+void name_verse_box(QLabel* box, const QString& text)
+{
+    if (box->accessibleName() == text)
+        return;
+    box->setAccessibleName(text);
+}
+}  // namespace
 
 void VerseWindow::load_data()
 {
@@ -59,11 +72,33 @@ void VerseWindow::change_bible_version()
 
 void VerseWindow::update_verse()
 {
+    // Without its file every verse would read "Passage not found": the box
+    // says what is missing instead, and holds no verse to copy or export.
+    // The timer keeps checking, so a file added meanwhile is read.
+    if (!translation_installed(current_version)) {
+        current_passage_text.reset();
+        current_reference_display.reset();
+        box_body = translation_entries::not_installed_text(current_version);
+        box_tail.clear();
+        verse_label->setText(box_body);
+        name_verse_box(verse_label, box_body);
+        apply_overlay_style();
+        verse_label->setFont(shown_verse_font());
+        update_wallpaper();
+        apply_auto_update_state();
+        position_verse_label();
+        return;
+    }
+    if (!translation.loaded())
+        translation =
+            verse::load_translation(locations.translation_dir(current_version), current_version);
+
     const std::optional<verse::VerseBoxText> box = verse_pick.next(messages, translation);
     if (!box) {
         box_body = QStringLiteral("No verses are available.\n\nPlease check messages.json.");
         box_tail.clear();
         verse_label->setText(box_body);
+        name_verse_box(verse_label, box_body);
         apply_overlay_style();
         update_timer->stop();
         if (!missing_messages_notified) {
@@ -93,6 +128,7 @@ void VerseWindow::show_verse_box(const verse::VerseBoxText& box)
     box_body = box.shown_passage();
     box_tail = box.shown_reference_lines();
     verse_label->setText(box_body + box_tail);
+    name_verse_box(verse_label, box_body + box_tail);
     apply_overlay_style();
     verse_label->setFont(shown_verse_font());
 }
@@ -173,8 +209,8 @@ void VerseWindow::position_verse_label()
     const int max_width = std::max(400, static_cast<int>(W * 0.8));
     verse_label->setMaximumWidth(max_width);
 
-    // The box's own preferred size, so rich text measures as it is drawn.
-    auto measure = [this, max_width, H](const QString& text, int point_size) {
+    // Measured through the box itself, so rich text measures as it is drawn.
+    auto show = [this](const QString& text, int point_size) {
         QFont font = verse_font;
         font.setPointSize(point_size);
         verse_label->setFont(font);
@@ -182,19 +218,22 @@ void VerseWindow::position_verse_label()
         // A label keeps its size hint when only its maximum width changes;
         // setting word wrap again drops it.
         verse_label->setWordWrap(true);
-        // Too tall at the full width is too tall at any: that height says
-        // enough, and costs one layout where the preferred size costs four.
-        const int full_width_height = verse_label->heightForWidth(max_width);
-        if (full_width_height > H)
-            return QSize(max_width, full_width_height);
+    };
+    verse_box_fit::Measure measure;
+    measure.preferred = [this, show, max_width](const QString& text, int point_size) {
+        show(text, point_size);
         QSize size = verse_label->sizeHint();
         size.setWidth(std::min(size.width(), max_width));
         size.setHeight(verse_label->heightForWidth(size.width()));
         return size;
     };
+    measure.height = [this, show](const QString& text, int point_size, int width) {
+        show(text, point_size);
+        return verse_label->heightForWidth(width);
+    };
     // In full screen the fit starts from the chosen size grown with the area.
-    const verse_box_fit::Fit fit =
-        verse_box_fit::fit(box_body, box_tail, qRound(shown_verse_font().pointSizeF()), H, measure);
+    const verse_box_fit::Fit fit = verse_box_fit::fit(
+        box_body, box_tail, qRound(shown_verse_font().pointSizeF()), QSize(max_width, H), measure);
     QFont font = verse_font;
     font.setPointSize(fit.point_size);
     verse_label->setFont(font);

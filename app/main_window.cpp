@@ -2,8 +2,10 @@
 
 #include "app/full_screen.h"
 #include "app/picture_area.h"
+#include "app/window_menu.h"
 #include "core/image_pipeline.h"
 #include "core/window_fit.h"
+#include "dialogs/accessible_controls.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 
@@ -26,11 +28,10 @@ namespace {
 QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& items,
                          const QString& selected, const QString& accessible_name)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new NamedDropdown(accessible_name, parent);
     box->setObjectName(QLatin1String(name));
     box->addItems(items);
     box->setCurrentText(selected);
-    box->setAccessibleName(accessible_name);
     return box;
 }
 }  // namespace
@@ -81,7 +82,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setFont(verse_font);
     verse_label->setWordWrap(true);
     verse_label->setAlignment(Qt::AlignCenter);
-    verse_label->setAccessibleName(QStringLiteral("Verse"));
+    // Its name is the verse it shows (display_cycle.cpp).
+    verse_label->setAccessibleDescription(QStringLiteral("Verse"));
     verse_label->setStyleSheet(style::sheet(style::VERSE_BOX).arg(180));
 
     // 4., early: the picture part, which lists the pictures, and with it full
@@ -101,6 +103,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setAccessibleName(QStringLiteral("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
+    window_menu->set_anchors(menu_button, wallpaper_label);
     // Square, and as tall as the other controls of the bar.
     int side = 0;
     for (QWidget* w :
@@ -220,17 +223,6 @@ void VerseWindow::build_control_bar()
         settings.bible_version = text;
         change_bible_version();
     });
-}
-
-void VerseWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!verse_label)
-        return;
-    if (full_screen->active())
-        verse_label->setFont(shown_verse_font());
-    position_verse_label();
-    picture->follow_resize();
 }
 
 void VerseWindow::showEvent(QShowEvent* event)

@@ -21,7 +21,8 @@
 //             full_screen_on_<i> for the i-th screen of the screen list,
 //             transparency_action, control_bar_action,
 //             auto_update_action, minimize_on_close_action,
-//             minimize_to_tray_action, exit_action
+//             minimize_to_tray_action, exit_action; menu_key_shortcut, the
+//             Menu key and Shift+F10 that open it
 //   the tray  (WindowMenu) tray_icon, its menu tray_menu with tray_show_action,
 //             tray_generate_action, tray_previous_action, tray_exit_action
 //   timers    update_timer; wallpaper_resize_timer (PictureArea), which
@@ -84,7 +85,6 @@ public:
     bool start_in_tray();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* obj, QEvent* event) override;

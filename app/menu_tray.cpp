@@ -7,7 +7,6 @@
 #include "dialogs/style.h"
 
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
@@ -63,7 +62,7 @@ void VerseWindow::build_menu()
     connect(m, &WindowMenu::exit_requested, this, &QWidget::close);
 }
 
-void VerseWindow::show_menu() { window_menu->open_at(QCursor::pos()); }
+void VerseWindow::show_menu() { window_menu->open_from_button(); }
 
 bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
 {

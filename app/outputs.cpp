@@ -176,7 +176,17 @@ void VerseWindow::export_to_excel(bool only_current)
                          QStringLiteral("Verses exported to Spreadsheet"));
 }
 
-void VerseWindow::copy_text() { QGuiApplication::clipboard()->setText(verse_label->text()); }
+void VerseWindow::copy_text()
+{
+    // The box may show a passage cut to fit; the copy takes it whole. A box
+    // without reference lines shows a message, which is copied as it stands.
+    const QString text = box_tail.isEmpty()
+                             ? box_body
+                             : verse::VerseBoxText{current_passage_text.value_or(QString()),
+                                                   current_reference_display.value_or(QString())}
+                                   .text();
+    QGuiApplication::clipboard()->setText(text);
+}
 
 void VerseWindow::copy_passage_only()
 {

@@ -2,6 +2,7 @@
 // and the resize in image_pipeline.
 #include "app/picture_area.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -20,6 +21,14 @@ PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, Q
     resize_timer->setSingleShot(true);
     resize_timer->setInterval(150);
     connect(resize_timer, &QTimer::timeout, this, [this] { show_current_wallpaper(); });
+    label->installEventFilter(this);
+}
+
+bool PictureArea::eventFilter(QObject* obj, QEvent* event)
+{
+    if (obj == area && event->type() == QEvent::Resize)
+        emit resized();
+    return QObject::eventFilter(obj, event);
 }
 
 QString PictureArea::current_file() const

@@ -56,6 +56,14 @@ public:
     const WallpaperCache& wallpaper_cache() const { return cache; }
     void clear_wallpaper_cache() { cache.clear(); }
 
+signals:
+    // The area took a new size, for whatever reason: the window's resize,
+    // the control bar hidden or shown, full screen.
+    void resized();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
 private:
     QLabel* area;
     app_directory::Locations locations;

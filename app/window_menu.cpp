@@ -1,17 +1,42 @@
 #include "app/window_menu.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCursor>
+#include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPoint>
+#include <QRect>
+#include <QScreen>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 const char* const NO_OPACITY_TIP =
     "This desktop (Wayland) cannot make a window translucent. The choice is still "
     "remembered and takes effect in an X11 session.";
+
+// Room between the picture's corner and a menu opened there.
+const int CORNER_MARGIN = 8;
+
+// `wanted` moved in as little as it takes to lie on `screen`, its top-left
+// corner kept on it where it is the larger.
+QPoint kept_on(QRect wanted, const QRect& screen)
+{
+    wanted.moveLeft(
+        std::max(screen.left(), std::min(wanted.left(), screen.right() - wanted.width() + 1)));
+    wanted.moveTop(
+        std::max(screen.top(), std::min(wanted.top(), screen.bottom() - wanted.height() + 1)));
+    return wanted.topLeft();
+}
+
+QRect global_rect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 }  // namespace
 
 WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(window), window_(window)
@@ -71,8 +96,7 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
                     &WindowMenu::minimize_to_tray_requested)
         ->setObjectName(QStringLiteral("minimize_to_tray_action"));
     menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Exit"), this, &WindowMenu::exit_requested)
-        ->setObjectName(QStringLiteral("exit_action"));
+    entry("exit_action", "Exit", "Ctrl+Q", &WindowMenu::exit_requested);
 
     // A shortcut shown beside an entry works anywhere in the window, whichever
     // control has the focus (a dropdown would otherwise take the keys).
@@ -82,9 +106,81 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
         a->setShortcutContext(Qt::WindowShortcut);
         window->addAction(a);
     }
+    // The keyboard's way to the menu, which no entry shows: a shortcut of
+    // the window rather than an action, so that it stays out of its actions.
+    auto* keys = new QShortcut(window);
+    keys->setObjectName(QStringLiteral("menu_key_shortcut"));
+    keys->setKeys({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    keys->setContext(Qt::WindowShortcut);
+    connect(keys, &QShortcut::activated, this, &WindowMenu::open_from_keys);
 }
 
 void WindowMenu::open_at(const QPoint& global) { menu_->exec(global); }
+
+void WindowMenu::set_anchors(QAbstractButton* button, QWidget* area)
+{
+    button_ = button;
+    area_ = area;
+    button->installEventFilter(this);
+}
+
+bool WindowMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // The button's click comes after its mouse release or its key release;
+    // which of the two came last says how it was worked.
+    if (watched == button_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: pointer_on_button_ = true; break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: pointer_on_button_ = false; break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowMenu::open_from_button()
+{
+    if (std::exchange(pointer_on_button_, false) || !button_)
+        open_at(QCursor::pos());
+    else
+        open_beside(button_);
+}
+
+void WindowMenu::open_from_keys()
+{
+    if (button_ && button_->isVisible())
+        open_beside(button_);
+    else if (area_)
+        open_inside(area_);
+    else
+        open_inside(window_);
+}
+
+void WindowMenu::open_beside(const QWidget* anchor)
+{
+    const QRect at = global_rect(anchor);
+    const QRect screen = anchor->screen()->availableGeometry();
+    QRect wanted(QPoint(0, 0), menu_->sizeHint());
+    wanted.moveRight(at.right());
+    if (at.bottom() + wanted.height() <= screen.bottom())
+        wanted.moveTop(at.bottom() + 1);
+    else
+        wanted.moveBottom(at.top() - 1);
+    open_at(kept_on(wanted, screen));
+}
+
+void WindowMenu::open_inside(const QWidget* area)
+{
+    const QRect inside =
+        global_rect(area).adjusted(CORNER_MARGIN, CORNER_MARGIN, -CORNER_MARGIN, -CORNER_MARGIN);
+    QRect wanted(QPoint(0, 0), menu_->sizeHint());
+    wanted.moveBottomRight(inside.bottomRight());
+    // A menu taller than the picture starts at its top and runs on below.
+    open_at(kept_on(QRect(kept_on(wanted, inside), wanted.size()),
+                    area->screen()->availableGeometry()));
+}
 
 void WindowMenu::set_auto_update_checked(bool on) { auto_update_action_->setChecked(on); }
 
@@ -122,7 +218,10 @@ void WindowMenu::build_tray(const QIcon& icon)
         ->addAction(QStringLiteral("Previous Verse"), this, &WindowMenu::previous_verse_requested)
         ->setObjectName(QStringLiteral("tray_previous_action"));
     tray_menu->addSeparator();
-    tray_menu->addAction(QStringLiteral("Exit"), this, &WindowMenu::exit_requested)
-        ->setObjectName(QStringLiteral("tray_exit_action"));
+    QAction* exit = tray_menu->addAction(QStringLiteral("Exit"), this, &WindowMenu::exit_requested);
+    exit->setObjectName(QStringLiteral("tray_exit_action"));
+    // The window's key for Exit, shown here too; bound only once, on the window.
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    exit->setShortcutVisibleInContextMenu(true);
     tray_icon_->setContextMenu(tray_menu);
 }

@@ -11,7 +11,9 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QAction;
+class QEvent;
 class QIcon;
 class QMenu;
 class QPoint;
@@ -39,6 +41,17 @@ public:
     QMenu* menu() const { return menu_; }
     // Opens the menu at a point in screen coordinates and returns once it closes.
     void open_at(const QPoint& global);
+    // Where the menu opens from: the "+" button, and the picture, for the
+    // keyboard while the button is hidden.
+    void set_anchors(QAbstractButton* button, QWidget* area);
+    // The button's click: at the pointer after a click of the mouse, as a
+    // context menu opens; beside the button after a key (Space) or an
+    // assistive tool's press, where the user's attention is.
+    void open_from_button();
+    // The Menu key and Shift+F10: beside the button, or in the bottom-right
+    // corner of the picture while the button is hidden (the control bar
+    // hidden, full screen).
+    void open_from_keys();
     // What the entries that show a mode show. No signal is emitted.
     void set_auto_update_checked(bool on);
     void set_minimize_on_close_checked(bool on);
@@ -75,7 +88,16 @@ signals:
     // The tray's "Show".
     void show_requested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Beside `anchor`: below it where its screen has room, else above,
+    // right edges aligned, kept on that screen.
+    void open_beside(const QWidget* anchor);
+    // Inside `area`, in its bottom-right corner, and on its screen.
+    void open_inside(const QWidget* area);
+
     QWidget* window_;
     QMenu* menu_ = nullptr;
     QAction* transparency_action_ = nullptr;
@@ -83,4 +105,8 @@ private:
     QAction* auto_update_action_ = nullptr;
     QAction* minimize_on_close_action_ = nullptr;
     QSystemTrayIcon* tray_icon_ = nullptr;
+    QAbstractButton* button_ = nullptr;
+    QWidget* area_ = nullptr;
+    // Whether the mouse, rather than a key, last worked the button.
+    bool pointer_on_button_ = false;
 };

@@ -13,6 +13,12 @@
 void VerseWindow::build_parts()
 {
     picture = new PictureArea(wallpaper_label, locations, this);
+    // The box is fitted and centred at once, the picture rendered again
+    // once the resizing settles.
+    connect(picture, &PictureArea::resized, this, [this] {
+        position_verse_label();
+        picture->follow_resize();
+    });
 
     full_screen = new FullScreen(this, {wallpaper_label, verse_label});
     connect(full_screen, &FullScreen::toggled, this, [this](bool on) {

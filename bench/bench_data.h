@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <string>
 
@@ -17,6 +18,14 @@ inline QString data_dir()
 
 inline QString data_file(const QString& name) { return data_dir() + QLatin1Char('/') + name; }
 inline QString data_file(const char* name) { return data_file(QString::fromLatin1(name)); }
+
+// Where a benchmark writes its outputs: a directory of this run's own,
+// removed at exit, so that two runs at once never write the same file.
+inline QString scratch_file(const char* name)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QString::fromLatin1(name));
+}
 
 // For SkipWithError and the like when an input is not there.
 inline std::string missing_inputs(const char* name)

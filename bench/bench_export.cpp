@@ -1,5 +1,7 @@
 // export_all_1000: each entry of messages.json looked up as the export
-// does, then the workbook written to /tmp/x.xlsx.
+// does, then the workbook written to a scratch file. Named for the list
+// make_inputs.py writes; any non-empty list runs, and the entries counter
+// says how many were exported.
 #include "bench/bench_data.h"
 #include "core/spreadsheet.h"
 #include "verse/verse_api.h"
@@ -49,11 +51,12 @@ const Fixture& fixture()
 
 bool check_fixture(benchmark::State& state, const Fixture& f)
 {
-    if (!f.translation.loaded() || !f.messages.loaded() || f.messages.size() != 1000) {
+    if (!f.translation.loaded() || !f.messages.loaded() || f.messages.size() == 0) {
         state.SkipWithError(
-            bench::missing_inputs("translation_flat.json or a 1,000-entry messages.json").c_str());
+            bench::missing_inputs("translation_flat.json or a non-empty messages.json").c_str());
         return false;
     }
+    state.counters["entries"] = double(f.messages.size());
     return true;
 }
 
@@ -65,7 +68,7 @@ void export_all_1000(benchmark::State& state)
     for (auto _ : state) {
         const auto rows = lookup_all(f.translation, f.messages);
         QString error;
-        if (!spreadsheet::write_passages(QStringLiteral("/tmp/x.xlsx"), rows, &error)) {
+        if (!spreadsheet::write_passages(bench::scratch_file("export.xlsx"), rows, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -92,7 +95,7 @@ void export_all_1000_write_only(benchmark::State& state)
     const auto rows = lookup_all(f.translation, f.messages);
     for (auto _ : state) {
         QString error;
-        if (!spreadsheet::write_passages(QStringLiteral("/tmp/x.xlsx"), rows, &error)) {
+        if (!spreadsheet::write_passages(bench::scratch_file("export.xlsx"), rows, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }

@@ -73,8 +73,7 @@ void screenshot(benchmark::State& state, bool png, image_pipeline::PngOptions pn
         state.SkipWithError(bench::missing_inputs("capture_800x600.png").c_str());
         return;
     }
-    const QString out = png ? QStringLiteral("/tmp/bench_nalemi_4k.png")
-                            : QStringLiteral("/tmp/bench_nalemi_4k.jpg");
+    const QString out = bench::scratch_file(png ? "screenshot_4k.png" : "screenshot_4k.jpg");
     for (auto _ : state) {
         QString logo_error, error;
         auto shot = image_pipeline::compose_screenshot(

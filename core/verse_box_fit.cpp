@@ -33,36 +33,66 @@ QString cut_body(const QString& body, qsizetype length)
 
 }  // namespace
 
-Fit fit(const QString& body, const QString& tail, int point_size, int max_height,
+Fit fit(const QString& body, const QString& tail, int point_size, QSize area,
         const Measure& measure)
 {
     const QString whole = body + tail;
+    const int widest = area.width();
+    const int tallest = area.height();
     const int smallest = std::min(point_size, MIN_POINT_SIZE);
-    const QSize at_size = measure(whole, point_size);
-    if (at_size.height() <= max_height)
-        return {point_size, whole, at_size, false};
-    // A smaller size never makes the box taller: when the smallest does not
-    // fit, none does, and a long passage goes straight to the cut.
-    const QSize at_smallest = measure(whole, smallest);
-    if (smallest < point_size && at_smallest.height() <= max_height) {
-        for (int size = point_size - 1; size > smallest; --size) {
-            const QSize box = measure(whole, size);
-            if (box.height() <= max_height)
-                return {size, whole, box, false};
+    auto fits_widest = [&](int size) { return measure.height(whole, size, widest) <= tallest; };
+
+    // The preferred shape when it fits, else as little wider as fits; the
+    // widest fits, or this size would not have been chosen.
+    auto shaped = [&](int size) -> Fit {
+        const QSize preferred = measure.preferred(whole, size);
+        if (preferred.height() <= tallest)
+            return {size, whole, preferred, false};
+        int low = std::min(preferred.width(), widest);  // too tall
+        int high = widest;                              // fits
+        int high_height = measure.height(whole, size, high);
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            const int h = measure.height(whole, size, mid);
+            if (h <= tallest) {
+                high = mid;
+                high_height = h;
+            } else {
+                low = mid;
+            }
         }
-        return {smallest, whole, at_smallest, false};
+        return {size, whole, QSize(high, high_height), false};
+    };
+
+    // Too tall at the widest is too tall at any width: that one layout
+    // spares the preferred shape's four for a long passage.
+    if (fits_widest(point_size))
+        return shaped(point_size);
+    // When the smallest size does not fit, none does, and a long passage
+    // goes straight to the cut.
+    if (smallest < point_size && fits_widest(smallest)) {
+        int low = smallest;     // fits
+        int high = point_size;  // too tall
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            (fits_widest(mid) ? low : high) = mid;
+        }
+        return shaped(low);
     }
 
-    // The largest cut that fits; a longer part never makes the box shorter.
+    // The largest cut that fits at the widest; a longer part never makes
+    // the box shorter.
+    auto cut_fit = [&](const QString& text) -> Fit {
+        return {smallest, text, QSize(widest, measure.height(text, smallest, widest)), true};
+    };
     const std::vector<qsizetype> points = cut_points(body);
-    Fit best{smallest, ELLIPSIS + tail, measure(ELLIPSIS + tail, smallest), true};
+    Fit best = cut_fit(ELLIPSIS + tail);
     std::size_t low = 0, high = points.size();  // candidates [low, high)
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        const QString text = cut_body(body, points[mid]) + tail;
-        const QSize box = measure(text, smallest);
-        if (box.height() <= max_height) {
-            best = {smallest, text, box, true};
+        Fit candidate = cut_fit(cut_body(body, points[mid]) + tail);
+        if (candidate.size.height() <= tallest) {
+            best = std::move(candidate);
             low = mid + 1;
         } else {
             high = mid;

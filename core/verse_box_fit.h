@@ -1,6 +1,7 @@
-// Fitting the verse box into the picture area, without widgets: the point
-// size lowered one point at a time while the box is too tall, then the text
-// cut with "…" while its last part (the reference line) stays whole.
+// Fitting the verse box into the picture area, without widgets. A box too
+// tall at its preferred shape is first widened, up to the widest the area
+// allows; then its point size is lowered one point at a time; then the text
+// is cut with "…" while its last part (the reference lines) stays whole.
 #pragma once
 
 #include <QSize>
@@ -12,10 +13,14 @@ namespace verse_box_fit {
 
 inline constexpr int MIN_POINT_SIZE = 10;
 
-// The size of the box showing `text` at `point_size`, as the window's
-// word-wrapped box under its maximum width prefers it. For a box too tall
-// at any width, any size at least as tall as the limit allows will do.
-using Measure = std::function<QSize(const QString& text, int point_size)>;
+// How the window's word-wrapped box measures `text` at `point_size`.
+struct Measure {
+    // The box's preferred size under the widest the area allows: the
+    // label's own guess at a pleasing shape, which short texts keep.
+    std::function<QSize(const QString& text, int point_size)> preferred;
+    // The box's height when it is `width` wide.
+    std::function<int(const QString& text, int point_size, int width)> height;
+};
 
 struct Fit {
     int point_size = 0;
@@ -24,13 +29,17 @@ struct Fit {
     bool cut = false;
 };
 
-// The box for body + tail, on the rule that a smaller size never makes it
-// taller. At point_size when it is at most max_height tall;
-// otherwise at the largest smaller size down to MIN_POINT_SIZE at which it
-// is; otherwise at MIN_POINT_SIZE (or point_size, if smaller) with the body
-// cut at a line-break opportunity and ended with "…", as much of it as
-// leaves the box at most max_height tall. The tail is never cut.
-Fit fit(const QString& body, const QString& tail, int point_size, int max_height,
+// The box for body + tail within `area` (the widest and tallest the box may
+// be), on the rules that a smaller size never makes the box taller and a
+// wider box never makes it taller. At point_size and its preferred shape
+// when that is at most area.height() tall; otherwise at the largest size
+// from point_size down to MIN_POINT_SIZE at which it fits area.width() wide,
+// at the narrowest width from its preferred one on at which it fits (its
+// preferred shape, when that fits); otherwise area.width() wide at
+// MIN_POINT_SIZE (or point_size, if smaller) with the body cut at a
+// line-break opportunity and ended with "…", as much of it as leaves the box
+// at most area.height() tall. The tail is never cut.
+Fit fit(const QString& body, const QString& tail, int point_size, QSize area,
         const Measure& measure);
 
 }  // namespace verse_box_fit

@@ -1,6 +1,7 @@
 #include "dialogs/about_dialog.h"
 
 #include "core/app_directory.h"
+#include "dialogs/accessible_controls.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
 #include "dialogs/prompts.h"
@@ -61,9 +62,10 @@ const char* const CLOSE_BUTTON_STYLE =
     "QPushButton:hover { background-color: #2a5bc4; }"
     "QPushButton:pressed { background-color: #1f4aa8; }";
 
-QLabel* make_label(const QString& text, const QFont& font, const char* sheet)
+template <typename Label = QLabel>
+Label* make_label(const QString& text, const QFont& font, const char* sheet)
 {
-    auto* label = new QLabel(text);
+    auto* label = new Label(text);
     label->setFont(font);
     label->setStyleSheet(style::sheet(sheet));
     label->setAlignment(Qt::AlignCenter);
@@ -185,7 +187,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     layout->addLayout(roles);
 
     developer_label =
-        make_label("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
+        make_label<LinkLabel>("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
     developer_label->setObjectName("developer_label");
     make_link(developer_label);
     developer_label->setAccessibleDescription("Opens the developer's web page");
@@ -197,8 +199,8 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
         auto* row = new QHBoxLayout;
         row->setSpacing(spacing);
         for (const auto& [text, document] : row_links) {
-            QLabel* link = make_label(text, QFont("Roboto", 11, QFont::Bold),
-                                      "color: @text; background-color: transparent;");
+            QLabel* link = make_label<LinkLabel>(text, QFont("Roboto", 11, QFont::Bold),
+                                                 "color: @text; background-color: transparent;");
             make_link(link);
             link->setAccessibleDescription("Opens " + document);
             link_documents.insert(link, document);

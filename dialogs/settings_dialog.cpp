@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,33 @@ QFont condensed(int points, bool bold)
 {
     return QFont(style::UI_FONT, points, bold ? QFont::Bold : QFont::Normal);
 }
+
+// Scrolls the area to each of its controls that takes the focus from the
+// keyboard. The area does so itself only for a Tab pressed inside it, not
+// for one that comes in from "×" or a Shift+Tab from Reset. A control the
+// mouse picked is in view already, and must stay under the pointer.
+class FocusInView : public QObject {
+public:
+    explicit FocusInView(QScrollArea* scroll_area) : QObject(scroll_area), area(scroll_area)
+    {
+        for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                w->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            area->ensureWidgetVisible(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea* area;
+};
 }  // namespace
 
 SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_versions_,
@@ -92,6 +120,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const QStringList& bible_version
 
 void SettingsDialog::mark_translations(const std::function<bool(const QString& name)>& installed)
 {
+    translation_installed = installed;
     translation_entries::keep_marked(version_dropdown, installed);
 }
 
@@ -146,7 +175,7 @@ void SettingsDialog::build_interface()
 
     auto* scroll = scroll_area = new QScrollArea;
     scroll->setWidgetResizable(true);
-    // Tabbing scrolls to each field by itself; the area needs no stop of its own.
+    // The fields are the stops; the area scrolls to each (FocusInView).
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(style::sheet("QScrollArea { background-color: @window; border: none; }"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,6 +240,7 @@ void SettingsDialog::build_interface()
 
     scroll->setWidget(content);
     main_layout->addWidget(scroll);
+    new FocusInView(scroll);
 
     auto* button_bar = new QFrame;
     button_bar->setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
@@ -350,7 +380,12 @@ void SettingsDialog::save_settings()
 
 void SettingsDialog::reset_to_defaults()
 {
-    show_state(State());
+    State defaults;
+    // The default translation ships nowhere: without its file every verse
+    // would read "Passage not found", so the bundle's own choice stands in.
+    if (translation_installed && !translation_installed(defaults.bible_version))
+        defaults.bible_version = QString::fromLatin1(PRESET_BIBLE_VERSION);
+    show_state(defaults);
     start_at_login_checkbox->setChecked(false);
 }
 

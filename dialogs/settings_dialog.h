@@ -45,7 +45,8 @@ public:
     // The tests' reading of state no widget shows (settings_dialog_test_hooks.h).
     struct TestHooks;
 
-    // Greys the translations that have no file (dialogs/translation_entries.h).
+    // Greys the translations that have no file (dialogs/translation_entries.h),
+    // and lets Reset pick one that has.
     void mark_translations(const std::function<bool(const QString& name)>& installed);
 
     // Like the other controls, the checkbox acts only through Save.
@@ -79,6 +80,8 @@ private:
     settings_keys::IntervalTable update_intervals;
     State current_settings;
     QString logo_image_path;
+    // Whether a translation has a file; none: every one counts as having one.
+    std::function<bool(const QString& name)> translation_installed;
     bool dragging = false;
     QPoint offset;
     // Whether the last press handed the move to the window system; dragging

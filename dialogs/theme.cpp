@@ -19,6 +19,8 @@ namespace {
 // style's light bevel under its white text.
 const char* const STYLE_SHEET = R"(
 QToolTip { background-color: @control; color: @text; border: 1px solid @border; padding: 4px; }
+QBalloonTip { background-color: @control; }
+QBalloonTip QLabel { color: @text; background-color: transparent; }
 
 QMenu { background-color: @window; color: @text; border: 1px solid @light; padding: 4px 0px; }
 QMenu::item { background-color: transparent; color: @text; padding: 5px 24px 5px 30px; }
@@ -60,6 +62,10 @@ QHeaderView::section { background-color: @window; color: @text; border: none;
   border-right: 1px solid @light; border-bottom: 1px solid @light; padding: 4px 6px; }
 QComboBox QAbstractItemView { selection-background-color: @highlight; selection-color: @text; }
 QComboBox::item:disabled { color: @disabled_text; }
+QCheckBox::indicator { width: 13px; height: 13px; border: 1px solid @bright_border; border-radius: 2px; background-color: @control; }
+QCheckBox::indicator:checked { background-color: @highlight; image: url(:/nalemi/theme/check.png); }
+QCheckBox::indicator:hover, QCheckBox::indicator:focus { border-color: @text; }
+QCheckBox::indicator:disabled { border-color: @light; }
 )";
 
 QColor c(const char* name) { return QColor(QLatin1String(name)); }

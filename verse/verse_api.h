@@ -168,7 +168,9 @@ struct VerseBoxText {
     QString shown_passage() const;
     QString shown_reference_lines() const;
 };
-inline constexpr int MAX_BOX_PASSAGE_CHARS = 12000;
+// Enough for the longest chapter whole (Psalm 119: 13,518 characters in the
+// ASV), which a full-screen box has room for.
+inline constexpr int MAX_BOX_PASSAGE_CHARS = 16000;
 inline constexpr int MAX_BOX_REFERENCE_CHARS = 300;
 VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_ref);
 

@@ -81,9 +81,10 @@ struct ChildResult {
     QString error;
 };
 
-// The save in a child process whose files may grow to `limit` bytes at most.
-ChildResult save_in_limited_child(bool producer, const QString& path, const QByteArray& bytes,
-                                  rlim_t limit)
+// Runs `setup` and then a save in a child process, and reports the save's
+// result and reason; a setup that fails ends the child with nothing to report.
+ChildResult save_in_child(const std::function<bool()>& setup,
+                          const std::function<bool(QString*)>& save_it)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -91,40 +92,7 @@ ChildResult save_in_limited_child(bool producer, const QString& path, const QByt
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        write_failures::limit_file_size_here(limit);
-        QString error;
-        const bool ok = save(producer, path, bytes, &error);
-        const QByteArray report = QByteArray(ok ? "1" : "0") + error.toUtf8();
-        const ssize_t written = write(fds[1], report.constData(), size_t(report.size()));
-        _exit(written == report.size() ? 0 : 1);
-    }
-    close(fds[1]);
-    QByteArray report;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        report.append(buf, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ChildResult r;
-    r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !report.isEmpty();
-    r.ok = report.startsWith('1');
-    r.error = QString::fromUtf8(report.mid(1));
-    return r;
-}
-
-// Runs a save in a child process that is the user nobody (root only), and
-// reports its result and reason.
-ChildResult save_as_nobody(const std::function<bool(QString*)>& save_it)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+        if (!setup())
             _exit(2);
         QString error;
         const bool ok = save_it(&error);
@@ -146,6 +114,25 @@ ChildResult save_as_nobody(const std::function<bool(QString*)>& save_it)
     r.ok = report.startsWith('1');
     r.error = QString::fromUtf8(report.mid(1));
     return r;
+}
+
+// The save in a child process whose files may grow to `limit` bytes at most.
+ChildResult save_in_limited_child(bool producer, const QString& path, const QByteArray& bytes,
+                                  rlim_t limit)
+{
+    return save_in_child(
+        [limit] {
+            write_failures::limit_file_size_here(limit);
+            return true;
+        },
+        [&](QString* error) { return save(producer, path, bytes, error); });
+}
+
+// Runs a save in a child process that is the user nobody (root only), and
+// reports its result and reason.
+ChildResult save_as_nobody(const std::function<bool(QString*)>& save_it)
+{
+    return save_in_child([] { return setgid(NOBODY) == 0 && setuid(NOBODY) == 0; }, save_it);
 }
 
 bool set_owner(const QString& path, uid_t uid)

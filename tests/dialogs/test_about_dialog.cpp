@@ -7,6 +7,7 @@
 #include "tests/common/find_part.h"
 #include "tests/common/stand_in_opener.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -97,6 +98,7 @@ private slots:
     void opener_that_gives_up_shows_a_box();
 
     void developer_name_opens_web_page();
+    void links_are_links_to_assistive_technology();
     void enlarging_enlarges_background();
     void closing_destroys_dialog_and_timer_data();
     void closing_destroys_dialog_and_timer();
@@ -334,6 +336,39 @@ void TestAboutDialog::developer_name_opens_web_page()
     QTest::mouseClick(part<QLabel>(dialog, "developer_label"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl(DEVELOPER_WEB_PAGE)});
+}
+
+// A screen reader is told each is a link, by its text, and can follow it.
+// With one listening, interfaces are made as the dialog is built.
+void TestAboutDialog::links_are_links_to_assistive_technology()
+{
+    struct Listening {
+        Listening() { QAccessible::setActive(true); }
+        ~Listening() { QAccessible::setActive(false); }
+    } listening;
+    OpenerSpy spy;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "catch_url");
+    AboutDialog dialog(nullptr, dir->path());
+    QCOMPARE(dialog.links.size(), 6);
+    for (QLabel* link : dialog.links) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Link);
+        QCOMPARE(face->text(QAccessible::Name), link->text());
+        QVERIFY(!face->text(QAccessible::Description).isEmpty());
+        QVERIFY(face->state().focusable);
+        QAccessibleActionInterface* actions = face->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(DEVELOPER_WEB_PAGE)});
+    QStringList documents;
+    for (const char* name : {"manual.html", "readme.md", "help.txt", "eula.txt", "credits.txt"})
+        documents << dir->filePath(name);
+    QCOMPARE(spy.opened, documents);
 }
 
 void TestAboutDialog::enlarging_enlarges_background()

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using State = settings_keys::State;
@@ -103,6 +104,8 @@ private slots:
 
     void reset_then_cancel_saves_nothing();
     void reset_then_save_gives_defaults();
+    void reset_picks_an_installed_translation_data();
+    void reset_picks_an_installed_translation();
 
     void start_at_login_through_save_data();
     void start_at_login_through_save();
@@ -118,6 +121,8 @@ private slots:
     void press_on_control_does_not_drag();
 
     void tab_order_follows_layout();
+    void focused_control_is_scrolled_into_view_data();
+    void focused_control_is_scrolled_into_view();
     void escape_cancels();
     void return_in_dropdown_saves();
 };
@@ -272,6 +277,31 @@ void TestSettingsDialog::reset_then_save_gives_defaults()
     QCOMPARE(saved.screenshot_resolution, QString("1024x768 (XGA)"));
     QCOMPARE(saved.logo_image_path, QString(""));
     QCOMPARE(saved.logo_position, QString("Bottom Right"));
+}
+
+void TestSettingsDialog::reset_picks_an_installed_translation_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the default installed") << QStringList{"UKJV", "KJV"} << "UKJV";
+    QTest::newRow("only the preset") << QStringList{"KJV"} << "KJV";
+    QTest::newRow("others") << QStringList{"WEB", "YLT", "KJV"} << "KJV";
+    // Nothing known of the files: the default, as ever.
+    QTest::newRow("not marked") << QStringList{"*"} << "UKJV";
+}
+
+void TestSettingsDialog::reset_picks_an_installed_translation()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    if (installed != QStringList{"*"})
+        dialog.mark_translations([&](const QString& name) { return installed.contains(name); });
+    dialog.reset_to_defaults();
+    QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->currentText(), expected);
+    dialog.save_settings();
+    QVERIFY(dialog.saved_settings());
+    QCOMPARE(dialog.saved_settings()->bible_version, expected);
 }
 
 void TestSettingsDialog::start_at_login_through_save_data()
@@ -457,6 +487,52 @@ void TestSettingsDialog::tab_order_follows_layout()
         QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
     QCOMPARE(part<QComboBox>(dialog, "version_dropdown")->accessibleName(),
              QString("Default Bible Version"));
+}
+
+void TestSettingsDialog::focused_control_is_scrolled_into_view_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void TestSettingsDialog::focused_control_is_scrolled_into_view()
+{
+    QFETCH(bool, backwards);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, {});
+    // Short enough that a few fields fill the view.
+    dialog.setFixedSize(450, 320);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* area = part<QScrollArea>(dialog, "scroll_area");
+    QWidget* view = area->viewport();
+    QWidget* start = part<QPushButton>(dialog, "close_button");
+    start->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(start->hasFocus());
+
+    // Twice round, so that each field is reached from both ends of the area
+    // and from the controls outside it ("×" above, the buttons below).
+    QSet<QString> seen;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (!area->widget()->isAncestorOf(focused))
+            continue;
+        seen << focused->objectName();
+        const QRect shown(focused->mapTo(view, QPoint(0, 0)), focused->size());
+        QVERIFY2(view->rect().contains(shown),
+                 qPrintable(QString("%1 at y %2..%3, the view is %4 high")
+                                .arg(focused->objectName())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(view->height())));
+    }
+    // Every control of the area: nine dropdowns, the checkbox, Browse and Clear.
+    QCOMPARE(seen.size(), 12);
 }
 
 void TestSettingsDialog::escape_cancels()

@@ -66,7 +66,13 @@ private slots:
         QCOMPARE(update_interval_dropdown(*w)->count(), 8);
         QCOMPARE(update_interval_dropdown(*w)->itemText(0), QString("30 Seconds"));
         QCOMPARE(update_interval_dropdown(*w)->itemText(7), QString("1 day"));
-        QCOMPARE(version_dropdown(*w)->count(), 52);
+        // The 52 translations; the separator between installed and the rest is none.
+        int translations = 0;
+        for (int row = 0; row < version_dropdown(*w)->count(); ++row)
+            if (version_dropdown(*w)->itemData(row, Qt::AccessibleDescriptionRole).toString() !=
+                QLatin1String("separator"))
+                ++translations;
+        QCOMPARE(translations, 52);
         QCOMPARE(font_dropdown(*w)->count(), 8);
     }
 
@@ -151,13 +157,14 @@ private slots:
         QCOMPARE(messages.size(), 1);
     }
 
-    void translation_without_file_shows_passage_not_found()
+    void translation_without_file_is_named()
     {
         write_verse_list({"John 3:16"});
         auto w = make_window();
         version_dropdown(*w)->setCurrentText("Tagalog");
         QCOMPARE(Hooks::current_version(*w), QString("Tagalog"));
-        QCOMPARE(verse_label(*w)->text(), QString("Passage not found\n\n- John 3:16"));
+        QCOMPARE(verse_label(*w)->text(),
+                 QString("Tagalog is not installed. See Adding translations in the manual."));
     }
 
     void generate_restarts_the_full_interval()

@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 bool xdotool_click(const QPoint& global, int clicks)
@@ -37,6 +41,41 @@ QString balloon_text()
         return texts.join('|');
     }
     return QString();
+}
+
+QString rect_text(const QRect& r)
+{
+    return QString("(%1, %2) to (%3, %4)")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.right())
+        .arg(r.bottom());
+}
+
+QRect global_rect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// Whether a menu at `placed` opened beside `anchor`: right below or right
+// above it, their right edges in line, unless the screen's edge moved it in.
+bool opened_beside(const QRect& placed, const QRect& anchor, const QRect& screen)
+{
+    const int slack = 4;
+    const bool below = qAbs(placed.top() - (anchor.bottom() + 1)) <= slack;
+    const bool above = qAbs(placed.bottom() - (anchor.top() - 1)) <= slack;
+    const bool in_line = qAbs(placed.right() - anchor.right()) <= slack ||
+                         qAbs(placed.right() - screen.right()) <= slack;
+    return (below || above) && in_line && screen.contains(placed);
+}
+
+// The menu as it opens from `open`: where it stood, or an empty rectangle
+// when it did not open.
+QRect menu_opened_by(const std::function<void()>& open)
+{
+    QRect placed;
+    drive_popup(open, [&](QWidget* p) {
+        placed = p->geometry();
+        p->close();
+    });
+    return placed;
 }
 }  // namespace
 
@@ -92,7 +131,7 @@ private slots:
             {"Minimize to Tray on Close", "", true},
             {"Minimize to System Tray", "", false},
             {nullptr, "", false},
-            {"Exit", "", false},
+            {"Exit", "Ctrl+Q", false},
         };
         const QList<QAction*> actions = menu(*w)->actions();
         QCOMPARE(actions.size(), int(std::size(expected)));
@@ -115,10 +154,10 @@ private slots:
             bound << a->objectName();
             QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
         }
-        QCOMPARE(bound,
-                 QStringList({"generate_action", "copy_action", "copy_passage_action",
-                              "copy_reference_action", "previous_verse_action", "next_verse_action",
-                              "full_screen_action", "transparency_action", "control_bar_action"}));
+        QCOMPARE(bound, QStringList({"generate_action", "copy_action", "copy_passage_action",
+                                     "copy_reference_action", "previous_verse_action",
+                                     "next_verse_action", "full_screen_action",
+                                     "transparency_action", "control_bar_action", "exit_action"}));
     }
 
     void menu_opens_at_the_cursor_and_runs_an_entry()
@@ -151,6 +190,133 @@ private slots:
                                             .arg(pointer.y())));
         QVERIFY(!menu(*w)->isVisible());
         QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
+    }
+
+    void space_on_the_button_opens_the_menu_beside_it()
+    {
+        auto w = make_window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The pointer rests far from the window (reset_app_dir parks it).
+        QVERIFY(!global_rect(w.get()).contains(QCursor::pos()));
+        version_dropdown(*w)->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(version_dropdown(*w)->hasFocus());
+        QTest::keyClick(version_dropdown(*w), Qt::Key_Tab);
+        QTRY_VERIFY(menu_button(*w)->hasFocus());
+
+        const QRect placed =
+            menu_opened_by([&] { QTest::keyClick(menu_button(*w), Qt::Key_Space); });
+        QVERIFY(!placed.isEmpty());
+        const QRect button = global_rect(menu_button(*w));
+        QVERIFY2(opened_beside(placed, button, w->screen()->availableGeometry()),
+                 qPrintable("menu at " + rect_text(placed) + ", button at " + rect_text(button)));
+
+        // A click of the mouse still opens it at the pointer.
+        const QPoint pointer = button.center();
+        QVERIFY(move_pointer(pointer));
+        const QRect clicked =
+            menu_opened_by([&] { QTest::mouseClick(menu_button(*w), Qt::LeftButton); });
+        QVERIFY2((clicked.topLeft() - pointer).manhattanLength() < 40 ||
+                     (clicked.bottomLeft() - pointer).manhattanLength() < 40,
+                 qPrintable("menu at " + rect_text(clicked)));
+    }
+
+    void menu_keys_open_the_menu_in_every_mode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("mode");
+        for (const char* mode : {"control bar shown", "control bar hidden", "full screen"}) {
+            QTest::addRow("Menu, %s", mode) << int(Qt::Key_Menu) << int(Qt::NoModifier) << mode;
+            QTest::addRow("Shift+F10, %s", mode)
+                << int(Qt::Key_F10) << int(Qt::ShiftModifier) << mode;
+        }
+    }
+
+    void menu_keys_open_the_menu_in_every_mode()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, mode);
+        auto w = make_window();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        generate_button(*w)->setFocus(Qt::OtherFocusReason);
+        if (mode == "control bar hidden") {
+            QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+            QTRY_COMPARE(wallpaper_label(*w)->size(), w->size());
+        } else if (mode == "full screen") {
+            QTest::keyClick(w.get(), Qt::Key_F11);
+            QTRY_VERIFY(w->isFullScreen());
+            QTRY_COMPARE(w->geometry(), w->screen()->geometry());
+            QTRY_COMPARE(wallpaper_label(*w)->size(), w->size());
+        }
+        QTRY_COMPARE(menu_button(*w)->isVisible(), mode == "control bar shown");
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+
+        const QRect placed = menu_opened_by(
+            [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
+        QVERIFY2(!placed.isEmpty(), "no menu opened");
+        const QRect screen = w->screen()->availableGeometry();
+        if (mode == "control bar shown") {
+            const QRect button = global_rect(menu_button(*w));
+            QVERIFY2(
+                opened_beside(placed, button, screen),
+                qPrintable("menu at " + rect_text(placed) + ", button at " + rect_text(button)));
+            return;
+        }
+        // In the picture's bottom-right corner, inside the window.
+        const QRect window = w->geometry();
+        const QRect picture = global_rect(wallpaper_label(*w));
+        QVERIFY2(window.contains(placed),
+                 qPrintable("menu at " + rect_text(placed) + ", window at " + rect_text(window)));
+        const QPoint corner_gap = picture.bottomRight() - placed.bottomRight();
+        QVERIFY2(corner_gap.x() >= 0 && corner_gap.y() >= 0 && corner_gap.manhattanLength() <= 24,
+                 qPrintable("menu at " + rect_text(placed) + ", picture at " + rect_text(picture)));
+    }
+
+    void ctrl_q_closes_as_exit_does_data()
+    {
+        QTest::addColumn<bool>("minimize_on_close");
+        QTest::newRow("minimise on close off: the window closes") << false;
+        QTest::newRow("minimise on close on: to the tray") << true;
+    }
+
+    void ctrl_q_closes_as_exit_does()
+    {
+        QFETCH(bool, minimize_on_close);
+        if (minimize_on_close && !QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("no tray host on this display");
+        auto w = make_window();
+        // Both menus show the key beside Exit.
+        for (const char* name : {"exit_action", "tray_exit_action"}) {
+            QCOMPARE(action(*w, name)->shortcut(), QKeySequence("Ctrl+Q"));
+            QVERIFY(action(*w, name)->isShortcutVisibleInContextMenu());
+        }
+        if (minimize_on_close)
+            action(*w, "minimize_on_close_action")->trigger();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // From a dropdown too, which would otherwise take the key.
+        font_dropdown(*w)->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(font_dropdown(*w)->hasFocus());
+        QFile::remove(path("settings.json"));
+
+        QTest::keyClick(font_dropdown(*w), Qt::Key_Q, Qt::ControlModifier);
+
+        QVERIFY(!w->isVisible());
+        // The close wrote the settings, as Exit's does.
+        QVERIFY(read_file("settings.json")
+                    .contains(minimize_on_close ? "\"minimize_to_tray_on_close\": true"
+                                                : "\"minimize_to_tray_on_close\": false"));
+        if (!minimize_on_close) {
+            QVERIFY(!tray_icon(*w)->isVisible());
+            return;
+        }
+        wait_for_tray_icon(w.get());
+        QTRY_COMPARE(balloon_text(),
+                     QString("Application minimized to system tray. Click the icon to restore.|"
+                             "Nalemi"));
     }
 
     void menu_button_hover_styles()

@@ -53,7 +53,8 @@ private slots:
                            "UKJV", QRect(m.captured(1).toInt(), m.captured(2).toInt(), 800, 650)));
         // The stored default replaced the window's initial translation.
         QCOMPARE(version_dropdown(*w)->currentText(), QString("UKJV"));
-        QCOMPARE(verse_label(*w)->text(), QString("Passage not found\n\n- John 3:16"));
+        QCOMPARE(verse_label(*w)->text(),
+                 QString("UKJV is not installed. See Adding translations in the manual."));
     }
 
     void one_member_file_fills_in_defaults()

@@ -5,9 +5,13 @@
 #include "tests/gui/gui_test_base.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QHelpEvent>
+#include <QListView>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -15,12 +19,17 @@
 namespace {
 const QString TIP = QString::fromLatin1(translation_entries::NOT_INSTALLED_TIP);
 
-// Each entry as "name", with " (greyed)" when it cannot be picked, and its tooltip.
+// Each row as "name", with " (greyed)" when it cannot be picked, and its
+// tooltip; the separator as "----".
 QStringList entries(const QComboBox* list)
 {
     QStringList out;
     for (int row = 0; row < list->count(); ++row) {
         const QModelIndex i = list->model()->index(row, 0);
+        if (i.data(Qt::AccessibleDescriptionRole).toString() == "separator") {
+            out << "----";
+            continue;
+        }
         QString e = i.data().toString();
         if (!(i.flags() & Qt::ItemIsEnabled))
             e += " (greyed)";
@@ -32,13 +41,17 @@ QStringList entries(const QComboBox* list)
     return out;
 }
 
-// The 52 entries, those in `installed` as they are, the others greyed.
+// The 52 entries, those in `installed` first as they are, then a separator,
+// then the others greyed, each group in catalogue order.
 QStringList expected_entries(const QStringList& installed)
 {
-    QStringList out;
+    QStringList first, rest;
     for (const QString& name : verse::bible_versions_list())
-        out << (installed.contains(name) ? name : name + " (greyed) | " + TIP);
-    return out;
+        if (installed.contains(name))
+            first << name;
+        else
+            rest << name + " (greyed) | " + TIP;
+    return first + QStringList{"----"} + rest;
 }
 
 // The lightest pixel of a rectangle of the screen, as grey level.
@@ -80,7 +93,11 @@ QRect entry_rect(QComboBox* list, int row)
     return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
 }
 
-int row_of(const QString& name) { return int(verse::bible_versions_list().indexOf(name)); }
+// The row of an entry in the list as it is ordered now.
+int row_of(const QComboBox* list, const QString& name) { return list->findText(name); }
+
+// The verse box's text for John 3:16 in the fixture translation.
+const QString JOHN_3_16 = "For God so loved the world\n\n- John 3:16";
 }  // namespace
 
 class TestTranslationList : public GuiTestBase {
@@ -157,10 +174,10 @@ private slots:
             // WEB has a file, KJV_Strongs has none; neither is the current entry.
             // Each is measured once its text is painted: lighter than any
             // background of the theme.
-            const QRect installed = entry_rect(list, row_of("WEB"));
+            const QRect installed = entry_rect(list, row_of(list, "WEB"));
             if (QTest::qWaitFor([&] { return lightest(installed) > 100; }))
                 installed_text = lightest(installed);
-            const QRect greyed = entry_rect(list, row_of("KJV_Strongs"));
+            const QRect greyed = entry_rect(list, row_of(list, "KJV_Strongs"));
             if (QTest::qWaitFor([&] { return lightest(greyed) > 100; }))
                 greyed_text = lightest(greyed);
             // The pointer resting on the entry.
@@ -205,7 +222,7 @@ private slots:
         QComboBox* list = version_dropdown(*w);
         list->showPopup();
         QTRY_VERIFY(list->view()->isVisible());
-        const QRect greyed = entry_rect(list, row_of("NET"));
+        const QRect greyed = entry_rect(list, row_of(list, "NET"));
         QWidget* viewport = list->view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFromGlobal(greyed.center()));
         QCOMPARE(list->currentText(), QString("KJV"));
@@ -223,12 +240,193 @@ private slots:
         list->showPopup();
         QTRY_VERIFY(list->view()->isVisible());
         QCOMPARE(entries(list), expected_entries({"KJV", "NET", "WEB"}));
-        const QRect net = entry_rect(list, row_of("NET"));
+        const QRect net = entry_rect(list, row_of(list, "NET"));
         QWidget* viewport = list->view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFromGlobal(net.center()));
         QTRY_COMPARE(list->currentText(), QString("NET"));
         QCOMPARE(Hooks::current_version(*w), QString("NET"));
-        QTRY_COMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
+        QTRY_COMPARE(verse_label(*w)->text(), JOHN_3_16);
+    }
+    void the_catalogue_order_stays_in_the_settings_file()
+    {
+        // Listed after the installed entries, a choice is still stored by name.
+        write_settings_naming("KJV");
+        auto w = make_window();
+        write_fixture_translation("spanish");
+        QComboBox* list = version_dropdown(*w);
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QCOMPARE(entries(list).mid(0, 4), (QStringList{"KJV", "WEB", "Spanish", "----"}));
+        list->hidePopup();
+        list->setCurrentText("Spanish");
+        QCOMPARE(Hooks::current_version(*w), QString("Spanish"));
+        QVERIFY(read_file("settings.json").contains("\"default_bible_version\": \"Spanish\""));
+        QCOMPARE(verse::bible_versions_list().indexOf("Spanish"), 47);
+    }
+
+    void a_missing_translation_is_named_in_the_box()
+    {
+        write_settings_naming("UKJV");
+        auto w = make_window();
+        const QString named = "UKJV is not installed. See Adding translations in the manual.";
+        QCOMPARE(verse_label(*w)->text(), named);
+        // Nothing in the box counts as a verse.
+        QVERIFY(!Hooks::current_passage_text(*w));
+        for (const char* copy : {"copy_passage_action", "copy_reference_action"}) {
+            QGuiApplication::clipboard()->setText("stale");
+            action(*w, copy)->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        }
+        file_answers << path("current.xlsx");
+        action(*w, "export_current_action")->trigger();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.last().text, QString("No verse is currently displayed."));
+        QVERIFY(!file_exists("current.xlsx"));
+        // Every next verse says the same, and the timer keeps looking.
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QCOMPARE(verse_label(*w)->text(), named);
+        QVERIFY(update_timer(*w)->isActive());
+        // Once the file is there, the next verse comes from it.
+        write_fixture_translation("ukjv");
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QCOMPARE(verse_label(*w)->text(), JOHN_3_16);
+        QCOMPARE(Hooks::current_passage_text(*w).value_or(QString()),
+                 QString("For God so loved the world"));
+    }
+
+    void a_translation_removed_while_running_is_named()
+    {
+        write_settings_naming("KJV");
+        auto w = make_window();
+        QCOMPARE(verse_label(*w)->text(), JOHN_3_16);
+        QVERIFY(QFile::remove(path("kjv.json")));
+        QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QCOMPARE(verse_label(*w)->text(),
+                 QString("KJV is not installed. See Adding translations in the manual."));
+        QVERIFY(!Hooks::current_passage_text(*w));
+        QVERIFY(verse_box_centred(*w));
+    }
+
+    void reset_then_save_selects_an_installed_translation_data()
+    {
+        QTest::addColumn<bool>("default_installed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the default installed") << true << QString("UKJV");
+        QTest::newRow("the default missing") << false << QString("KJV");
+    }
+
+    void reset_then_save_selects_an_installed_translation()
+    {
+        QFETCH(bool, default_installed);
+        QFETCH(QString, expected);
+        write_settings_naming("WEB");
+        if (default_installed)
+            write_fixture_translation("ukjv");
+        auto w = make_window();
+        QVERIFY(drive_modal(
+            [&] { action(*w, "settings_action")->trigger(); },
+            [&](QWidget* dialog) {
+                QTest::mouseClick(part<QPushButton>(*dialog, "reset_button"), Qt::LeftButton);
+                QTest::mouseClick(part<QPushButton>(*dialog, "save_button"), Qt::LeftButton);
+            }));
+        QCOMPARE(version_dropdown(*w)->currentText(), expected);
+        QCOMPARE(verse_label(*w)->text(), JOHN_3_16);
+        const QByteArray stored = "\"default_bible_version\": \"" + expected.toLatin1() + "\"";
+        QVERIFY(read_file("settings.json").contains(stored));
+    }
+
+    void greyed_entries_are_disabled_for_assistive_technology_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("control bar") << QString("control bar");
+        QTest::newRow("Settings dialog") << QString("Settings dialog");
+    }
+
+    void greyed_entries_are_disabled_for_assistive_technology()
+    {
+        QFETCH(QString, place);
+        write_settings_naming("KJV");
+        auto w = make_window();
+        // Each child of the open list as "name", " (disabled)", or "----"
+        // for the separator; and whether the dropdown leads to that list.
+        QStringList seen;
+        bool reached_from_dropdown = false;
+        QStringList actions_of_greyed, actions_of_installed;
+        QVERIFY(with_list(*w, place, [&](QComboBox* list) {
+            list->showPopup();
+            if (!QTest::qWaitFor([&] { return list->view()->isVisible(); }))
+                return;
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list->view());
+            QAccessibleInterface* dropdown = QAccessible::queryAccessibleInterface(list);
+            reached_from_dropdown = dropdown && view && dropdown->child(0) == view;
+            for (int i = 0; view && i < view->childCount(); ++i) {
+                QAccessibleInterface* entry = view->child(i);
+                if (entry->role() == QAccessible::Separator) {
+                    seen << "----";
+                    continue;
+                }
+                QString e = entry->text(QAccessible::Name);
+                if (entry->state().disabled)
+                    e += " (greyed)";
+                const QString why = entry->text(QAccessible::Description);
+                if (!why.isEmpty())
+                    e += " | " + why;
+                seen << e;
+                if (e.startsWith("NET ") && entry->actionInterface())
+                    actions_of_greyed = entry->actionInterface()->actionNames();
+                if (e == "WEB" && entry->actionInterface())
+                    actions_of_installed = entry->actionInterface()->actionNames();
+                if (view->indexOfChild(entry) != i)
+                    seen << "wrong index";
+            }
+            list->hidePopup();
+        }));
+        QVERIFY(reached_from_dropdown);
+        QCOMPARE(seen, expected_entries({"KJV", "WEB"}));
+        QCOMPARE(actions_of_greyed, QStringList());
+        QCOMPARE(actions_of_installed, QStringList{QAccessibleActionInterface::pressAction()});
+    }
+
+    void pressing_an_entry_through_assistive_technology_picks_it()
+    {
+        write_settings_naming("KJV");
+        auto w = make_window();
+        QComboBox* list = version_dropdown(*w);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list->view());
+        QVERIFY(view);
+        QAccessibleInterface* web = view->child(row_of(list, "WEB"));
+        QVERIFY(web && web->actionInterface());
+        web->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(list->currentText(), QString("WEB"));
+        QCOMPARE(Hooks::current_version(*w), QString("WEB"));
+        // A greyed one offers nothing to press, and pressing anyway does nothing.
+        QAccessibleInterface* net = view->child(row_of(list, "NET"));
+        QVERIFY(net && net->actionInterface());
+        net->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(list->currentText(), QString("WEB"));
+    }
+    void the_separator_shows_only_between_two_groups()
+    {
+        write_settings_naming("KJV");
+        auto w = make_window();
+        QComboBox* list = version_dropdown(*w);
+        auto* view = qobject_cast<QListView*>(list->view());
+        QVERIFY(view);
+        const auto separator_hidden = [&] {
+            for (int row = 0; row < list->count(); ++row)
+                if (entries(list)[row] == "----")
+                    return view->isRowHidden(row);
+            return false;
+        };
+        QVERIFY(!separator_hidden());
+        // With no file left, every entry is greyed and there is nothing to part.
+        QVERIFY(QFile::remove(path("kjv.json")));
+        QVERIFY(QFile::remove(path("web.json")));
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QVERIFY(separator_hidden());
+        QCOMPARE(list->currentText(), QString("KJV"));
+        list->hidePopup();
     }
 };
 

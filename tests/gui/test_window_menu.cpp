@@ -196,10 +196,10 @@ private slots:
             bound << a->objectName();
             QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
         }
-        QCOMPARE(bound,
-                 QStringList({"generate_action", "copy_action", "copy_passage_action",
-                              "copy_reference_action", "previous_verse_action", "next_verse_action",
-                              "full_screen_action", "transparency_action", "control_bar_action"}));
+        QCOMPARE(bound, QStringList({"generate_action", "copy_action", "copy_passage_action",
+                                     "copy_reference_action", "previous_verse_action",
+                                     "next_verse_action", "full_screen_action",
+                                     "transparency_action", "control_bar_action", "exit_action"}));
 
         // An action of a closed menu alone has no keys: the binding on the
         // host makes them work while one of its controls has the focus.

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -179,7 +181,9 @@ private slots:
     void menus();
     void file_dialog();
     void tooltip();
+    void tray_balloon();
     void settings_dialog();
+    void check_box_outline();
     void about_dialog();
     void editor_window();
     void keyboard_focus_ring();
@@ -366,6 +370,34 @@ void TestTheme::tooltip()
     QToolTip::hideText();
 }
 
+// The message shown when the window goes to the tray.
+void TestTheme::tray_balloon()
+{
+    QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+    window->minimize_to_tray();
+    QWidget* balloon = nullptr;
+    QTRY_VERIFY([&] {
+        balloon = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QBalloonTip") && w->isVisible())
+                balloon = w;
+        return balloon && balloon->windowHandle() && balloon->windowHandle()->isExposed();
+    }());
+    // It closes itself on a timer after two seconds: held open while measured.
+    struct HoldOpen : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            return event->type() == QEvent::Timer;
+        }
+    } hold_open;
+    balloon->installEventFilter(&hold_open);
+    const QString problem = text_problem(balloon, "tray balloon");
+    balloon->close();
+    window->show_from_tray();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void TestTheme::settings_dialog()
 {
     settings_keys::State settings = settings_keys::fallback_state();
@@ -380,6 +412,30 @@ void TestTheme::settings_dialog()
     QVERIFY(bar->isVisible());
     expect_area(bar, bar->rect(), "Settings scroll bar: handle on track",
                 [](const contrast::Sample&) { return NON_TEXT; });
+}
+
+// Unchecked, the box is only its outline: a band across its left edge holds
+// the dialog beside it and the outline.
+void TestTheme::check_box_outline()
+{
+    SettingsDialog dialog(window.get(), {"KJV", "WEB"}, settings_keys::FONT_OPTIONS,
+                          settings_keys::update_intervals());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    park_pointer();
+    auto* box = dialog.findChild<QCheckBox*>();
+    QVERIFY(box);
+    box->setChecked(false);
+    dialog.findChild<QScrollArea*>()->ensureWidgetVisible(box, 0, 0);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QVERIFY(indicator.width() >= 8);
+    expect_area(
+        box->parentWidget(),
+        QRect(box->mapToParent(indicator.topLeft()) - QPoint(6, 0), QSize(8, indicator.height())),
+        "Start at Login: the box's outline", [](const contrast::Sample&) { return NON_TEXT; });
 }
 
 void TestTheme::about_dialog()
