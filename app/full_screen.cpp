@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
@@ -12,8 +13,15 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+// The compositor answers within a frame or two; one that never answers must
+// not keep the windowed place from following the window for ever.
+constexpr int RETURN_WAIT_MS = 2000;
+}  // namespace
+
 FullScreen::FullScreen(QWidget* top_level, const QList<QWidget*>& pointer_widgets)
-    : QObject(top_level), window(top_level), watched(pointer_widgets)
+    : QObject(top_level), window(top_level), watched(pointer_widgets),
+      compositor_decides(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
     setObjectName(QStringLiteral("full_screen"));
     full_screen_action = new QAction(QStringLiteral("Full Screen"), this);
@@ -43,13 +51,24 @@ FullScreen::FullScreen(QWidget* top_level, const QList<QWidget*>& pointer_widget
     connect(qApp, &QGuiApplication::screenAdded, this, &FullScreen::rebuild_screen_menu);
     connect(qApp, &QGuiApplication::screenRemoved, this, &FullScreen::screen_removed);
 
+    return_timer = new QTimer(this);
+    return_timer->setObjectName(QStringLiteral("full_screen_return_timer"));
+    return_timer->setSingleShot(true);
+    return_timer->setInterval(RETURN_WAIT_MS);
+    connect(return_timer, &QTimer::timeout, this, [this] {
+        returning = false;
+        if (!full_screen && window->size() != windowed_geometry_.size())
+            window->resize(windowed_geometry_.size());
+    });
+
     for (QWidget* w : pointer_widgets)
         w->installEventFilter(this);
+    window->installEventFilter(this);
 }
 
 QRect FullScreen::windowed_geometry() const
 {
-    return full_screen ? windowed_geometry_ : window->geometry();
+    return full_screen || returning ? windowed_geometry_ : window->geometry();
 }
 
 void FullScreen::rebuild_screen_menu()
@@ -84,12 +103,16 @@ void FullScreen::enter_full_screen(QScreen* target)
     if (!target)
         return;
     const bool entering = !full_screen;
-    if (entering) {
+    // Back again before the compositor answered the return: the place kept
+    // is still the windowed one.
+    if (entering && !returning) {
         windowed_geometry_ = window->geometry();
         windowed_screen = window->screen();
         windowed_minimum = window->minimumSize();
     }
     full_screen = true;
+    returning = false;
+    return_timer->stop();
     full_screen_screen = target;
     full_screen_action->setChecked(true);
     leave_full_screen_shortcut->setEnabled(true);
@@ -107,7 +130,10 @@ void FullScreen::enter_full_screen(QScreen* target)
     move_to_screen(target);
     // A screen smaller than the smallest window is still filled.
     window->setMinimumSize(0, 0);
-    window->setGeometry(target->geometry());
+    // A compositor sizes a full-screen window itself, and a size set here
+    // would become the normal size it gives back on the return.
+    if (!compositor_decides)
+        window->setGeometry(target->geometry());
     window->showFullScreen();
 }
 
@@ -124,11 +150,51 @@ void FullScreen::leave_full_screen()
     for (QWidget* w : watched)
         w->setMouseTracking(false);
     emit toggled(false);
+    if (compositor_decides) {
+        returning = true;
+        return_timer->start();
+        // Its answers arrive as state changes of the native window.
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+    }
     window->showNormal();
     window->setMinimumSize(windowed_minimum);
     move_to_screen(windowed_screen);
     window->setGeometry(windowed_geometry_);
     emit left();
+}
+
+void FullScreen::settle_return()
+{
+    if (!returning || full_screen)
+        return;
+    QWindow* handle = window->windowHandle();
+    if (handle && (handle->windowStates() & Qt::WindowFullScreen)) {
+        // An answer to entering that crossed the request to leave.
+        window->showNormal();
+        return;
+    }
+    returning = false;
+    return_timer->stop();
+    // The compositor's idea of the normal size may be the screen's.
+    if (window->size() != windowed_geometry_.size())
+        window->resize(windowed_geometry_.size());
+}
+
+bool FullScreen::key_pressed(const QEvent* event)
+{
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return false;
+    if (key->key() == Qt::Key_F11) {
+        toggle_full_screen();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && full_screen) {
+        leave_full_screen();
+        return true;
+    }
+    return false;
 }
 
 void FullScreen::move_to_screen(QScreen* target)
@@ -163,6 +229,11 @@ void FullScreen::screen_removed(QScreen* gone)
 
 bool FullScreen::eventFilter(QObject* obj, QEvent* event)
 {
+    if (obj == window && event->type() == QEvent::KeyPress && key_pressed(event))
+        return true;
+    if (returning && event->type() == QEvent::WindowStateChange && obj == window->windowHandle())
+        // After the resize that came with the same answer.
+        QTimer::singleShot(0, this, &FullScreen::settle_return);
     if (full_screen && event->type() == QEvent::MouseMove &&
         watched.contains(qobject_cast<QWidget*>(obj))) {
         window->unsetCursor();

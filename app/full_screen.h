@@ -2,6 +2,11 @@
 // while it rests over the watched widgets, Escape to leave, and the windowed
 // place kept for the return. What the window itself shows differently in
 // full screen (its control bar, the verse size) it does on toggled().
+//
+// On Wayland the compositor, not the client, decides the window's state and
+// size, and answers a request later: the return waits for its answer, asks
+// again when a late answer puts the window back in full screen, and then
+// gives the window its windowed size once more.
 #pragma once
 
 #include <QList>
@@ -36,7 +41,8 @@ public:
     QMenu* screen_menu() const { return full_screen_menu; }
 
     bool active() const { return full_screen; }
-    // Where the window is, or in full screen where it was and goes back to.
+    // Where the window is, or in full screen (and on the way back from it)
+    // where it was and goes back to.
     QRect windowed_geometry() const;
 
     void toggle_full_screen();
@@ -57,6 +63,11 @@ protected:
 private:
     void screen_removed(QScreen* gone);
     void move_to_screen(QScreen* target);
+    // The window system's answer once the window has left full screen.
+    void settle_return();
+    // F11 and Escape when the keys reach a window the toolkit does not yet
+    // count as active, where its shortcuts do not fire.
+    bool key_pressed(const QEvent* event);
 
     QWidget* window;
     QList<QWidget*> watched;
@@ -64,10 +75,17 @@ private:
     QMenu* full_screen_menu = nullptr;
     QTimer* pointer_timer = nullptr;
     QShortcut* leave_full_screen_shortcut = nullptr;
+    // How long the return waits for the compositor's answer at most.
+    QTimer* return_timer = nullptr;
 
     bool full_screen = false;
     QPointer<QScreen> full_screen_screen;
     QRect windowed_geometry_;
     QPointer<QScreen> windowed_screen;
     QSize windowed_minimum;
+    // Whether the window system places and sizes the window itself, and
+    // answers later (Wayland).
+    bool compositor_decides = false;
+    // Left full screen, and the compositor has not yet said so.
+    bool returning = false;
 };

@@ -4,6 +4,7 @@
 #include "app/picture_area.h"
 #include "app/window_menu.h"
 #include "core/image_pipeline.h"
+#include "core/window_fit.h"
 #include "dialogs/accessible_controls.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
@@ -48,8 +49,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
-    setMinimumSize(800, 650);
-    resize(800, 650);
+    setMinimumSize(window_fit::SMALLEST);
+    resize(window_fit::SMALLEST);
+    fit_minimum_to_screen();
     setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
     const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
     if (QFile::exists(icon_path))
@@ -135,6 +137,37 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
 
 VerseWindow::~VerseWindow() = default;
 
+// On a screen lower or narrower than the smallest window, the window may be
+// as small as the screen, or its control bar would hang off the bottom. The
+// frame is known only once the window is shown.
+void VerseWindow::fit_minimum_to_screen()
+{
+    // Full screen sets its own, and gives this one back on leaving.
+    if (full_screen && full_screen->active())
+        return;
+    const QScreen* here = screen();
+    if (!here)
+        return;
+    QMargins frame;
+    if (isVisible()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QSize minimum =
+        window_fit::minimum_for(window_fit::SMALLEST, here->availableGeometry().size(), frame);
+    setMinimumSize(minimum);
+    // Where the smallest does not fit, the minimum is all the room there is.
+    QSize fitted = size();
+    if (minimum.width() < window_fit::SMALLEST.width())
+        fitted.setWidth(qMin(fitted.width(), minimum.width()));
+    if (minimum.height() < window_fit::SMALLEST.height())
+        fitted.setHeight(qMin(fitted.height(), minimum.height()));
+    if (fitted != size())
+        resize(fitted);
+}
+
 void VerseWindow::build_control_bar()
 {
     button_bar_widget = new QWidget(centralWidget());
@@ -197,16 +230,23 @@ void VerseWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!verse_label)
         return;
+    if (!full_screen->active())
+        fit_minimum_to_screen();
     // Laid out by now and not yet painted: the box and the picture get their
     // real sizes before the first frame, and again once the window system
     // has settled the window.
     position_verse_label();
     show_current_wallpaper();
-    // Another screen may have another pixel ratio.
-    if (QWindow* handle = windowHandle())
+    // Another screen may have another pixel ratio, and be smaller.
+    if (QWindow* handle = windowHandle()) {
         connect(handle, &QWindow::screenChanged, picture, &PictureArea::follow_resize,
                 Qt::UniqueConnection);
+        connect(handle, &QWindow::screenChanged, this, &VerseWindow::fit_minimum_to_screen,
+                Qt::UniqueConnection);
+    }
     QTimer::singleShot(100, this, [this] {
+        // The window system's frame is known by now.
+        fit_minimum_to_screen();
         position_verse_label();
         show_current_wallpaper();
     });

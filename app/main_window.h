@@ -90,6 +90,9 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
+    // A minimum no larger than a small screen's room (outside full screen).
+    void fit_minimum_to_screen();
+
     // Display cycle
     void load_data();
     // Whether the translation named so in the lists has a file where

@@ -19,14 +19,19 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
     const bool hidden =
         QCoreApplication::arguments().contains(QString::fromLatin1(autostart::HIDDEN_OPTION));
 
-    SingleInstance instance(QString::fromLatin1(app_directory::DESKTOP_ID));
+    const QString app_dir = app_directory::current();
+    SingleInstance instance(
+        SingleInstance::name_for(QString::fromLatin1(app_directory::DESKTOP_ID),
+                                 app_directory::Locations(app_dir).settings_path()));
     switch (instance.claim()) {
     case SingleInstance::Role::Other:
         // Started at login while already running: nothing to bring forward.
         if (hidden)
             return 0;
-        if (instance.ask_running_to_show())
+        if (instance.ask_running_to_show()) {
+            std::fputs("Nalemi is already running; its window was brought forward.\n", stderr);
             return 0;
+        }
         std::fprintf(stderr, "Nalemi is already running: %s.\n", qPrintable(instance.error()));
         return 1;
     case SingleInstance::Role::Failed:
@@ -38,7 +43,7 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
     }
 
     theme::apply_dark_theme(app);
-    ProgramWindow window(app_directory::current());
+    ProgramWindow window(app_dir);
     instance.set_show_handler([&window] { window.bring_forward(); });
     if (hidden)
         window.start_hidden();

@@ -1,7 +1,7 @@
 // What the program does from a constructed application to the end of its
-// event loop: one running copy per user, the dark theme, the window shown or
-// started in the tray. A library function, so that a start-up measurement
-// runs exactly the program's own path.
+// event loop: one running copy per settings file, the dark theme, the window
+// shown or started in the tray. A library function, so that a start-up
+// measurement runs exactly the program's own path.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,10 @@
 #include "app/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -27,6 +30,23 @@ SingleInstance::SingleInstance(const QString& name, const QString& runtime_dir, 
 }
 
 SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::name_for(const QString& base, const QString& settings_path)
+{
+    const QFileInfo file(settings_path);
+    QString path = file.canonicalFilePath();
+    if (path.isEmpty()) {
+        // Not there yet: its directory, resolved where it exists.
+        QString dir = QFileInfo(file.absolutePath()).canonicalFilePath();
+        if (dir.isEmpty())
+            dir = QDir::cleanPath(file.absolutePath());
+        path = QDir(dir).filePath(file.fileName());
+    }
+    // A hash keeps the socket's path short whatever the settings path is.
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
+    return base + QLatin1Char('-') + QString::fromLatin1(hash.left(16));
+}
 
 QString SingleInstance::lock_path() const { return QDir(dir_).filePath(name_ + ".lock"); }
 

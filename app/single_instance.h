@@ -1,6 +1,8 @@
-// One running Nalemi per user. The first start holds a lock file in the
-// user's runtime directory and listens on a local socket beside it; a later
-// start finds the lock taken, asks the running one to come forward, and ends.
+// One running Nalemi per settings file. The first start holds a lock file in
+// the user's runtime directory and listens on a local socket beside it; a
+// later start finds the lock taken, asks the running one to come forward, and
+// ends. Copies with settings of their own (another build, the installed
+// package) run side by side.
 // A request is one short line sent within 2 s; other connections are dropped.
 #pragma once
 
@@ -22,6 +24,12 @@ public:
     explicit SingleInstance(const QString& name, const QString& runtime_dir = QString(),
                             QObject* parent = nullptr);
     ~SingleInstance() override;
+
+    // The name for the copy that keeps its settings at settings_path: base,
+    // a dash and a hash of that file's canonical path, so that every way of
+    // spelling the path (a link, "..") gives one name. The file and its
+    // directory need not exist yet.
+    static QString name_for(const QString& base, const QString& settings_path);
 
     enum class Role { First, Other, Failed };
     // Takes the lock and starts listening, or finds the lock held by a

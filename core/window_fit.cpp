@@ -47,4 +47,13 @@ QRect fit(int x_in, int y_in, int width_in, int height_in, QSize minimum,
     return QRect(int(x), int(y), int(width), int(height));
 }
 
+QSize minimum_for(QSize smallest, QSize available, QMargins frame)
+{
+    if (available.isEmpty())
+        return smallest;
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    return smallest.boundedTo(room).expandedTo(QSize(1, 1));
+}
+
 }  // namespace window_fit

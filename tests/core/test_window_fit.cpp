@@ -1,4 +1,5 @@
-// Fitting a stored window geometry onto the screens' available areas.
+// Fitting a stored window geometry onto the screens' available areas, and
+// the smallest window onto a small screen.
 #include "core/window_fit.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ class TestWindowFit : public QObject {
 private slots:
     void fit_data();
     void fit();
+    void minimum_for_data();
+    void minimum_for();
 };
 
 void TestWindowFit::fit_data()
@@ -82,6 +85,36 @@ void TestWindowFit::fit()
     QFETCH(QRect, fitted);
     QCOMPARE(window_fit::fit(stored[0], stored[1], stored[2], stored[3], QSize(800, 650), areas),
              fitted);
+}
+
+void TestWindowFit::minimum_for_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("minimum");
+
+    QTest::newRow("1920x1050") << QSize(1920, 1050) << QMargins() << QSize(800, 650);
+    QTest::newRow("exactly the smallest") << QSize(800, 650) << QMargins() << QSize(800, 650);
+    QTest::newRow("1024x600") << QSize(1024, 600) << QMargins() << QSize(800, 600);
+    QTest::newRow("1024x600 less a 24-pixel panel")
+        << QSize(1024, 576) << QMargins() << QSize(800, 576);
+    QTest::newRow("1024x600 with a title bar and borders")
+        << QSize(1024, 600) << QMargins(2, 28, 2, 2) << QSize(800, 570);
+    QTest::newRow("roomy enough for the frame too")
+        << QSize(1280, 800) << QMargins(2, 28, 2, 2) << QSize(800, 650);
+    QTest::newRow("narrow and low") << QSize(640, 480) << QMargins(4, 4, 4, 4) << QSize(632, 472);
+    QTest::newRow("portrait 600x1024") << QSize(600, 1024) << QMargins() << QSize(600, 650);
+    QTest::newRow("no screen") << QSize() << QMargins() << QSize(800, 650);
+    QTest::newRow("a frame larger than the screen")
+        << QSize(100, 100) << QMargins(60, 60, 60, 60) << QSize(1, 1);
+}
+
+void TestWindowFit::minimum_for()
+{
+    QFETCH(QSize, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, minimum);
+    QCOMPARE(window_fit::minimum_for(window_fit::SMALLEST, available, frame), minimum);
 }
 
 QTEST_APPLESS_MAIN(TestWindowFit)

@@ -1,9 +1,10 @@
-// One Nalemi per user: the lock and the socket on their own, then real
-// programs started a second time.
+// One Nalemi per settings file: the lock and the socket on their own, then
+// real programs started a second time, and two copies side by side.
 #include "app/program_window.h"
 #include "app/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -29,6 +30,30 @@ int count_windows(qint64 pid)
     int count = 0;
     for (const QByteArray& line : search.readAllStandardOutput().split('\n'))
         count += !line.trimmed().isEmpty();
+    return count;
+}
+
+// Of those, the ones larger than a tray icon (which is titled so too), with
+// both conditions held (xdotool takes either by default, which counts every
+// program's windows once two run).
+int count_main_windows(qint64 pid)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                             "--name", "^Nalemi$"});
+    search.waitForFinished(10000);
+    int count = 0;
+    for (const QByteArray& id : search.readAllStandardOutput().split('\n')) {
+        if (id.trimmed().isEmpty())
+            continue;
+        QProcess geometry;
+        geometry.start("xdotool",
+                       {"getwindowgeometry", "--shell", QString::fromLatin1(id.trimmed())});
+        geometry.waitForFinished(10000);
+        for (const QByteArray& line : geometry.readAllStandardOutput().split('\n'))
+            if (line.startsWith("WIDTH=") && line.mid(6).toInt() > 64)
+                ++count;
+    }
     return count;
 }
 }  // namespace
@@ -151,6 +176,49 @@ private slots:
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
     }
 
+    // One name for each settings file however its path is spelled, another
+    // for every other file, also before the file or its directory exists.
+    void one_name_per_settings_file_data()
+    {
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the same path") << "a/settings.json"
+                                       << "a/settings.json" << true;
+        QTest::newRow("through ..") << "a/settings.json"
+                                    << "b/../a/settings.json" << true;
+        QTest::newRow("through a linked folder") << "a/settings.json"
+                                                 << "link/settings.json" << true;
+        QTest::newRow("a linked file") << "a/settings.json"
+                                       << "b/linked.json" << true;
+        QTest::newRow("two folders") << "a/settings.json"
+                                     << "b/settings.json" << false;
+        QTest::newRow("a folder not made yet") << "new/settings.json"
+                                               << "new/./settings.json" << true;
+        QTest::newRow("made and not yet made") << "a/settings.json"
+                                               << "new/settings.json" << false;
+    }
+    void one_name_per_settings_file()
+    {
+        QFETCH(QString, one);
+        QFETCH(QString, other);
+        QFETCH(bool, same);
+        const QDir root(runtime->path());
+        QVERIFY(root.mkpath("a") && root.mkpath("b"));
+        QFile settings(root.filePath("a/settings.json"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.close();
+        QVERIFY(QFile::link(root.filePath("a"), root.filePath("link")));
+        QVERIFY(QFile::link(root.filePath("a/settings.json"), root.filePath("b/linked.json")));
+
+        const QString first = SingleInstance::name_for(NAME, root.filePath(one));
+        const QString second = SingleInstance::name_for(NAME, root.filePath(other));
+        QVERIFY2(first.startsWith(NAME + "-"), qPrintable(first));
+        QCOMPARE(first == second, same);
+        // Short enough for a socket path in any runtime directory.
+        QVERIFY(first.size() < NAME.size() + 20);
+    }
+
     void no_runtime_directory_is_reported()
     {
         QFile blocker(runtime->filePath("file"));
@@ -185,6 +253,64 @@ private slots:
         QVERIFY(first.waitForFinished(10000));
     }
 
+    // A running copy started again comes forward and says so; the second
+    // start ends with 0.
+    void a_second_start_says_so_and_brings_the_first_forward()
+    {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("the first copy waits in the tray, which this display lacks");
+        QTemporaryDir app;
+        QVERIFY(app.isValid());
+        install_program(app.path());
+        QProcess first;
+        start(first, app.path(), {"--hidden"});
+        QVERIFY2(first.waitForStarted(), qPrintable(first.errorString()));
+        // Listening, with its window in the tray.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(runtime->path()).entryList({"*.socket"}, QDir::System).isEmpty(), 30000);
+        QCOMPARE(count_main_windows(first.processId()), 0);
+
+        QProcess second;
+        start(second, app.path(), {}, QProcess::SeparateChannels);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(said.contains("Nalemi is already running; its window was brought forward.\n"),
+                 qPrintable(said));
+        QTRY_VERIFY_WITH_TIMEOUT(count_main_windows(first.processId()) == 1, 20000);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+    // Two application directories, each with its settings.json: two
+    // programs, each with its window.
+    void two_copies_run_side_by_side()
+    {
+        QTemporaryDir one;
+        QTemporaryDir other;
+        QVERIFY(one.isValid() && other.isValid());
+        install_program(one.path());
+        install_program(other.path());
+        QProcess first;
+        QProcess second;
+        start(first, one.path());
+        start(second, other.path());
+        QVERIFY2(first.waitForStarted() && second.waitForStarted(),
+                 qPrintable(first.errorString() + second.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(count_main_windows(first.processId()) == 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(count_main_windows(second.processId()) == 1, 30000);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
+
+        for (QProcess* p : {&first, &second}) {
+            p->terminate();
+            QVERIFY(p->waitForFinished(10000));
+        }
+    }
+
     // This process as the running one, its window hidden in the tray; the
     // real program, started again, brings it back.
     void a_second_program_brings_a_hidden_window_back()
@@ -193,7 +319,8 @@ private slots:
         QVERIFY(app.isValid());
         install_program(app.path());
         ProgramWindow window(app.path());
-        SingleInstance instance(NAME, runtime->path());
+        SingleInstance instance(SingleInstance::name_for(NAME, app.filePath("settings.json")),
+                                runtime->path());
         QCOMPARE(instance.claim(), SingleInstance::Role::First);
         instance.set_show_handler([&window] { window.bring_forward(); });
         window.show();
@@ -231,13 +358,14 @@ private:
         write("settings.json", R"({"default_bible_version": "KJV"})");
     }
 
-    void start(QProcess& process, const QString& dir)
+    void start(QProcess& process, const QString& dir, const QStringList& arguments = {},
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime->path());
         process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(dir + "/nalemi", {});
+        process.setProcessChannelMode(channels);
+        process.start(dir + "/nalemi", arguments);
     }
 
     std::unique_ptr<QTemporaryDir> runtime;
