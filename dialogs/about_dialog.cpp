@@ -17,15 +17,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <tuple>
 
 const char* const DEVELOPER_WEB_PAGE = "https://hopwell.example/";
@@ -60,6 +66,165 @@ const char* const CLOSE_BUTTON_STYLE =
     " border: none; border-radius: 5px; }"
     "QPushButton:hover { background-color: #2a5bc4; }"
     "QPushButton:pressed { background-color: #1f4aa8; }";
+
+// Each byte of a premultiplied pixel times a / 255, two channels per multiply.
+inline quint32 byte_mul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// Source-over of picture, placed at the painted widget's origin, straight
+// into the raster image being painted, within region. The toolkit's own
+// image drawing hands large blends to a thread pool, which on every tick
+// costs more than the blend. False when the device is not such an image.
+// A widget as it last painted itself over transparency, and the first and
+// last inked column of each row (first > last for a clear row).
+struct Picture {
+    QImage image;
+    QList<QPair<int, int>> ink;
+};
+
+bool blend_into_device(QPainter& painter, const Picture& picture, const QRegion& region)
+{
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || picture.image.devicePixelRatio() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()) ||
+        (image->format() != QImage::Format_ARGB32_Premultiplied &&
+         image->format() != QImage::Format_RGB32))
+        return false;
+    const QPoint origin(int(transform.dx()), int(transform.dy()));
+    uchar* bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    for (const QRect& rect : region) {
+        const QRect local = rect & picture.image.rect();
+        const QRect target = local.translated(origin) & image->rect();
+        if (target.isEmpty())
+            continue;
+        for (int y = target.top(); y <= target.bottom(); ++y) {
+            const int row = y - origin.y();
+            // Most of a label is clear: only its inked span of the row.
+            const QPair<int, int> ink = picture.ink[row];
+            const int left = std::max(target.left(), ink.first + origin.x());
+            const int right = std::min(target.right(), ink.second + origin.x());
+            if (left > right)
+                continue;
+            const auto* src = reinterpret_cast<const quint32*>(picture.image.constScanLine(row)) +
+                              (left - origin.x());
+            auto* dst = reinterpret_cast<quint32*>(bits + y * bpl) + left;
+            for (int x = 0; x <= right - left; ++x) {
+                const quint32 s = src[x];
+                const quint32 alpha = s >> 24;
+                if (alpha == 255)
+                    dst[x] = s;
+                else if (alpha)
+                    dst[x] = s + byte_mul(dst[x], 255 - alpha);
+            }
+        }
+    }
+    return true;
+}
+
+// Paints the widgets it watches from a picture of each, drawn again only
+// once a widget's own look may have changed. The backdrop animates beneath
+// them all: without this, every label under a falling column would lay out
+// and draw its text anew on each tick.
+class PaintFromPicture : public QObject {
+public:
+    using QObject::QObject;
+
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Paint: return !drawing && paint(widget, event);
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ContentsRectChange:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ActivationChange: pictures.remove(widget); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    // False lets the widget paint itself, while its picture is out of date.
+    bool paint(QWidget* widget, QEvent* event_region)
+    {
+        const auto found = pictures.constFind(widget);
+        if (found == pictures.constEnd()) {
+            // Drawn outside this paint, where the widget may paint again.
+            if (!pending.contains(widget)) {
+                pending.insert(widget);
+                QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(widget)] {
+                    pending.remove(widget.data());
+                    if (widget && !pictures.contains(widget))
+                        pictures.insert(widget, draw_picture(widget));
+                });
+            }
+            return false;
+        }
+        QPainter painter(widget);
+        const QRegion region = static_cast<QPaintEvent*>(event_region)->region();
+        if (!blend_into_device(painter, *found, region))
+            painter.drawImage(0, 0, found->image);
+        return true;
+    }
+
+    Picture draw_picture(QWidget* widget)
+    {
+        const qreal ratio = widget->devicePixelRatioF();
+        QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        drawing = true;
+        widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        drawing = false;
+        Picture picture{image, {}};
+        picture.ink.reserve(image.height());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            int first = 0;
+            int last = image.width() - 1;
+            while (first <= last && !(line[first] >> 24))
+                ++first;
+            while (last >= first && !(line[last] >> 24))
+                --last;
+            picture.ink.append({first, last});
+        }
+        return picture;
+    }
+
+    QHash<QWidget*, Picture> pictures;
+    QSet<QWidget*> pending;
+    bool drawing = false;
+};
 
 QLabel* make_label(const QString& text, const QFont& font, const char* sheet)
 {
@@ -221,6 +386,10 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
 
     setLayout(outer);
     matrix_widget->lower();
+    auto* pictures = new PaintFromPicture(this);
+    for (QLabel* label : content->findChildren<QLabel*>())
+        pictures->watch(label);
+    pictures->watch(close_button);
 
     for (int i = 1; i < links.size(); ++i)
         setTabOrder(links[i - 1], links[i]);

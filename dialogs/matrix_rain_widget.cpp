@@ -196,6 +196,11 @@ QColor MatrixRainWidget::fade_color(int fade)
     return QColor(0, fade, 0, CHAR_ALPHA);
 }
 
+namespace {
+// fade_color without its alpha, as painting blends it.
+QRgb fade_rgb(int fade) { return fade >= 255 ? qRgb(255, 255, 255) : qRgb(0, fade, 0); }
+}  // namespace
+
 QColor MatrixRainWidget::char_color(double y, int height)
 {
     return fade_color(fade_level(y, height));
@@ -283,7 +288,13 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
         const Drop& drop = drop_data[static_cast<size_t>(i)];
         const int x = i * font_size;
         const int drawn = std::min(drop.length, static_cast<int>(drop.characters.size()));
-        for (int j = 0; j < drawn; ++j) {
+        // Only the rows whose glyphs can reach the area, with a row to spare
+        // either side for the rounding of the baseline.
+        const int from = std::max(
+            0, static_cast<int>(std::floor(double(local.top() - glyph_bounds.bottom()) / font_size -
+                                           drop.position)) -
+                   1);
+        for (int j = from; j < drawn; ++j) {
             const double y = (drop.position + j) * font_size;
             if (y < 0 || y > h)
                 continue;
@@ -297,7 +308,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
                 continue;
             items.push_back(Item{quint32(baseline / font_size) << 16 | quint32(i),
                                  origin + QPoint(x, baseline) + found->offset, &*found,
-                                 fade_color(fade_level(y, h)).rgb()});
+                                 fade_rgb(fade_level(y, h))});
         }
     }
     // Drops run down the columns; the pixels lie along the rows. Blended in
