@@ -390,6 +390,11 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     for (QLabel* label : content->findChildren<QLabel*>())
         pictures->watch(label);
     pictures->watch(close_button);
+    // Their style sheets' backgrounds are all clear: left out, the toolkit
+    // does not fill them again beneath each label on every tick.
+    scroll_area->setAttribute(Qt::WA_NoSystemBackground);
+    for (QWidget* widget : scroll_area->findChildren<QWidget*>())
+        widget->setAttribute(Qt::WA_NoSystemBackground);
 
     for (int i = 1; i < links.size(); ++i)
         setTabOrder(links[i - 1], links[i]);

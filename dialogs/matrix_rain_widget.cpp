@@ -33,6 +33,9 @@ QChar pick(const QString& alphabet) { return alphabet.at(rng().bounded(alphabet.
 MatrixRainWidget::MatrixRainWidget(QWidget* parent)
     : QWidget(parent), draw_font("Courier New", font_size)
 {
+    // It clears what it paints itself, as the dialog's clear background
+    // would: the dialog then has nothing to fill beneath it on each tick.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     matrix_chars = _generate_char_set();
     prepare_glyphs();
     timer = new QTimer(this);
@@ -340,10 +343,16 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
         const QPoint origin(int(transform.dx()), int(transform.dy()));
         uchar* bits = image->bits();
         const qsizetype bpl = image->bytesPerLine();
+        // Transparent black, as a source fill writes it into each format.
+        const quint32 clear = image->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
         for (const QRect& rect : event->region()) {
             const QRect area = rect.translated(origin) & image->rect();
-            if (!area.isEmpty())
-                draw_chars(bits, bpl, origin, area);
+            if (area.isEmpty())
+                continue;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::fill_n(reinterpret_cast<quint32*>(bits + y * bpl) + area.left(), area.width(),
+                            clear);
+            draw_chars(bits, bpl, origin, area);
         }
         return;
     }
@@ -358,6 +367,7 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
             std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(),
                         0u);
         draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(area.topLeft(), layer, area);
     }
 }
