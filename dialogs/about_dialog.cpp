@@ -4,6 +4,7 @@
 #include "dialogs/accessible_controls.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
+#include "dialogs/paint_from_picture.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
 
@@ -18,15 +19,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <tuple>
 
 const char* const DEVELOPER_WEB_PAGE = "https://hopwell.example/";
@@ -223,6 +230,15 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
 
     setLayout(outer);
     matrix_widget->lower();
+    auto* pictures = new PaintFromPicture(this);
+    for (QLabel* label : content->findChildren<QLabel*>())
+        pictures->watch(label);
+    pictures->watch(close_button);
+    // Their style sheets' backgrounds are all clear: left out, the toolkit
+    // does not fill them again beneath each label on every tick.
+    scroll_area->setAttribute(Qt::WA_NoSystemBackground);
+    for (QWidget* widget : scroll_area->findChildren<QWidget*>())
+        widget->setAttribute(Qt::WA_NoSystemBackground);
 
     for (int i = 1; i < links.size(); ++i)
         setTabOrder(links[i - 1], links[i]);

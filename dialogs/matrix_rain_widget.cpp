@@ -33,6 +33,9 @@ QChar pick(const QString& alphabet) { return alphabet.at(rng().bounded(alphabet.
 MatrixRainWidget::MatrixRainWidget(QWidget* parent)
     : QWidget(parent), draw_font("Courier New", font_size)
 {
+    // It clears what it paints itself, as the dialog's clear background
+    // would: the dialog then has nothing to fill beneath it on each tick.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     matrix_chars = _generate_char_set();
     prepare_glyphs();
     timer = new QTimer(this);
@@ -196,6 +199,11 @@ QColor MatrixRainWidget::fade_color(int fade)
     return QColor(0, fade, 0, CHAR_ALPHA);
 }
 
+namespace {
+// fade_color without its alpha, as painting blends it.
+QRgb fade_rgb(int fade) { return fade >= 255 ? qRgb(255, 255, 255) : qRgb(0, fade, 0); }
+}  // namespace
+
 QColor MatrixRainWidget::char_color(double y, int height)
 {
     return fade_color(fade_level(y, height));
@@ -283,7 +291,13 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
         const Drop& drop = drop_data[static_cast<size_t>(i)];
         const int x = i * font_size;
         const int drawn = std::min(drop.length, static_cast<int>(drop.characters.size()));
-        for (int j = 0; j < drawn; ++j) {
+        // Only the rows whose glyphs can reach the area, with a row to spare
+        // either side for the rounding of the baseline.
+        const int from = std::max(
+            0, static_cast<int>(std::floor(double(local.top() - glyph_bounds.bottom()) / font_size -
+                                           drop.position)) -
+                   1);
+        for (int j = from; j < drawn; ++j) {
             const double y = (drop.position + j) * font_size;
             if (y < 0 || y > h)
                 continue;
@@ -297,7 +311,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
                 continue;
             items.push_back(Item{quint32(baseline / font_size) << 16 | quint32(i),
                                  origin + QPoint(x, baseline) + found->offset, &*found,
-                                 fade_color(fade_level(y, h)).rgb()});
+                                 fade_rgb(fade_level(y, h))});
         }
     }
     // Drops run down the columns; the pixels lie along the rows. Blended in
@@ -329,10 +343,16 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
         const QPoint origin(int(transform.dx()), int(transform.dy()));
         uchar* bits = image->bits();
         const qsizetype bpl = image->bytesPerLine();
+        // Transparent black, as a source fill writes it into each format.
+        const quint32 clear = image->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
         for (const QRect& rect : event->region()) {
             const QRect area = rect.translated(origin) & image->rect();
-            if (!area.isEmpty())
-                draw_chars(bits, bpl, origin, area);
+            if (area.isEmpty())
+                continue;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::fill_n(reinterpret_cast<quint32*>(bits + y * bpl) + area.left(), area.width(),
+                            clear);
+            draw_chars(bits, bpl, origin, area);
         }
         return;
     }
@@ -347,6 +367,7 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
             std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(),
                         0u);
         draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(area.topLeft(), layer, area);
     }
 }
