@@ -113,8 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const verse::VerseList list = verse::VerseList::parse(bytes, size);
     if (list.loaded() != file.loaded())
         std::abort();
-    for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"})
-        verse::lookup_entry(translation, QString::fromLatin1(entry));
+    // Read in place, straight into its records, it gives the same verses.
+    const verse::Translation in_place = verse::Translation::parse(bytes, size);
+    if (in_place.loaded() != translation.loaded() ||
+        in_place.indexed_verses() != translation.indexed_verses())
+        std::abort();
+    for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"}) {
+        const QString text = QString::fromLatin1(entry);
+        if (verse::lookup_entry(translation, text).passage_text !=
+            verse::lookup_entry(in_place, text).passage_text)
+            std::abort();
+    }
     for (size_t i = 0; i < list.size() && i < 8; ++i)
         verse::lookup_entry(translation, list.entry_text(i));
 
