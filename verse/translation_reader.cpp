@@ -16,22 +16,6 @@ namespace verse {
 
 namespace detail {
 
-StoredNumber StoredNumber::of_int64(int64_t v)
-{
-    StoredNumber n;
-    // Integers beyond 32 bits equal no requested number and key nothing.
-    if (v >= INT_MIN && v <= INT_MAX) {
-        n.index = n.exact = int32_t(v);
-        n.has_index = n.has_exact = true;
-    }
-    return n;
-}
-
-StoredNumber StoredNumber::of_uint64(uint64_t v)
-{
-    return v <= uint64_t(INT_MAX) ? of_int64(int64_t(v)) : StoredNumber();
-}
-
 StoredNumber StoredNumber::of_double(double d)
 {
     StoredNumber n;

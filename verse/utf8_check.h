@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace verse {
 
 // Streaming UTF-8 check (no overlongs, no surrogates, nothing above
@@ -19,6 +23,20 @@ public:
         size_t i = 0;
         while (i < n) {
             if (need_ == 0) {
+#ifdef __SSE2__
+                // Mostly ASCII: sixteen bytes at a time, past line breaks too;
+                // only a byte above 0x7F or in 0x1A-0x1F needs a closer look.
+                const __m128i low = _mm_set1_epi8(0x1A);
+                const __m128i span = _mm_set1_epi8(0x1F - 0x1A);
+                while (i + 16 <= n) {
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                    const __m128i off = _mm_sub_epi8(b, low);
+                    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(off, span), off);
+                    if (_mm_movemask_epi8(_mm_or_si128(b, control)) != 0)
+                        break;
+                    i += 16;
+                }
+#endif
                 // Mostly printable ASCII: eight bytes at a time.
                 while (i + 8 <= n) {
                     uint64_t w;

@@ -48,8 +48,20 @@ struct StoredNumber {
     bool has_index = false;
     bool has_exact = false;
 
-    static StoredNumber of_int64(int64_t v);
-    static StoredNumber of_uint64(uint64_t v);
+    // Integers beyond 32 bits equal no requested number and key nothing.
+    static StoredNumber of_int64(int64_t v)
+    {
+        StoredNumber n;
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            n.index = n.exact = int32_t(v);
+            n.has_index = n.has_exact = true;
+        }
+        return n;
+    }
+    static StoredNumber of_uint64(uint64_t v)
+    {
+        return v <= uint64_t(INT32_MAX) ? of_int64(int64_t(v)) : StoredNumber();
+    }
     static StoredNumber of_double(double d);
     static StoredNumber of_text(const char* s, size_t n);
     // A number literal as the reader passes it on (NaN and the infinities included).
