@@ -425,6 +425,11 @@ void TestVerseJson::translation_read_in_place_data()
                       R"( "text": "first"}]}], "chapters": [{"verses": [{"verse": 16, "text":)"
                       R"( "second"}], "chapter": 3}], "name": "John"}]})")
         << "second";
+    QTest::newRow("chapters named twice, the last without the verse")
+        << QByteArray(R"({"books": [{"name": "John", "chapters": [{"chapter": 3, "verses":)"
+                      R"( [{"verse": 16, "text": "first"}]}], "chapters": [{"chapter": 3,)"
+                      R"( "verses": [{"verse": 17, "text": "second"}]}]}]})")
+        << "Passage not found";
     QTest::newRow("verses of a chapter named twice")
         << QByteArray(R"({"books": [{"name": "John", "chapters": [{"chapter": 3, "verses":)"
                       R"( [{"verse": 16, "text": "first"}], "verses": [{"verse": 17}]}]}]})")
