@@ -4,6 +4,7 @@
 #include "verse/verse_internal.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/reader.h>
 
 namespace {
 
@@ -42,29 +43,43 @@ void lookup(benchmark::State& state, const char* messages_file)
     }
 }
 
-// The parse and the index alone, through the library's own reader, to split load_index.
-void BM_parse_only(benchmark::State& state)
+// To split load_index: the file read into its buffer, and the floor of any
+// reader that parses it in place, a bare RapidJSON pass that keeps nothing.
+void BM_read_only(benchmark::State& state)
 {
     for (auto _ : state) {
-        verse::JsonFile f = verse::load_json_file(data_dir(), "translation_flat.json");
-        if (!f.loaded()) {
+        verse::FileBytes bytes;
+        if (!verse::read_regular_file(bench::data_file("translation_flat.json"),
+                                      verse::MAX_DATA_FILE_BYTES, &bytes)) {
             state.SkipWithError(bench::missing_inputs("translation_flat.json").c_str());
             return;
         }
-        benchmark::DoNotOptimize(f.root().IsObject());
+        benchmark::DoNotOptimize(bytes.data.get());
     }
 }
 
-void BM_index_only(benchmark::State& state)
+struct Discard : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Discard> {
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
+};
+
+void BM_parse_floor(benchmark::State& state)
 {
-    const verse::JsonFile f = verse::load_json_file(data_dir(), "translation_flat.json");
-    if (!f.loaded()) {
-        state.SkipWithError(bench::missing_inputs("translation_flat.json").c_str());
-        return;
-    }
     for (auto _ : state) {
-        verse::VerseIndex index = verse::build_verse_index(f.root());
-        benchmark::DoNotOptimize(index.entries.size());
+        verse::FileBytes bytes;
+        if (!verse::read_regular_file(bench::data_file("translation_flat.json"),
+                                      verse::MAX_DATA_FILE_BYTES, &bytes)) {
+            state.SkipWithError(bench::missing_inputs("translation_flat.json").c_str());
+            return;
+        }
+        rapidjson::InsituStringStream in(bytes.data.get());
+        Discard discard;
+        rapidjson::Reader reader;
+        constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag |
+                                   rapidjson::kParseNumbersAsStringsFlag;
+        if (reader.Parse<flags>(in, discard).IsError()) {
+            state.SkipWithError("translation_flat.json does not parse");
+            return;
+        }
     }
 }
 
@@ -76,8 +91,8 @@ void BM_lookup_scan_5(benchmark::State& s) { lookup(s, "messages_scan.json"); }
 }  // namespace
 
 BENCHMARK(BM_load_index)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_parse_only)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_index_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parse_floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_index_nested)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lookup_1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lookup_scan_5)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include "verse/json_numbers.h"
 #include "verse/regular_file.h"
+#include "verse/utf8_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,9 @@
 #include <rapidjson/reader.h>
 
 #include <charconv>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,30 +143,23 @@ public:
     {
         if (rec_)
             rec_->number(s, n);
-        const std::string text(s, n);
-        const bool minus = !text.empty() && text[0] == '-';
-        if (text == "NaN")
-            return doc_.Double(std::numeric_limits<double>::quiet_NaN());
-        if (text.substr(minus ? 1 : 0) == "Infinity")
-            return doc_.Double(minus ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity());
-        if (text.find_first_of(".eE") == std::string_view::npos) {
+        const std::string_view text(s, n);
+        if (text.find_first_of(".eEIN") == std::string_view::npos) {
             // Integers keep RapidJSON's types while they fit 64 bits.
-            if (minus) {
+            const char* end = s + n;
+            if (text[0] == '-') {
                 int64_t v = 0;
-                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-                if (ec == std::errc() && end == text.data() + text.size())
+                auto [stop, ec] = std::from_chars(s, end, v);
+                if (ec == std::errc() && stop == end)
                     return doc_.Int64(v);
             } else {
                 uint64_t v = 0;
-                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-                if (ec == std::errc() && end == text.data() + text.size())
+                auto [stop, ec] = std::from_chars(s, end, v);
+                if (ec == std::errc() && stop == end)
                     return doc_.Uint64(v);
             }
         }
-        // Correctly rounded, whatever the process locale says about decimal points.
-        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        return doc_.Double(strtod_l(text.c_str(), nullptr, c_locale));
+        return doc_.Double(json_numbers::to_double(s, n));
     }
     // Always copied: text parsed in place lives in a window that moves on.
     bool String(const char* s, rapidjson::SizeType n, bool)
@@ -201,77 +192,6 @@ private:
     Window* window_;
     Recorder* rec_;
     int depth_ = 0;
-};
-
-// Streaming UTF-8 check (no overlongs, no surrogates, nothing above
-// U+10FFFF), which also refuses the control bytes 0x1A-0x1F. Checking the bytes up front lets the
-// reader copy strings without validating each character: outside strings any byte above 0x7F is a
-// syntax error anyway, so the outcome is that of the reader's own validation.
-class Utf8Check {
-public:
-    bool feed(const unsigned char* p, size_t n)
-    {
-        size_t i = 0;
-        while (i < n) {
-            if (need_ == 0) {
-                // Mostly printable ASCII: eight bytes at a time.
-                while (i + 8 <= n) {
-                    uint64_t w;
-                    std::memcpy(&w, p + i, 8);
-                    const uint64_t below_space =
-                        (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
-                    if ((w & 0x8080808080808080ull) || below_space)
-                        break;
-                    i += 8;
-                }
-                if (i >= n)
-                    break;
-            }
-            if (!step(p[i++]))
-                return ok_ = false;
-        }
-        return ok_;
-    }
-    bool complete() const { return ok_ && need_ == 0; }
-
-private:
-    bool step(unsigned char b)
-    {
-        if (need_ > 0) {
-            if (b < lo_ || b > hi_)
-                return false;
-            --need_;
-            lo_ = 0x80;
-            hi_ = 0xBF;
-            return true;
-        }
-        // 0x1A-0x1F are invalid anywhere in JSON, and RapidJSON 1.1.0's SSE2
-        // string scan lets them through (it compares against 0x19).
-        if (b < 0x80)
-            return b < 0x1A || b > 0x1F;
-        lo_ = 0x80;
-        hi_ = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF)
-            need_ = 1;
-        else if (b == 0xE0)
-            need_ = 2, lo_ = 0xA0;
-        else if (b == 0xED)
-            need_ = 2, hi_ = 0x9F;
-        else if (b >= 0xE1 && b <= 0xEF)
-            need_ = 2;
-        else if (b == 0xF0)
-            need_ = 3, lo_ = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3)
-            need_ = 3;
-        else if (b == 0xF4)
-            need_ = 3, hi_ = 0x8F;
-        else
-            return false;
-        return true;
-    }
-    int need_ = 0;
-    unsigned char lo_ = 0x80, hi_ = 0xBF;
-    bool ok_ = true;
 };
 
 // Byte stream over a FILE*, read in chunks so that the file is never held

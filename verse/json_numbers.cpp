@@ -6,11 +6,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <locale.h>
+#include <string_view>
 
 namespace json_numbers {
 
 namespace {
+
+double c_strtod(const char* text)
+{
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(text, nullptr, c_locale);
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -113,8 +122,7 @@ double value_of(const char* s, const Literal& l)
         std::clamp<int64_t>(point + exponent_of(s, l), -1000000000, 1000000000);
     const std::string text =
         std::string(l.negative ? "-0." : "0.") + digits + "e" + std::to_string(exponent);
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return strtod_l(text.c_str(), nullptr, c_locale);
+    return c_strtod(text.c_str());
 }
 
 std::string spelling_of(double d)
@@ -127,6 +135,25 @@ std::string spelling_of(double d)
 }
 
 }  // namespace
+
+double to_double(const char* s, size_t n)
+{
+    const std::string_view text(s, n);
+    if (text == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    // strtod wants a terminated text; in place the literal runs on into the file.
+    char buf[128];
+    if (n < sizeof buf) {
+        std::memcpy(buf, s, n);
+        buf[n] = '\0';
+        return c_strtod(buf);
+    }
+    return c_strtod(std::string(text).c_str());
+}
 
 size_t Respelled::original_offset(size_t offset) const
 {

@@ -32,4 +32,10 @@ struct Respelled {
 // only well-formed number literals are touched.
 std::optional<Respelled> respell_big_numbers(const char* data, size_t size);
 
+// The double of a literal the reader has checked against the JSON grammar
+// (NaN, Infinity and -Infinity included), correctly rounded whatever the
+// process locale says about decimal points. It need not be terminated, and
+// an ordinary literal costs no allocation.
+double to_double(const char* s, size_t n);
+
 }  // namespace json_numbers

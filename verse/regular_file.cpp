@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -87,6 +88,59 @@ bool read_regular_file(const QString& path, qint64 max_bytes, QByteArray* bytes,
     if (err)
         return fail(error, reason(err));
     *bytes = std::move(data);
+    return true;
+}
+
+bool read_regular_file(const QString& path, qint64 max_bytes, FileBytes* bytes, QString* error)
+{
+    const int fd = open_regular_file(path, max_bytes, error);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(error, reason(err));
+    }
+    // Sized by the file, so that the usual read is one pass with no copy;
+    // one byte more shows whether the file has grown since.
+    size_t capacity = size_t(st.st_size) + 1;
+    // Left uninitialised: read() writes every byte that is kept.
+    std::unique_ptr<char[]> data(new char[capacity + FileBytes::PADDING]);
+    size_t size = 0;
+    int err = 0;
+    for (;;) {
+        if (size == capacity) {
+            // A file that grows while it is read stops at the bound all the same.
+            if (qint64(size) > max_bytes)
+                break;
+            const size_t larger = std::min(capacity * 2, size_t(max_bytes) + 1);
+            std::unique_ptr<char[]> grown(new char[larger + FileBytes::PADDING]);
+            std::memcpy(grown.get(), data.get(), size);
+            data = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t n = ::read(fd, data.get() + size, capacity - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        size += size_t(n);
+    }
+    ::close(fd);
+    if (err)
+        return fail(error, reason(err));
+    if (qint64(size) > max_bytes)
+        return fail(error, QStringLiteral("%1 is larger than %2 MB.")
+                               .arg(QDir::toNativeSeparators(path))
+                               .arg(max_bytes >> 20));
+    std::memset(data.get() + size, 0, FileBytes::PADDING);
+    bytes->data = std::move(data);
+    bytes->size = size;
     return true;
 }
 

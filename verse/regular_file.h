@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
+
 namespace verse {
 
 // Bounds for what a reader takes in; a larger file counts as unreadable.
@@ -20,6 +23,18 @@ int open_regular_file(const QString& path, qint64 max_bytes, QString* error = nu
 
 // The whole file, on the same terms; false with a sentence in *error.
 bool read_regular_file(const QString& path, qint64 max_bytes, QByteArray* bytes,
+                       QString* error = nullptr);
+
+// A file's bytes in one buffer of their own, followed by zero bytes, for a
+// reader that parses them in place and scans ahead in blocks.
+struct FileBytes {
+    static constexpr size_t PADDING = 32;
+    std::unique_ptr<char[]> data;  // size bytes, then PADDING zero bytes
+    size_t size = 0;
+};
+
+// The whole file into *bytes, on the same terms.
+bool read_regular_file(const QString& path, qint64 max_bytes, FileBytes* bytes,
                        QString* error = nullptr);
 
 }  // namespace verse

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace verse {
 
@@ -248,52 +247,6 @@ std::optional<int> utf8_to_int(const char* data, size_t length)
     if (value > INT_MAX || value < INT_MIN)
         return std::nullopt;
     return static_cast<int>(value);
-}
-
-std::optional<int> value_to_int(const rapidjson::Value& v)
-{
-    if (v.IsInt())
-        return v.GetInt();
-    if (v.IsBool())
-        return v.GetBool() ? 1 : 0;
-    if (v.IsDouble()) {
-        const double d = v.GetDouble();
-        // NaN fails both comparisons; the bounds keep the truncation in range.
-        if (!(d > double(INT_MIN) - 1.0 && d < double(INT_MAX) + 1.0))
-            return std::nullopt;
-        return static_cast<int>(d);
-    }
-    if (v.IsString())
-        return utf8_to_int(v.GetString(), v.GetStringLength());
-    return std::nullopt;  // other integers lie outside 32 bits
-}
-
-bool value_equals(const rapidjson::Value& v, int n)
-{
-    if (v.IsBool())
-        return (v.GetBool() ? 1 : 0) == n;
-    if (v.IsDouble())
-        return v.GetDouble() == double(n);
-    if (v.IsInt64())
-        return v.GetInt64() == n;
-    if (v.IsUint64())
-        return n >= 0 && v.GetUint64() == uint64_t(n);
-    return false;
-}
-
-std::optional<int> exact_int(const rapidjson::Value& v)
-{
-    if (v.IsBool())
-        return v.GetBool() ? 1 : 0;
-    if (v.IsDouble()) {
-        const double d = v.GetDouble();
-        if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || d != std::trunc(d))
-            return std::nullopt;
-        return static_cast<int>(d);
-    }
-    if (v.IsInt())
-        return v.GetInt();
-    return std::nullopt;  // other integers lie outside 32 bits
 }
 
 }  // namespace detail

@@ -1,4 +1,6 @@
 // The data the lookup works on: a translation with its index, the verse list.
+#include "verse/json_numbers.h"
+#include "verse/utf8_check.h"
 #include "verse/verse_internal.h"
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace verse {
 
@@ -31,6 +34,24 @@ Translation Access::make(JsonFile net_data)
     return t;
 }
 
+Translation Access::make_in_place(FileBytes bytes, bool* number_too_big)
+{
+    Translation t;
+    *number_too_big = false;
+    const size_t bom =
+        bytes.size >= 3 && std::memcmp(bytes.data.get(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    char* text = bytes.data.get() + bom;
+    const size_t size = bytes.size - bom;
+    Utf8Check check;
+    if (!check.feed(reinterpret_cast<const unsigned char*>(text), size) || !check.complete())
+        return t;
+    if (build_verse_index_in_place(text, size, &t.d->verse_index, number_too_big)) {
+        t.d->text = std::move(bytes.data);
+        t.d->loaded = true;
+    }
+    return t;
+}
+
 VerseList Access::make_list(JsonFile messages)
 {
     VerseList l;
@@ -45,20 +66,68 @@ Translation::Translation(Translation&&) noexcept = default;
 Translation& Translation::operator=(Translation&&) noexcept = default;
 Translation::~Translation() = default;
 
-bool Translation::loaded() const { return detail::Access::of(*this).net_data.loaded(); }
+bool Translation::loaded() const { return detail::Access::of(*this).loaded; }
 size_t Translation::indexed_verses() const
 {
-    return detail::Access::of(*this).verse_index.entries.size();
+    return detail::Access::of(*this).verse_index.verse_count;
 }
+
+namespace {
+
+FileBytes padded_copy(const char* data, size_t size)
+{
+    FileBytes bytes;
+    bytes.data.reset(new char[size + FileBytes::PADDING]);
+    std::memcpy(bytes.data.get(), data, size);
+    std::memset(bytes.data.get() + size, 0, FileBytes::PADDING);
+    bytes.size = size;
+    return bytes;
+}
+
+// The bytes parsed in place. A number literal such as 1e309 is valid JSON
+// that the reader refuses: then the bytes as they were (the parse has
+// written over them) are fetched again by original, respelled (as an
+// infinity beyond a double's range) and parsed once more.
+template <typename Original>
+Translation read_translation(FileBytes bytes, Original original)
+{
+    bool number_too_big = false;
+    Translation t = detail::Access::make_in_place(std::move(bytes), &number_too_big);
+    FileBytes again;
+    if (!number_too_big || !original(&again))
+        return t;
+    const size_t bom =
+        again.size >= 3 && std::memcmp(again.data.get(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const auto respelled =
+        json_numbers::respell_big_numbers(again.data.get() + bom, again.size - bom);
+    if (!respelled)
+        return t;
+    return detail::Access::make_in_place(
+        padded_copy(respelled->text.data(), respelled->text.size()), &number_too_big);
+}
+
+}  // namespace
 
 Translation Translation::parse(const char* data, size_t length)
 {
-    return detail::Access::make(JsonFile::parse(data, length, JsonFile::Default::EmptyObject));
+    if (!data)
+        return Translation();
+    return read_translation(padded_copy(data, length), [&](FileBytes* again) {
+        *again = padded_copy(data, length);
+        return true;
+    });
 }
 
 Translation load_translation_file(const QString& base_dir, const QString& filename)
 {
-    return detail::Access::make(load_json_file(base_dir, filename, JsonFile::Default::EmptyObject));
+    const QString path = QDir(base_dir).filePath(filename);
+    FileBytes bytes;
+    // A FIFO or a device in the file's place counts as unreadable.
+    if (!read_regular_file(path, MAX_DATA_FILE_BYTES, &bytes))
+        return Translation();
+    return read_translation(std::move(bytes), [&](FileBytes* again) {
+        return read_regular_file(path, MAX_DATA_FILE_BYTES, again);
+    });
 }
 
 Translation load_translation(const QString& base_dir, const QString& display_name)

@@ -35,74 +35,6 @@ QString to_qstring(const rapidjson::Value* text)
 
 namespace {
 
-const rapidjson::Value* nonempty_array(const rapidjson::Value& net_data, std::string_view name)
-{
-    const rapidjson::Value* v = member(net_data, name);
-    return v && v->IsArray() && !v->Empty() ? v : nullptr;
-}
-
-// Elements of a member that should hold an array; anything else holds none.
-template <typename F>
-void for_each_element(const rapidjson::Value& object, std::string_view name, F&& f)
-{
-    const rapidjson::Value* v = member(object, name);
-    if (!v || !v->IsArray())
-        return;
-    for (const auto& e : v->GetArray())
-        f(e);
-}
-
-}  // namespace
-
-Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list)
-{
-    if (const rapidjson::Value* verses = nonempty_array(net_data, "verses")) {
-        *list = verses;
-        return Shape::Flat;
-    }
-    if (const rapidjson::Value* books = nonempty_array(net_data, "books")) {
-        *list = books;
-        return Shape::Nested;
-    }
-    *list = nullptr;
-    return Shape::None;
-}
-
-namespace {
-
-// Assigns ids to normalised names, normalising each distinct stored name once.
-class BookNamer {
-public:
-    explicit BookNamer(VerseIndex& impl) : impl_(impl) {}
-
-    uint32_t id(const rapidjson::Value* name)
-    {
-        std::string_view raw = name ? std::string_view(name->GetString(), name->GetStringLength())
-                                    : std::string_view();
-        // Neighbouring entries nearly always share their book.
-        if (have_last_ && raw == last_raw_)
-            return last_id_;
-        have_last_ = true;
-        last_raw_ = raw;
-        auto it = raw_.find(raw);
-        if (it != raw_.end())
-            return last_id_ = it->second;
-        std::string norm = normalize_utf8(raw.data(), raw.size());
-        auto [pos, added] = impl_.book_ids.try_emplace(norm, uint32_t(impl_.book_names.size()));
-        if (added)
-            impl_.book_names.push_back(std::move(norm));
-        raw_.emplace(raw, pos->second);
-        return last_id_ = pos->second;
-    }
-
-private:
-    VerseIndex& impl_;
-    std::unordered_map<std::string_view, uint32_t> raw_;
-    std::string_view last_raw_;
-    uint32_t last_id_ = 0;
-    bool have_last_ = false;
-};
-
 uint64_t mix(uint32_t book, int chapter, int verse)
 {
     uint64_t h = (uint64_t(book) << 32 | uint32_t(chapter)) * 0x9E3779B97F4A7C15ull;
@@ -112,36 +44,13 @@ uint64_t mix(uint32_t book, int chapter, int verse)
     return h ^ (h >> 32);
 }
 
-// Fills the book tables and element_book of an index (without entries).
-void build_scan_tables(const rapidjson::Value& net_data, VerseIndex& impl)
-{
-    const rapidjson::Value* list = nullptr;
-    impl.shape = shape_of(net_data, &list);
-    if (impl.shape == Shape::None)
-        return;
-    BookNamer namer(impl);
-    impl.element_book.reserve(list->Size());
-    for (const auto& e : list->GetArray()) {
-        if (!e.IsObject()) {
-            impl.element_book.push_back(VerseIndex::NO_BOOK);
-        } else if (impl.shape == Shape::Flat) {
-            // A flat entry without a text "book_name" is passed over by the scan.
-            const rapidjson::Value* name = string_member(e, "book_name");
-            impl.element_book.push_back(name ? namer.id(name) : VerseIndex::NO_BOOK);
-        } else {
-            // A nested book without a name counts as named with empty text.
-            impl.element_book.push_back(namer.id(string_member(e, "name")));
-        }
-    }
-}
-
 }  // namespace
 
 }  // namespace detail
 
 using detail::Shape;
 
-const VerseIndex::Entry* VerseIndex::find(uint32_t book, int chapter, int verse) const
+const VerseIndex::Record* VerseIndex::find(uint32_t book, int chapter, int verse) const
 {
     if (table.empty())
         return nullptr;
@@ -150,127 +59,46 @@ const VerseIndex::Entry* VerseIndex::find(uint32_t book, int chapter, int verse)
         const uint32_t s = table[i];
         if (s == 0)
             return nullptr;
-        const Entry& e = entries[s - 1];
-        if (e.book == book && e.chapter == chapter && e.verse == verse)
-            return &e;
+        const Record& r = records[s - 1];
+        if (r.book == book && r.chapter.index == chapter && r.verse.index == verse)
+            return &r;
     }
 }
 
-void VerseIndex::reserve(size_t count)
+void VerseIndex::build_table()
 {
-    // Sized once, so that neither array is ever copied while growing.
-    entries.reserve(count);
+    // Indexed: a record with a book whose name is not empty, and both numbers.
+    auto indexed = [&](const Record& r) {
+        return r.book != NO_BOOK && !book_names[r.book].empty() && r.chapter.has_index &&
+               r.verse.has_index;
+    };
+    size_t count = 0;
+    for (const Record& r : records)
+        count += indexed(r);
+    verse_count = 0;
+    table.clear();
+    if (count == 0)
+        return;
     size_t size = 64;
     while (size < count * 2)
         size *= 2;
-    if (size > table.size()) {
-        table.assign(size, 0);
-        for (size_t k = 0; k < entries.size(); ++k) {
-            size_t i =
-                detail::mix(entries[k].book, entries[k].chapter, entries[k].verse) & (size - 1);
-            while (table[i] != 0)
-                i = (i + 1) & (size - 1);
-            table[i] = uint32_t(k + 1);
+    table.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const Record& r = records[k];
+        if (!indexed(r))
+            continue;
+        size_t i = detail::mix(r.book, r.chapter.index, r.verse.index) & mask;
+        for (; table[i] != 0; i = (i + 1) & mask) {
+            const Record& o = records[table[i] - 1];
+            if (o.book == r.book && o.chapter.index == r.chapter.index &&
+                o.verse.index == r.verse.index)
+                break;
         }
+        // A later record with the same key replaces an earlier one.
+        verse_count += table[i] == 0;
+        table[i] = uint32_t(k + 1);
     }
-}
-
-void VerseIndex::insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text)
-{
-    if ((entries.size() + 1) * 2 > table.size())
-        reserve(std::max<size_t>(32, entries.size() * 2));
-    const size_t mask = table.size() - 1;
-    size_t i = detail::mix(book, chapter, verse) & mask;
-    for (; table[i] != 0; i = (i + 1) & mask) {
-        Entry& e = entries[table[i] - 1];
-        if (e.book == book && e.chapter == chapter && e.verse == verse) {
-            e.text = text;  // a later entry replaces an earlier one
-            return;
-        }
-    }
-    entries.push_back({book, chapter, verse, text});
-    table[i] = uint32_t(entries.size());
-}
-
-VerseIndex build_verse_index(const rapidjson::Value& net_data)
-{
-    VerseIndex index;
-    VerseIndex& impl = index;
-    detail::build_scan_tables(net_data, impl);
-
-    auto add_entry = [&](uint32_t book, const rapidjson::Value* chapter,
-                         const rapidjson::Value* verse, const rapidjson::Value* text) {
-        if (!chapter || !verse)
-            return;
-        const std::optional<int> c = detail::value_to_int(*chapter);
-        const std::optional<int> v = detail::value_to_int(*verse);
-        if (!c || !v)
-            return;
-        impl.insert(book, *c, *v, text);
-    };
-    auto add = [&](uint32_t book, const rapidjson::Value* chapter, const rapidjson::Value* verse,
-                   const rapidjson::Value& holder) {
-        add_entry(book, chapter, verse, detail::string_member(holder, "text"));
-    };
-
-    const rapidjson::Value* list = nullptr;
-    detail::shape_of(net_data, &list);
-    if (impl.shape == Shape::Flat) {
-        // Sized by the entries that can be indexed, not by the elements: a
-        // long array of bare values must not reserve room for each.
-        size_t count = 0;
-        for (uint32_t book : impl.element_book)
-            count += book != VerseIndex::NO_BOOK && !impl.book_names[book].empty();
-        impl.reserve(count);
-        size_t i = 0;
-        for (const auto& e : list->GetArray()) {
-            const uint32_t book = impl.element_book[i++];
-            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty())
-                continue;
-            // One pass over the members, each name taken at its first place.
-            const rapidjson::Value *chapter = nullptr, *verse = nullptr, *text = nullptr;
-            bool seen_text = false;
-            for (const auto& m : e.GetObject()) {
-                const std::string_view name(m.name.GetString(), m.name.GetStringLength());
-                if (name == "chapter" && !chapter)
-                    chapter = &m.value;
-                else if (name == "verse" && !verse)
-                    verse = &m.value;
-                else if (name == "text" && !seen_text)
-                    seen_text = true, text = m.value.IsString() ? &m.value : nullptr;
-            }
-            add_entry(book, chapter, verse, text);
-        }
-    } else if (impl.shape == Shape::Nested) {
-        size_t count = 0, k = 0;
-        for (const auto& b : list->GetArray()) {
-            const uint32_t book = impl.element_book[k++];
-            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty())
-                continue;
-            detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
-                detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
-                    count += detail::member(vs, "verse") != nullptr;
-                });
-            });
-        }
-        impl.reserve(count);
-        size_t i = 0;
-        for (const auto& b : list->GetArray()) {
-            const uint32_t book = impl.element_book[i++];
-            if (book == VerseIndex::NO_BOOK || impl.book_names[book].empty())
-                continue;
-            detail::for_each_element(b, "chapters", [&](const rapidjson::Value& ch) {
-                if (!ch.IsObject())
-                    return;
-                const rapidjson::Value* chapter = detail::member(ch, "chapter");
-                detail::for_each_element(ch, "verses", [&](const rapidjson::Value& vs) {
-                    if (vs.IsObject())
-                        add(book, chapter, detail::member(vs, "verse"), vs);
-                });
-            });
-        }
-    }
-    return index;
 }
 
 namespace {
@@ -278,20 +106,14 @@ namespace {
 // Shown in place of a verse the translation lacks; never a signal of its own.
 constexpr std::string_view NOT_FOUND = "Passage not found";
 
-// A verse's UTF-8 text, pointing into the document; nothing when it is missing.
+// A verse's UTF-8 text, pointing into the translation; nothing when it is missing.
 using Found = std::optional<std::string_view>;
-
-std::string_view view(const rapidjson::Value* text)
-{
-    return text ? std::string_view(text->GetString(), text->GetStringLength()) : std::string_view();
-}
 
 // One requested book, normalised once for all the verses of a passage.
 class BookLookup {
 public:
     BookLookup(const Translation& translation, const QString& book_name)
-        : net_data_(detail::Access::of(translation).net_data.root()),
-          index_(detail::Access::of(translation).verse_index),
+        : index_(detail::Access::of(translation).verse_index),
           name_(detail::normalize_utf16(book_name))
     {
         auto it = index_.book_ids.find(name_);
@@ -304,8 +126,8 @@ public:
         if (!chapter)
             return std::nullopt;
         if (id_ != VerseIndex::NO_BOOK)
-            if (const VerseIndex::Entry* e = index_.find(id_, *chapter, verse))
-                return view(e->text);
+            if (const VerseIndex::Record* r = index_.find(id_, *chapter, verse))
+                return r->text_view();  // empty when it has no text
         return scan(*chapter, verse);
     }
 
@@ -322,11 +144,10 @@ private:
             return it != memo_.end() ? it->second : std::nullopt;
         }
         Found result;
-        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v,
-                               const rapidjson::Value& holder) {
-            if (!detail::value_equals(c, chapter) || !detail::value_equals(v, verse))
+        for_each_candidate([&](const VerseIndex::Record& r) {
+            if (!r.chapter.equals(chapter) || !r.verse.equals(verse))
                 return false;
-            result = hit_text(holder);
+            result = hit_text(r);
             return true;
         });
         return result;
@@ -341,28 +162,24 @@ private:
     void build_memo()
     {
         memo_built_ = true;
-        for_each_candidate([&](const rapidjson::Value& c, const rapidjson::Value& v,
-                               const rapidjson::Value& holder) {
-            const std::optional<int> chapter = detail::exact_int(c);
-            const std::optional<int> verse = detail::exact_int(v);
-            if (chapter && verse)
-                memo_.try_emplace(memo_key(*chapter, *verse), hit_text(holder));
+        for_each_candidate([&](const VerseIndex::Record& r) {
+            if (r.chapter.has_exact && r.verse.has_exact)
+                memo_.try_emplace(memo_key(r.chapter.exact, r.verse.exact), hit_text(r));
             return false;
         });
     }
 
     // What a hit gives: the flat shape's "text" (empty when it has none), or
     // the nested shape's, whose absence ends the scan with nothing found.
-    Found hit_text(const rapidjson::Value& holder) const
+    Found hit_text(const VerseIndex::Record& r) const
     {
-        const rapidjson::Value* text = detail::string_member(holder, "text");
-        if (index_.shape == Shape::Nested && !text)
+        if (index_.shape == Shape::Nested && !r.text)
             return std::nullopt;
-        return view(text);
+        return r.text_view();
     }
 
-    // Calls f(stored chapter, stored verse, entry) for every entry of a
-    // matching book in scan order, until f returns true.
+    // Calls f(record) for every record of a matching book in file order, the
+    // scan's order in both shapes, until f returns true.
     template <typename F>
     void for_each_candidate(F&& f)
     {
@@ -372,46 +189,11 @@ private:
             for (size_t i = 0; i < t.book_names.size(); ++i)
                 match_[i] = detail::names_match(name_, t.book_names[i]);
         }
-        const rapidjson::Value* list = nullptr;
-        detail::shape_of(net_data_, &list);
-        if (t.shape == Shape::Flat) {
-            size_t i = 0;
-            for (const auto& e : list->GetArray()) {
-                const uint32_t book = t.element_book[i++];
-                if (book == VerseIndex::NO_BOOK || !match_[book])
-                    continue;
-                const rapidjson::Value* c = detail::member(e, "chapter");
-                const rapidjson::Value* v = detail::member(e, "verse");
-                if (c && v && f(*c, *v, e))
-                    return;
-            }
-        } else if (t.shape == Shape::Nested) {
-            size_t i = 0;
-            for (const auto& b : list->GetArray()) {
-                const uint32_t book = t.element_book[i++];
-                if (book == VerseIndex::NO_BOOK || !match_[book])
-                    continue;
-                const rapidjson::Value* chapters = detail::member(b, "chapters");
-                if (!chapters || !chapters->IsArray())
-                    continue;
-                for (const auto& ch : chapters->GetArray()) {
-                    const rapidjson::Value* c =
-                        ch.IsObject() ? detail::member(ch, "chapter") : nullptr;
-                    const rapidjson::Value* verses = c ? detail::member(ch, "verses") : nullptr;
-                    if (!verses || !verses->IsArray())
-                        continue;
-                    for (const auto& vs : verses->GetArray()) {
-                        const rapidjson::Value* v =
-                            vs.IsObject() ? detail::member(vs, "verse") : nullptr;
-                        if (v && f(*c, *v, vs))
-                            return;
-                    }
-                }
-            }
-        }
+        for (const VerseIndex::Record& r : t.records)
+            if (r.book != VerseIndex::NO_BOOK && match_[r.book] && f(r))
+                return;
     }
 
-    const rapidjson::Value& net_data_;
     const VerseIndex& index_;
     std::string name_;
     uint32_t id_ = VerseIndex::NO_BOOK;

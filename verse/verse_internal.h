@@ -2,6 +2,7 @@
 #pragma once
 
 #include "verse/json_file.h"
+#include "verse/regular_file.h"
 #include "verse/verse_api.h"
 
 #include <cstdint>
@@ -29,13 +30,6 @@ std::optional<int> utf8_to_int(const char* data, size_t length);
 std::optional<int> signed_digits(const char16_t* s, int32_t n, bool saturate = false);
 // The Unicode numeric property (digits, numerals, fractions...).
 bool is_numeric(int32_t code_point);
-// Integer conversion of a stored "chapter" or "verse" for the index.
-std::optional<int> value_to_int(const rapidjson::Value& v);
-// The scan's comparison: by numeric value, and never for text or null.
-bool value_equals(const rapidjson::Value& v, int n);
-// The one n for which value_equals(v, n) holds, if any.
-std::optional<int> exact_int(const rapidjson::Value& v);
-
 const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name);
 // The member when it is text, else null (other types count as absent).
 const rapidjson::Value* string_member(const rapidjson::Value& object, std::string_view name);
@@ -46,21 +40,52 @@ QString to_qstring(const rapidjson::Value* text);
 std::vector<VerseRange> parse_reference_segments(const QString& ref_text, bool passage_only);
 
 enum class Shape { None, Flat, Nested };
-Shape shape_of(const rapidjson::Value& net_data, const rapidjson::Value** list);
+
+// A stored "chapter" or "verse" as the lookup sees it.
+struct StoredNumber {
+    int32_t index = 0;  // the index's key: integers, truncated reals, booleans, digit texts
+    int32_t exact = 0;  // what the scan compares by value: never a text, null or a fraction
+    bool has_index = false;
+    bool has_exact = false;
+
+    // Integers beyond 32 bits equal no requested number and key nothing.
+    static StoredNumber of_int64(int64_t v)
+    {
+        StoredNumber n;
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            n.index = n.exact = int32_t(v);
+            n.has_index = n.has_exact = true;
+        }
+        return n;
+    }
+    static StoredNumber of_uint64(uint64_t v)
+    {
+        return v <= uint64_t(INT32_MAX) ? of_int64(int64_t(v)) : StoredNumber();
+    }
+    static StoredNumber of_double(double d);
+    static StoredNumber of_text(const char* s, size_t n);
+    // A number literal as the reader passes it on (NaN and the infinities included).
+    static StoredNumber of_literal(const char* s, size_t n);
+    bool equals(int n) const { return has_exact && exact == n; }
+};
 
 }  // namespace verse::detail
 
 namespace verse {
 
-// Index of one translation; refers into the document it was built from.
+// Index of one translation; refers into the text it was built from.
 struct VerseIndex {
     static constexpr uint32_t NO_BOOK = UINT32_MAX;
 
-    struct Entry {
-        uint32_t book;
-        int32_t chapter;
-        int32_t verse;
-        const rapidjson::Value* text;  // null for an entry without text
+    // One verse object of the translation in file order: an element of
+    // "verses" (flat) or of a chapter's "verses" (nested), with the values
+    // its book and chapter objects give it.
+    struct Record {
+        const char* text = nullptr;  // null without a text "text"
+        uint32_t text_size = 0;
+        uint32_t book = NO_BOOK;  // NO_BOOK: a flat entry without a text "book_name"
+        detail::StoredNumber chapter, verse;
+        std::string_view text_view() const { return {text, text_size}; }
     };
 
     detail::Shape shape = detail::Shape::None;
@@ -68,30 +93,37 @@ struct VerseIndex {
     // Every distinct normalised name of the translation (empty included), by id.
     std::vector<std::string> book_names;
     std::unordered_map<std::string, uint32_t> book_ids;
-    // Book id of each element of "verses" (flat) or "books" (nested), in file
-    // order, so that a scan never normalises a stored name again.
-    std::vector<uint32_t> element_book;
 
-    std::vector<Entry> entries;
-    std::vector<uint32_t> table;  // open addressing: entry index + 1, 0 = free
+    std::vector<Record> records;
+    std::vector<uint32_t> table;  // open addressing: record index + 1, 0 = free
+    size_t verse_count = 0;       // distinct keys in the table
 
-    const Entry* find(uint32_t book, int chapter, int verse) const;
-    void insert(uint32_t book, int chapter, int verse, const rapidjson::Value* text);
-    void reserve(size_t count);
+    const Record* find(uint32_t book, int chapter, int verse) const;
+    // Fills the table from the records: a later record with the same key wins.
+    void build_table();
 };
 
+// The index of parsed values (whose texts it points into).
 VerseIndex build_verse_index(const rapidjson::Value& net_data);
+// The index of a translation file's text, parsed in place: its texts stay
+// in text, which must hold size bytes of valid UTF-8 and FileBytes::PADDING
+// zero bytes after them. False when the text is no valid JSON or nests too
+// deeply; *number_too_big says that a number literal was refused as too big.
+bool build_verse_index_in_place(char* text, size_t size, VerseIndex* index, bool* number_too_big);
 
-// The index points into net_data: declared after it, it is built after it and
-// dropped before it, and both live on the heap, so moving a Translation moves
-// neither.
+// What a translation owns: the text its index points into, either a file's
+// bytes parsed in place or the parsed values it was made from. Both live on
+// the heap, so moving a Translation moves neither.
 struct Translation::Impl {
-    JsonFile net_data;
+    JsonFile net_data;  // made from parsed values only
+    std::unique_ptr<char[]> text;
     VerseIndex verse_index;
+    bool loaded = false;
 
-    Impl() : verse_index(build_verse_index(net_data.root())) {}
+    Impl() = default;
     explicit Impl(JsonFile file)
-        : net_data(std::move(file)), verse_index(build_verse_index(net_data.root()))
+        : net_data(std::move(file)), verse_index(build_verse_index(net_data.root())),
+          loaded(net_data.loaded())
     {
     }
 };
@@ -110,6 +142,8 @@ struct Access {
     static const Translation::Impl& of(const Translation& t);
     static const VerseList::Impl& of(const VerseList& l);
     static Translation make(JsonFile net_data);
+    // A file's bytes (which it takes), parsed in place after a leading BOM.
+    static Translation make_in_place(FileBytes bytes, bool* number_too_big);
     static VerseList make_list(JsonFile messages);
 };
 

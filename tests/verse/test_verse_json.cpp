@@ -4,6 +4,7 @@
 #include "tests/verse/test_support.h"
 #include "verse/verse_internal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +55,8 @@ private slots:
     void overflowing_numbers_in_a_translation();
     void special_files_are_unreadable_data();
     void special_files_are_unreadable();
+    void translation_read_in_place_data();
+    void translation_read_in_place();
 };
 
 void TestVerseJson::load_files_data()
@@ -378,4 +381,102 @@ void TestVerseJson::special_files_are_unreadable()
 }
 
 QTEST_APPLESS_MAIN(TestVerseJson)
+// A translation is read in place, straight into its records, from bytes and
+// from a file; made from parsed values it takes the same rules. The three
+// roads agree, and members named twice take their last value.
+void TestVerseJson::translation_read_in_place_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("john_3_16");  // what "John 3:16" gives; empty: not checked
+
+    const QDir data(data_dir());
+    for (const QString& name : data.entryList({"*.json"}, QDir::Files)) {
+        QFile f(data.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << f.readAll() << QString();
+    }
+    const QDir corpus(QStringLiteral(VERSE_TEST_DATA "/../corpus/json"));
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        QFile f(corpus.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable("corpus " + name)) << f.readAll() << QString();
+    }
+
+    const QByteArray verse = R"({"book_name": "John", "chapter": 3, "verse": 16, "text": "flat"})";
+    const QByteArray book =
+        R"({"name": "John", "chapters": [{"chapter": 3, "verses": [{"verse": 16, "text": "nested"}]}]})";
+    QTest::newRow("verses named twice, a list last")
+        << QByteArray(R"({"verses": 1, "verses": [)" + verse + "]}") << "flat";
+    QTest::newRow("verses named twice, a scalar last")
+        << QByteArray(R"({"verses": [)" + verse + R"(], "verses": 1, "books": [)" + book + "]}")
+        << "nested";
+    QTest::newRow("books named twice")
+        << QByteArray(R"({"books": [)" + book + R"(], "books": []})") << "Passage not found";
+    QTest::newRow("members of an entry named twice")
+        << QByteArray(R"({"verses": [{"book_name": 1, "chapter": 9, "verse": 16, "text": "a",)"
+                      R"( "book_name": "John", "chapter": "3", "text": "last"}]})")
+        << "last";
+    QTest::newRow("a text named twice, not a text last")
+        << QByteArray(R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16,)"
+                      R"( "text": "a", "text": null}]})")
+        << "";
+    QTest::newRow("chapters named twice, and the name after them")
+        << QByteArray(R"({"books": [{"chapters": [{"chapter": 3, "verses": [{"verse": 16,)"
+                      R"( "text": "first"}]}], "chapters": [{"verses": [{"verse": 16, "text":)"
+                      R"( "second"}], "chapter": 3}], "name": "John"}]})")
+        << "second";
+    QTest::newRow("chapters named twice, the last without the verse")
+        << QByteArray(R"({"books": [{"name": "John", "chapters": [{"chapter": 3, "verses":)"
+                      R"( [{"verse": 16, "text": "first"}]}], "chapters": [{"chapter": 3,)"
+                      R"( "verses": [{"verse": 17, "text": "second"}]}]}]})")
+        << "Passage not found";
+    QTest::newRow("verses of a chapter named twice")
+        << QByteArray(R"({"books": [{"name": "John", "chapters": [{"chapter": 3, "verses":)"
+                      R"( [{"verse": 16, "text": "first"}], "verses": [{"verse": 17}]}]}]})")
+        << "Passage not found";
+    QTest::newRow("a book of other shapes inside")
+        << QByteArray(R"({"meta": {"verses": [)" + verse + R"(]}, "books": [[], 1, )" + book +
+                      R"(, {"name": "John", "chapters": [[{"chapter": 3}], {"chapter": 3,)"
+                      R"( "verses": [{"verse": {"a": 16}}, 16]}]}]})")
+        << "nested";
+    QTest::newRow("a number too big, past the start")
+        << QByteArray("\xEF\xBB\xBF{\"x\": 1e400, \"verses\": [" + verse + "]}") << "flat";
+}
+
+void TestVerseJson::translation_read_in_place()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, john_3_16);
+    QTemporaryDir dir;
+    QFile out(dir.filePath("t.json"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const verse::Translation in_memory = parse_translation(bytes);
+    const verse::Translation from_file = verse::load_translation_file(dir.path(), "t.json");
+    const verse::Translation from_values = verse::detail::Access::make(
+        JsonFile::parse(bytes.constData(), size_t(bytes.size()), JsonFile::Default::EmptyObject));
+    QCOMPARE(in_memory.loaded(), from_values.loaded());
+    QCOMPARE(from_file.loaded(), from_values.loaded());
+    QCOMPARE(in_memory.indexed_verses(), from_values.indexed_verses());
+    QCOMPARE(from_file.indexed_verses(), from_values.indexed_verses());
+
+    const QStringList entries = {
+        "John 3:16",   "John 3:16-18", "Joh 3:16",  "Psalm 23:1-3",      "1 John 2:29", "Mark 1:1",
+        "Genesis 1:1", "A 9:9",        "Alpha 2:1", "Beta 3:1",          "Gamma 23:1",  "Delta 1:0",
+        "Eta 0:1",     "Mu -2:1",      "Zeta 3:4",  "John 1:1,2;3:16-17"};
+    for (const QString& entry : entries) {
+        const verse::PassageResult a = verse::lookup_entry(in_memory, entry);
+        const verse::PassageResult b = verse::lookup_entry(from_file, entry);
+        const verse::PassageResult c = verse::lookup_entry(from_values, entry);
+        QCOMPARE(a.passage_text, c.passage_text);
+        QCOMPARE(b.passage_text, c.passage_text);
+    }
+    if (!john_3_16.isNull()) {
+        QVERIFY(in_memory.loaded());
+        QCOMPARE(verse::lookup_entry(in_memory, "John 3:16").passage_text, john_3_16);
+    }
+}
+
 #include "test_verse_json.moc"

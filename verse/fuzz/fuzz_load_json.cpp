@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     verse::JsonFile mem = verse::JsonFile::parse(bytes, size, verse::JsonFile::Default::EmptyList);
 
-    const std::string path = (temp_dir() + QStringLiteral("/input.json")).toStdString();
+    const std::string path = QString(temp_dir() + QStringLiteral("/input.json")).toStdString();
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp)
         std::abort();
@@ -113,8 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const verse::VerseList list = verse::VerseList::parse(bytes, size);
     if (list.loaded() != file.loaded())
         std::abort();
-    for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"})
-        verse::lookup_entry(translation, QString::fromLatin1(entry));
+    // Read in place, straight into its records, it gives the same verses.
+    const verse::Translation in_place = verse::Translation::parse(bytes, size);
+    if (in_place.loaded() != translation.loaded() ||
+        in_place.indexed_verses() != translation.indexed_verses())
+        std::abort();
+    for (const char* entry : {"John 3:16", "Psalm 23:1-3", "1 John 1:1,2;2:1", "A 1:1"}) {
+        const QString ref = QString::fromLatin1(entry);
+        if (verse::lookup_entry(translation, ref).passage_text !=
+            verse::lookup_entry(in_place, ref).passage_text)
+            std::abort();
+    }
     for (size_t i = 0; i < list.size() && i < 8; ++i)
         verse::lookup_entry(translation, list.entry_text(i));
 
