@@ -1,4 +1,5 @@
 #include "dialogs/matrix_rain_widget.h"
+#include "dialogs/premultiplied.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -238,17 +239,6 @@ std::vector<MatrixRainWidget::VisibleChar> MatrixRainWidget::visible_chars() con
 }
 
 namespace {
-// Each byte of a premultiplied pixel times a / 255, rounded, two channels
-// per multiply.
-inline quint32 byte_mul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
-
 // One character's coverage over the layer, clipped to area: source-over of
 // the colour at CHAR_ALPHA times the coverage.
 void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area,
@@ -264,7 +254,7 @@ void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const
         for (int x = 0; x < target.width(); ++x) {
             if (const quint32 c = cover[x]) {
                 const quint32 a = (CHAR_ALPHA * c + 127) / 255;
-                d[x] = byte_mul(opaque, a) + byte_mul(d[x], 255 - a);
+                d[x] = premultiplied::byte_mul(opaque, a) + premultiplied::byte_mul(d[x], 255 - a);
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "dialogs/paint_from_picture.h"
+#include "dialogs/premultiplied.h"
 
 #include <QEvent>
 #include <QPaintEngine>
@@ -13,16 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// Each byte of a premultiplied pixel times a / 255, two channels per multiply.
-inline quint32 byte_mul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // Source-over of picture, placed at the painted widget's origin, straight
 // into the raster image being painted, within region. The toolkit's own
@@ -67,7 +58,7 @@ bool blend_into_device(QPainter& painter, const PaintFromPicture::Picture& pictu
                 if (alpha == 255)
                     dst[x] = s;
                 else if (alpha)
-                    dst[x] = s + byte_mul(dst[x], 255 - alpha);
+                    dst[x] = s + premultiplied::byte_mul(dst[x], 255 - alpha);
             }
         }
     }
