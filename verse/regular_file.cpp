@@ -57,40 +57,6 @@ int open_regular_file(const QString& path, qint64 max_bytes, QString* error)
     return fd;
 }
 
-bool read_regular_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* error)
-{
-    const int fd = open_regular_file(path, max_bytes, error);
-    if (fd < 0)
-        return false;
-    QByteArray data;
-    char chunk[64 * 1024];
-    int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        // A file that grows while it is read stops at the bound all the same.
-        if (data.size() + n > max_bytes) {
-            ::close(fd);
-            return fail(error, QStringLiteral("%1 is larger than %2 MB.")
-                                   .arg(QDir::toNativeSeparators(path))
-                                   .arg(max_bytes >> 20));
-        }
-        data.append(chunk, n);
-    }
-    ::close(fd);
-    if (err)
-        return fail(error, reason(err));
-    *bytes = std::move(data);
-    return true;
-}
-
 bool read_regular_file(const QString& path, qint64 max_bytes, FileBytes* bytes, QString* error)
 {
     const int fd = open_regular_file(path, max_bytes, error);
@@ -141,6 +107,17 @@ bool read_regular_file(const QString& path, qint64 max_bytes, FileBytes* bytes, 
     std::memset(data.get() + size, 0, FileBytes::PADDING);
     bytes->data = std::move(data);
     bytes->size = size;
+    return true;
+}
+
+// The same read, for readers that want the bytes as a QByteArray: one copy
+// of what was read, which these small files (settings, the verse list) afford.
+bool read_regular_file(const QString& path, qint64 max_bytes, QByteArray* bytes, QString* error)
+{
+    FileBytes read;
+    if (!read_regular_file(path, max_bytes, &read, error))
+        return false;
+    *bytes = QByteArray(read.data.get(), qsizetype(read.size));
     return true;
 }
 
