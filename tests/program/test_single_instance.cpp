@@ -56,6 +56,19 @@ int count_main_windows(qint64 pid)
     }
     return count;
 }
+
+// Asks from a thread of its own, as from another process: the answer needs
+// this thread's event loop, which the wait runs. The ask gives up after 5 s.
+bool asked_from_another_thread(SingleInstance& second)
+{
+    std::atomic<bool> answered = false;
+    std::unique_ptr<QThread> asking(
+        QThread::create([&] { answered = second.ask_running_to_show(5000); }));
+    asking->start();
+    const bool finished = QTest::qWaitFor([&] { return asking->isFinished(); }, 10000);
+    asking->wait();
+    return finished && answered;
+}
 }  // namespace
 
 class TestSingleInstance : public QObject {
@@ -79,14 +92,7 @@ private slots:
 
         SingleInstance second(NAME, runtime->path());
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
-        // Asked from a thread of its own, as from another process: the
-        // answer needs this thread's event loop, which QTRY runs.
-        std::atomic<bool> answered = false;
-        std::unique_ptr<QThread> asking(
-            QThread::create([&] { answered = second.ask_running_to_show(5000); }));
-        asking->start();
-        QTRY_VERIFY(asking->isFinished());
-        QVERIFY(answered);
+        QVERIFY(asked_from_another_thread(second));
         QCOMPARE(shown, 1);
     }
 
@@ -96,12 +102,7 @@ private slots:
         QCOMPARE(first.claim(), SingleInstance::Role::First);
         SingleInstance second(NAME, runtime->path());
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
-        std::atomic<bool> answered = false;
-        std::unique_ptr<QThread> asking(
-            QThread::create([&] { answered = second.ask_running_to_show(5000); }));
-        asking->start();
-        QTRY_VERIFY(asking->isFinished());
-        QVERIFY(answered);
+        QVERIFY(asked_from_another_thread(second));
         int shown = 0;
         first.set_show_handler([&shown] { ++shown; });
         QCOMPARE(shown, 1);
@@ -139,12 +140,7 @@ private slots:
         // The first instance still answers a proper request.
         SingleInstance second(NAME, runtime->path());
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
-        std::atomic<bool> answered = false;
-        std::unique_ptr<QThread> asking(
-            QThread::create([&] { answered = second.ask_running_to_show(5000); }));
-        asking->start();
-        QTRY_VERIFY(asking->isFinished());
-        QVERIFY(answered);
+        QVERIFY(asked_from_another_thread(second));
         QCOMPARE(shown, 1);
     }
 
