@@ -73,6 +73,8 @@ public:
 
     // The GUI tests' reading of state no widget shows (window_test_hooks.h).
     struct TestHooks;
+    // How long an export runs before its progress dialog may show.
+    static inline int export_progress_after_ms = 1000;
 
     // What the program and the tests call; everything else runs from the
     // window's own controls, menu and timers.

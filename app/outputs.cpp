@@ -123,7 +123,7 @@ void VerseWindow::export_to_excel(bool only_current)
                                  QStringLiteral("Cancel"), 0, PROGRESS_SCALE, this);
         progress.setWindowTitle(QStringLiteral("Export"));
         progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(1000);
+        progress.setMinimumDuration(export_progress_after_ms);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         progress.setValue(0);

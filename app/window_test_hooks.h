@@ -29,6 +29,9 @@ struct VerseWindow::TestHooks {
     static void clear_wallpaper_cache(VerseWindow& w) { w.picture->clear_wallpaper_cache(); }
     // The tests' stand-in editors live in the throwaway application directory.
     static void set_program_dir(VerseWindow& w, const QString& dir) { w.program_dir = dir; }
+    // A progress dialog due sooner than a second, so that a test's long
+    // export outlasts it on any machine.
+    static void set_export_progress_after(int ms) { VerseWindow::export_progress_after_ms = ms; }
     static void set_logo_image_path(VerseWindow& w, const QString& path)
     {
         w.settings.logo_image_path = path;

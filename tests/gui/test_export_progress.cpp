@@ -1,6 +1,7 @@
 // "Save All Verses to Spreadsheet" on a long list: a progress dialog with
-// Cancel once it runs longer than about a second; a cancel leaves no new
+// Cancel once it runs longer than its delay; a cancel leaves no new
 // file at the chosen path and never a success box.
+#include "app/window_test_hooks.h"
 #include "tests/common/write_failures.h"
 #include "tests/gui/gui_test_base.h"
 
@@ -78,6 +79,9 @@ class TestExportProgress : public GuiTestBase {
 private slots:
     void init()
     {
+        // A long export here takes well over this on any machine; the
+        // default second would make the dialog's showing depend on speed.
+        VerseWindow::TestHooks::set_export_progress_after(100);
         reset_app_dir();
         write_fixture_translation("kjv");
         write_settings();
@@ -124,14 +128,17 @@ private slots:
     void finished_export_succeeds_data()
     {
         QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("show_after_ms");
         QTest::addColumn<bool>("dialog");
-        QTest::newRow("short, no dialog") << 4 << false;
-        QTest::newRow("long, with the dialog") << ENTRIES << true;
+        QTest::newRow("short, no dialog") << 4 << 1000 << false;
+        QTest::newRow("long, with the dialog") << ENTRIES << 100 << true;
     }
     void finished_export_succeeds()
     {
         QFETCH(int, entries);
+        QFETCH(int, show_after_ms);
         QFETCH(bool, dialog);
+        VerseWindow::TestHooks::set_export_progress_after(show_after_ms);
         write_list(entries);
         auto w = make_window();
         file_answers << path("verses.xlsx");
