@@ -4,6 +4,7 @@
 #include "app/single_instance.h"
 #include "core/app_directory.h"
 #include "core/autostart.h"
+#include "core/ui_language.h"
 #include "dialogs/theme.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
     case SingleInstance::Role::First: break;
     }
 
+    ui_language::install(app, app_directory::ui_translations_dir(app_dir));
     theme::apply_dark_theme(app);
     ProgramWindow window(app_dir);
     instance.set_show_handler([&window] { window.bring_forward(); });

@@ -46,6 +46,18 @@ foreach(_name ${NALEMI_MANUAL_SCREENSHOTS})
   list(APPEND _bundle_outputs ${_bundle}/manual/${_name})
 endforeach()
 
+# The interface translations, built by translations/.
+foreach(_qm ${NALEMI_QM_FILES})
+  get_filename_component(_name ${_qm} NAME)
+  add_custom_command(OUTPUT ${_bundle}/translations/${_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}/translations
+    COMMAND ${CMAKE_COMMAND} -E copy ${_qm} ${_bundle}/translations/${_name}
+    DEPENDS ${_qm} ui_translations
+    COMMENT "Bundle: translations/${_name}"
+    VERBATIM)
+  list(APPEND _bundle_outputs ${_bundle}/translations/${_name})
+endforeach()
+
 # Translations, made from Debian's SWORD modules by our own importer; remade
 # when missing or older than the importer. The verses a source leaves empty
 # are listed in build/import/<base>.empty.txt, not in the build's output.

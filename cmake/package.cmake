@@ -54,8 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://hopwell.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Documents open through xdg-open; the font list names these families; a
-# Wayland session gets a native window (XWayland serves without it).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, fonts-roboto, fonts-liberation2, fonts-dejavu-core, fonts-paratype, fonts-comic-neue, fonts-sil-charis, fonts-crosextra-caladea, fonts-texgyre")
+# Wayland session gets a native window (XWayland serves without it); Qt's
+# translations put its standard buttons in the language of the interface.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n, fonts-roboto, fonts-liberation2, fonts-dejavu-core, fonts-paratype, fonts-comic-neue, fonts-sil-charis, fonts-crosextra-caladea, fonts-texgyre")
 # The About dialog's falling characters; SWORD modules for nalemi-import.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk, sword-text-kjv")
 

@@ -90,6 +90,11 @@ QString app_file(const QString& app_dir, AppFile file)
     return QDir(app_dir).filePath(QString::fromLatin1(name));
 }
 
+QString ui_translations_dir(const QString& app_dir)
+{
+    return QDir(app_dir).filePath(QStringLiteral("translations"));
+}
+
 QString editor_program(const QString& program_dir)
 {
     return QDir(program_dir).filePath(QStringLiteral("edit_json_messages"));

@@ -45,6 +45,9 @@ QString autostart_entry_path();
 enum class AppFile { WindowIcon, TrayIcon, AboutPicture };
 QString app_file(const QString& app_dir, AppFile file);
 
+// The folder of the interface translations, nalemi_<language>.qm.
+QString ui_translations_dir(const QString& app_dir);
+
 // The verse editor, beside the program in program_dir.
 QString editor_program(const QString& program_dir);
 

@@ -1,6 +1,7 @@
 #include "editor/editor_window.h"
 
 #include "core/settings_keys.h"
+#include "core/ui_language.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
 #include "editor/preview_panel.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-const QString WINDOW_TITLE = QStringLiteral("Edit Verses | Nalemi");
-const QString BOX_TITLE = QStringLiteral("Edit Verses");
-
 QFont ui_font(int points, bool bold)
 {
     QFont font(QLatin1String(style::UI_FONT), points);
@@ -49,7 +47,7 @@ QString shortcut_hint(const QList<QKeySequence>& keys)
 EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     : QMainWindow(parent), app_dir(directory), locations(directory), model(new VerseListModel(this))
 {
-    setWindowTitle(WINDOW_TITLE);
+    setWindowTitle(tr("Edit Verses | Nalemi"));
     setMinimumSize(640, 420);
     resize(900, 600);
     setStyleSheet(style::sheet(style::EDITOR_WINDOW));
@@ -68,6 +66,7 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
     list_layout->setContentsMargins(0, 0, 0, 0);
     list_layout->setSpacing(6);
     count_label = new QLabel(list_side);
+    count_label->setObjectName(QStringLiteral("count_label"));
     count_label->setFont(ui_font(11, true));
     list_layout->addWidget(count_label);
     view = new VerseListView(list_side);
@@ -99,30 +98,26 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    add_button = make_button(
-        QStringLiteral("add_button"), QStringLiteral("Add"), style::EDITOR_AFFIRMATIVE_BUTTON,
-        QStringLiteral("Add a verse after the selected one (%1)").arg(shortcut_hint(add_keys)));
-    edit_button =
-        make_button(QStringLiteral("edit_button"), QStringLiteral("Edit"), style::EDITOR_BUTTON,
-                    QStringLiteral("Edit the selected verse (%1)").arg(shortcut_hint(edit_keys)));
-    remove_button = make_button(
-        QStringLiteral("remove_button"), QStringLiteral("Remove"), style::EDITOR_DESTRUCTIVE_BUTTON,
-        QStringLiteral("Remove the selected verses (%1)").arg(shortcut_hint(remove_keys)));
-    up_button = make_button(
-        QStringLiteral("up_button"), QStringLiteral("Move Up"), style::EDITOR_BUTTON,
-        QStringLiteral("Move up (%1); or drag in the list").arg(shortcut_hint(up_keys)));
-    down_button = make_button(
-        QStringLiteral("down_button"), QStringLiteral("Move Down"), style::EDITOR_BUTTON,
-        QStringLiteral("Move down (%1); or drag in the list").arg(shortcut_hint(down_keys)));
-    undo_button =
-        make_button(QStringLiteral("undo_button"), QStringLiteral("Undo"), style::EDITOR_BUTTON,
-                    QStringLiteral("Undo (%1)").arg(shortcut_hint(undo_keys)));
-    redo_button =
-        make_button(QStringLiteral("redo_button"), QStringLiteral("Redo"), style::EDITOR_BUTTON,
-                    QStringLiteral("Redo (%1)").arg(shortcut_hint(redo_keys)));
-    save_button = make_button(
-        QStringLiteral("save_button"), QStringLiteral("Save"), style::EDITOR_AFFIRMATIVE_BUTTON,
-        QStringLiteral("Save messages.json (%1)").arg(shortcut_hint(save_keys)));
+    add_button =
+        make_button(QStringLiteral("add_button"), tr("Add"), style::EDITOR_AFFIRMATIVE_BUTTON,
+                    tr("Add a verse after the selected one (%1)").arg(shortcut_hint(add_keys)));
+    edit_button = make_button(QStringLiteral("edit_button"), tr("Edit"), style::EDITOR_BUTTON,
+                              tr("Edit the selected verse (%1)").arg(shortcut_hint(edit_keys)));
+    remove_button =
+        make_button(QStringLiteral("remove_button"), tr("Remove"), style::EDITOR_DESTRUCTIVE_BUTTON,
+                    tr("Remove the selected verses (%1)").arg(shortcut_hint(remove_keys)));
+    up_button = make_button(QStringLiteral("up_button"), tr("Move Up"), style::EDITOR_BUTTON,
+                            tr("Move up (%1); or drag in the list").arg(shortcut_hint(up_keys)));
+    down_button =
+        make_button(QStringLiteral("down_button"), tr("Move Down"), style::EDITOR_BUTTON,
+                    tr("Move down (%1); or drag in the list").arg(shortcut_hint(down_keys)));
+    undo_button = make_button(QStringLiteral("undo_button"), tr("Undo"), style::EDITOR_BUTTON,
+                              tr("Undo (%1)").arg(shortcut_hint(undo_keys)));
+    redo_button = make_button(QStringLiteral("redo_button"), tr("Redo"), style::EDITOR_BUTTON,
+                              tr("Redo (%1)").arg(shortcut_hint(redo_keys)));
+    save_button =
+        make_button(QStringLiteral("save_button"), tr("Save"), style::EDITOR_AFFIRMATIVE_BUTTON,
+                    tr("Save messages.json (%1)").arg(shortcut_hint(save_keys)));
     for (QPushButton* b : {add_button, edit_button, remove_button, up_button, down_button})
         buttons->addWidget(b);
     buttons->addSpacing(10);
@@ -138,18 +133,16 @@ EditorWindow::EditorWindow(const QString& directory, QWidget* parent)
 
     // List-bound keys only act while the list itself has focus, so they never
     // steal Delete, Enter or Ctrl+arrows from the in-place editor.
-    QAction* add_action = make_action(QStringLiteral("Add"), add_keys, this, Qt::WindowShortcut);
-    QAction* edit_action = make_action(QStringLiteral("Edit"), edit_keys, view, Qt::WidgetShortcut);
-    QAction* remove_action =
-        make_action(QStringLiteral("Remove"), remove_keys, view, Qt::WidgetShortcut);
-    QAction* up_action = make_action(QStringLiteral("Move Up"), up_keys, view, Qt::WidgetShortcut);
-    QAction* down_action =
-        make_action(QStringLiteral("Move Down"), down_keys, view, Qt::WidgetShortcut);
-    QAction* undo_action = make_action(QStringLiteral("Undo"), undo_keys, this, Qt::WindowShortcut);
-    QAction* redo_action = make_action(QStringLiteral("Redo"), redo_keys, this, Qt::WindowShortcut);
-    QAction* save_action = make_action(QStringLiteral("Save"), save_keys, this, Qt::WindowShortcut);
-    QAction* quit_action = make_action(QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                       this, Qt::WindowShortcut);
+    QAction* add_action = make_action(tr("Add"), add_keys, this, Qt::WindowShortcut);
+    QAction* edit_action = make_action(tr("Edit"), edit_keys, view, Qt::WidgetShortcut);
+    QAction* remove_action = make_action(tr("Remove"), remove_keys, view, Qt::WidgetShortcut);
+    QAction* up_action = make_action(tr("Move Up"), up_keys, view, Qt::WidgetShortcut);
+    QAction* down_action = make_action(tr("Move Down"), down_keys, view, Qt::WidgetShortcut);
+    QAction* undo_action = make_action(tr("Undo"), undo_keys, this, Qt::WindowShortcut);
+    QAction* redo_action = make_action(tr("Redo"), redo_keys, this, Qt::WindowShortcut);
+    QAction* save_action = make_action(tr("Save"), save_keys, this, Qt::WindowShortcut);
+    QAction* quit_action =
+        make_action(tr("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, this, Qt::WindowShortcut);
     connect(quit_action, &QAction::triggered, this, &QWidget::close);
 
     QUndoStack* undo = model->undo_stack();
@@ -250,27 +243,24 @@ bool EditorWindow::open_list()
     const VerseListModel::LoadOutcome outcome = model->load(path);
     switch (outcome.status) {
     case VerseListModel::LoadStatus::Loaded:
-        statusBar()->showMessage(QStringLiteral("Loaded %1.").arg(QDir::toNativeSeparators(path)),
-                                 5000);
+        statusBar()->showMessage(tr("Loaded %1.").arg(QDir::toNativeSeparators(path)), 5000);
         break;
     case VerseListModel::LoadStatus::Missing:
-        statusBar()->showMessage(
-            QStringLiteral("messages.json does not exist yet; saving creates it."));
+        statusBar()->showMessage(tr("messages.json does not exist yet; saving creates it."));
         break;
     case VerseListModel::LoadStatus::Unreadable:
         ask(QMessageBox::Warning,
-            QStringLiteral("messages.json could not be opened: %1.\nThe editor closes and leaves "
-                           "the file as it is.")
+            tr("messages.json could not be opened: %1.\nThe editor closes and leaves "
+               "the file as it is.")
                 .arg(outcome.error),
             QMessageBox::Ok);
         return false;
     case VerseListModel::LoadStatus::Unparsable: {
         const QMessageBox::StandardButton answer =
             ask(QMessageBox::Warning,
-                QStringLiteral(
-                    "messages.json is not a readable verse list: %1.\n\n"
-                    "Start a new, empty list? A backup copy of the current file is kept first, "
-                    "and the file itself is only replaced when you save.")
+                tr("messages.json is not a readable verse list: %1.\n\n"
+                   "Start a new, empty list? A backup copy of the current file is kept first, "
+                   "and the file itself is only replaced when you save.")
                     .arg(outcome.error),
                 QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -279,14 +269,13 @@ bool EditorWindow::open_list()
         const QString backup = keep_backup(path, &error);
         if (backup.isEmpty()) {
             ask(QMessageBox::Warning,
-                QStringLiteral(
-                    "No backup copy could be made (%1), so messages.json is left as it is.")
+                tr("No backup copy could be made (%1), so messages.json is left as it is.")
                     .arg(error),
                 QMessageBox::Ok);
             return false;
         }
         model->start_new_list(path);
-        statusBar()->showMessage(QStringLiteral("Started a new list; the old file is kept as %1.")
+        statusBar()->showMessage(tr("Started a new list; the old file is kept as %1.")
                                      .arg(QFileInfo(backup).fileName()));
         break;
     }
@@ -312,12 +301,12 @@ bool EditorWindow::save()
         return false;
     QString error;
     if (!model->save(&error)) {
-        ask(QMessageBox::Warning, QStringLiteral("Could not save messages.json: %1.").arg(error),
+        ask(QMessageBox::Warning, tr("Could not save messages.json: %1.").arg(error),
             QMessageBox::Ok);
         return false;
     }
-    statusBar()->showMessage(
-        QStringLiteral("Saved %1 verses to messages.json.").arg(model->rowCount()), 5000);
+    statusBar()->showMessage(tr("Saved %n verses to messages.json.", nullptr, model->rowCount()),
+                             5000);
     return true;
 }
 
@@ -326,21 +315,20 @@ bool EditorWindow::settle_change_on_disk()
 {
     const QMessageBox::StandardButton answer =
         ask(QMessageBox::Warning,
-            QStringLiteral("messages.json has changed since this editor last opened or saved it, "
-                           "perhaps in another editor.\n\n"
-                           "Overwrite replaces the file with the list shown here.\n"
-                           "Reload shows the file's list instead and drops the changes made here.\n"
-                           "Cancel saves nothing."),
+            tr("messages.json has changed since this editor last opened or saved it, "
+               "perhaps in another editor.\n\n"
+               "Overwrite replaces the file with the list shown here.\n"
+               "Reload shows the file's list instead and drops the changes made here.\n"
+               "Cancel saves nothing."),
             QMessageBox::Save | QMessageBox::Reset | QMessageBox::Cancel,
-            {{QMessageBox::Save, QStringLiteral("Overwrite")},
-             {QMessageBox::Reset, QStringLiteral("Reload")}},
+            {{QMessageBox::Save, tr("Overwrite")}, {QMessageBox::Reset, tr("Reload")}},
             QMessageBox::Cancel);
     if (answer == QMessageBox::Save)
         return true;
     if (answer == QMessageBox::Reset)
         reload_list();
     else
-        statusBar()->showMessage(QStringLiteral("Nothing was saved."), 5000);
+        statusBar()->showMessage(tr("Nothing was saved."), 5000);
     return false;
 }
 
@@ -349,17 +337,15 @@ void EditorWindow::reload_list()
     QString error;
     if (!model->reload(&error)) {
         ask(QMessageBox::Warning,
-            QStringLiteral(
-                "messages.json could not be reloaded: %1.\nThe list here is kept as it is, "
-                "and nothing was saved.")
+            tr("messages.json could not be reloaded: %1.\nThe list here is kept as it is, "
+               "and nothing was saved.")
                 .arg(error),
             QMessageBox::Ok);
         return;
     }
     show_list_start();
     statusBar()->showMessage(
-        QStringLiteral("Reloaded %1 verses from messages.json; nothing was saved.")
-            .arg(model->rowCount()),
+        tr("Reloaded %n verses from messages.json; nothing was saved.", nullptr, model->rowCount()),
         5000);
 }
 
@@ -418,7 +404,7 @@ void EditorWindow::load_translation_for(const QString& name)
     model->set_translation(std::move(translation));
     preview_panel->set_translation_note(
         loaded ? QString()
-               : QStringLiteral("%1.json could not be read, so every verse shows as not found.")
+               : tr("%1.json could not be read, so every verse shows as not found.")
                      .arg(verse::version_file_base(name)));
     update_preview();
 }
@@ -438,8 +424,8 @@ void EditorWindow::update_preview()
 
 void EditorWindow::update_title()
 {
-    const bool modified = model->is_modified();
-    setWindowTitle(modified ? WINDOW_TITLE + QLatin1Char('*') : WINDOW_TITLE);
+    const QString title = tr("Edit Verses | Nalemi");
+    setWindowTitle(model->is_modified() ? title + QLatin1Char('*') : title);
 }
 
 void EditorWindow::update_buttons()
@@ -459,9 +445,12 @@ void EditorWindow::update_buttons()
         if (model->status_at(r) != EntryStatus::Ok)
             ++flagged;
     }
-    QString count = rows == 1 ? QStringLiteral("1 verse") : QStringLiteral("%1 verses").arg(rows);
+    QString count = ui_language::counted("EditorWindow", "1 verse",
+                                         QT_TRANSLATE_N_NOOP("EditorWindow", "%n verses"), rows);
+    // One text, so that a language may put the two counts in its own order.
     if (flagged > 0)
-        count += QStringLiteral(", %1 not resolving").arg(flagged);
+        count =
+            tr("%1, %n not resolving", "verse count, then how many of them", flagged).arg(count);
     count_label->setText(count);
 }
 
@@ -474,10 +463,9 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const QMessageBox::StandardButton answer =
-        ask(QMessageBox::Question,
-            QStringLiteral("The verse list has unsaved changes. Save them before closing?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = ask(
+        QMessageBox::Question, tr("The verse list has unsaved changes. Save them before closing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Save) {
         if (save())
             event->accept();
@@ -495,7 +483,7 @@ EditorWindow::ask(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
                   const QList<QPair<QMessageBox::StandardButton, QString>>& labels,
                   QMessageBox::StandardButton default_button)
 {
-    QMessageBox box(icon, BOX_TITLE, text, buttons, this);
+    QMessageBox box(icon, tr("Edit Verses"), text, buttons, this);
     box.setFont(ui_font(11, false));
     const QList<QAbstractButton*> box_buttons = box.buttons();
     for (QAbstractButton* b : box_buttons) {

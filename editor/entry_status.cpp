@@ -2,6 +2,7 @@
 
 #include "verse/verse_api.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -48,9 +49,10 @@ QString status_reason(EntryStatus status)
 {
     switch (status) {
     case EntryStatus::Ok: return QString();
-    case EntryStatus::NoChapter: return QStringLiteral("no chapter");
-    case EntryStatus::NoVerses: return QStringLiteral("no verses");
-    case EntryStatus::PassageNotFound: return QStringLiteral("passage not found");
+    case EntryStatus::NoChapter: return QCoreApplication::translate("EntryStatus", "no chapter");
+    case EntryStatus::NoVerses: return QCoreApplication::translate("EntryStatus", "no verses");
+    case EntryStatus::PassageNotFound:
+        return QCoreApplication::translate("EntryStatus", "passage not found");
     }
     return QString();
 }
@@ -60,12 +62,15 @@ QString status_explanation(EntryStatus status)
     switch (status) {
     case EntryStatus::Ok: return QString();
     case EntryStatus::NoChapter:
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "EntryStatus",
             "No chapter: write the reference as book chapter:verse, e.g. John 3:16.");
     case EntryStatus::NoVerses:
-        return QStringLiteral("No verses: the reference names no book or no verse to look up.");
+        return QCoreApplication::translate(
+            "EntryStatus", "No verses: the reference names no book or no verse to look up.");
     case EntryStatus::PassageNotFound:
-        return QStringLiteral("Passage not found: none of these verses is in this translation.");
+        return QCoreApplication::translate(
+            "EntryStatus", "Passage not found: none of these verses is in this translation.");
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "core/app_directory.h"
+#include "core/ui_language.h"
 #include "editor/editor_window.h"
 
 #include "dialogs/style.h"
@@ -39,9 +40,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("edit_json_messages"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
+    const QString app_dir = app_directory::current();
+    ui_language::install(app, app_directory::ui_translations_dir(app_dir));
     theme::apply_dark_theme(app);
     app.setFont(QFont(QLatin1String(style::UI_FONT), 11));
-    EditorWindow window(app_directory::current());
+    EditorWindow window(app_dir);
     if (!window.open_list())
         return 0;
     window.show();

@@ -25,7 +25,7 @@ PreviewPanel::PreviewPanel(const QStringList& versions, QWidget* parent) : QWidg
     layout->setSpacing(8);
 
     auto* version_row = new QHBoxLayout;
-    auto* version_label = new QLabel(QStringLiteral("Preview in:"), this);
+    auto* version_label = new QLabel(tr("Preview in:"), this);
     version_label->setFont(ui_font(11, true));
     versions_box = new QComboBox(this);
     versions_box->setObjectName(QStringLiteral("version_dropdown"));
@@ -80,12 +80,12 @@ void PreviewPanel::select_version(const QString& name)
 
 void PreviewPanel::show_entry(const verse::PassageResult& result, EntryStatus status)
 {
-    reference_label->setText(result.reference_display.isEmpty() ? QStringLiteral("(no reference)")
+    reference_label->setText(result.reference_display.isEmpty() ? tr("(no reference)")
                                                                 : result.reference_display);
     passage_view->setPlainText(result.valid ? result.passage_text : QString());
     if (status == EntryStatus::Ok) {
         status_label->setStyleSheet(style::sheet("color: @success_text;"));
-        status_label->setText(QStringLiteral("Resolves in %1.").arg(current_version()));
+        status_label->setText(tr("Resolves in %1.").arg(current_version()));
     } else {
         status_label->setStyleSheet(style::sheet("color: @fault_text;"));
         status_label->setText(status_explanation(status));
@@ -94,10 +94,10 @@ void PreviewPanel::show_entry(const verse::PassageResult& result, EntryStatus st
 
 void PreviewPanel::show_nothing()
 {
-    reference_label->setText(QStringLiteral("No verse selected"));
+    reference_label->setText(tr("No verse selected"));
     passage_view->clear();
     status_label->setStyleSheet(QString());
-    status_label->setText(QStringLiteral("Select a verse to see its text."));
+    status_label->setText(tr("Select a verse to see its text."));
 }
 
 void PreviewPanel::set_translation_note(const QString& note)

@@ -82,7 +82,7 @@ QIcon make_flag_icon()
 class AddEntryCommand : public QUndoCommand {
 public:
     AddEntryCommand(VerseListModel* list_model, int at_row, VerseEntry new_entry)
-        : QUndoCommand(QStringLiteral("Add Verse")), model(list_model), row(at_row),
+        : QUndoCommand(VerseListModel::tr("Add Verse")), model(list_model), row(at_row),
           entry(std::move(new_entry)), open(entry.verse().isEmpty())
     {
     }
@@ -108,7 +108,7 @@ class EditEntryCommand : public QUndoCommand {
 public:
     EditEntryCommand(VerseListModel* list_model, int at_row, VerseEntry old_entry,
                      VerseEntry new_entry)
-        : QUndoCommand(QStringLiteral("Edit Verse")), model(list_model), row(at_row),
+        : QUndoCommand(VerseListModel::tr("Edit Verse")), model(list_model), row(at_row),
           before(std::move(old_entry)), after(std::move(new_entry))
     {
     }
@@ -136,8 +136,8 @@ bool AddEntryCommand::mergeWith(const QUndoCommand* other)
 class RemoveEntriesCommand : public QUndoCommand {
 public:
     RemoveEntriesCommand(VerseListModel* list_model, std::vector<int> picked_rows)
-        : QUndoCommand(picked_rows.size() == 1 ? QStringLiteral("Remove Verse")
-                                               : QStringLiteral("Remove Verses")),
+        : QUndoCommand(picked_rows.size() == 1 ? VerseListModel::tr("Remove Verse")
+                                               : VerseListModel::tr("Remove Verses")),
           model(list_model), rows(std::move(picked_rows))
     {
     }
@@ -161,7 +161,7 @@ public:
 class MoveEntriesCommand : public QUndoCommand {
 public:
     MoveEntriesCommand(VerseListModel* list_model, std::vector<int> new_order)
-        : QUndoCommand(QStringLiteral("Move Verse")), model(list_model),
+        : QUndoCommand(VerseListModel::tr("Move Verse")), model(list_model),
           order(std::move(new_order)), inverse(inverse_of(order))
     {
     }
@@ -273,7 +273,7 @@ bool VerseListModel::save(QString* error)
 {
     if (!may_write) {
         if (error)
-            *error = QStringLiteral("the file could not be read, so it is kept as it is");
+            *error = tr("the file could not be read, so it is kept as it is");
         return false;
     }
     const QByteArray bytes = to_json();
@@ -473,8 +473,7 @@ QVariant VerseListModel::data(const QModelIndex& index, int role) const
     const Row& r = entries[static_cast<size_t>(index.row())];
     const bool flagged = r.status != EntryStatus::Ok;
     switch (role) {
-    case Qt::DisplayRole:
-        return r.entry.has_verse_text() ? r.entry.verse() : QStringLiteral("(no reference)");
+    case Qt::DisplayRole: return r.entry.has_verse_text() ? r.entry.verse() : tr("(no reference)");
     case Qt::EditRole: return r.entry.verse();
     case Qt::ToolTipRole: return flagged ? QVariant(status_explanation(r.status)) : QVariant();
     case Qt::DecorationRole:
