@@ -56,10 +56,9 @@ inline QString lengthened(const QString& text)
         int added = 0;
         for (int w = 0; w < words.size(); ++w) {
             out += words[w];
-            // Spread over the words left, the rest with the last.
+            // An even share of what is left; the last word takes the rest.
             const int left = static_cast<int>(words.size()) - w;
-            const int here =
-                (extra - added) / left + (w == words.size() - 1 ? (extra - added) % left : 0);
+            const int here = (extra - added) / left;
             for (int i = 0; i < here; ++i)
                 out += FILLER[(added + i) % FILLER.size()];
             added += here;
@@ -220,14 +219,16 @@ inline void check_button(const QAbstractButton* button, QStringList* cut)
     option.text = button->text();
     option.icon = button->icon();
     option.iconSize = button->iconSize();
-    QStyle::SubElement element = QStyle::SE_PushButtonContents;
-    if (qobject_cast<const QCheckBox*>(button))
-        element = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<const QRadioButton*>(button))
-        element = QStyle::SE_RadioButtonContents;
+    // The style's label area: inside the bevel and padding, beside the box
+    // of a check box or radio button. Other buttons draw over their contents rect.
     QRect room = button->contentsRect();
-    if (qobject_cast<const QPushButton*>(button) || element != QStyle::SE_PushButtonContents)
-        room &= button->style()->subElementRect(element, &option, button);
+    const QStyle* style = button->style();
+    if (qobject_cast<const QPushButton*>(button))
+        room &= style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    else if (qobject_cast<const QCheckBox*>(button))
+        room &= style->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+    else if (qobject_cast<const QRadioButton*>(button))
+        room &= style->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
     int needed = widest_line(button->fontMetrics(), text);
     if (!button->icon().isNull())
         needed += button->iconSize().width() + 4;

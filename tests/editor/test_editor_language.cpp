@@ -6,6 +6,7 @@
 #include "editor/preview_panel.h"
 #include "editor/verse_list_model.h"
 #include "editor/verse_list_view.h"
+#include "tests/common/drive_modal.h"
 #include "tests/common/find_part.h"
 #include "tests/common/layout_check.h"
 #include "tests/editor/editor_fixtures.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +150,62 @@ private slots:
         QTRY_COMPARE(w->size(), size.isValid() ? size : w->minimumSize());
         const QStringList cut = layout_check::cut_texts(w.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The editor's questions: a box sizes itself to its text, but not
+    // necessarily to buttons the editor renames.
+    void message_boxes_show_whole_data()
+    {
+        QTest::addColumn<bool>("pseudo");
+        QTest::addColumn<bool>("conflict");
+        for (const bool pseudo : {false, true}) {
+            const char* language = pseudo ? "pseudo" : "Spanish";
+            QTest::addRow("%s, changed on disk", language) << pseudo << true;
+            QTest::addRow("%s, unsaved changes", language) << pseudo << false;
+        }
+    }
+    void message_boxes_show_whole()
+    {
+        QFETCH(bool, pseudo);
+        QFETCH(bool, conflict);
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        QVERIFY(
+            fixtures::write_file(own.path(), QStringLiteral("kjv.json"), fixtures::KJV_FIXTURE));
+        QVERIFY(fixtures::write_file(own.path(), QStringLiteral("messages.json"),
+                                     R"([{"verse": "John 3:16"}])"));
+        layout_check::Language language(pseudo ? pseudo_qm : SPANISH_QM,
+                                        pseudo ? QString() : QStringLiteral("es"));
+        QVERIFY(language.loaded);
+        EditorWindow w(own.path());
+        QVERIFY(w.open_list());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.list_model()->set_verse(0, QStringLiteral("John 3:17"));
+        if (conflict)
+            QVERIFY(fixtures::write_file(own.path(), QStringLiteral("messages.json"),
+                                         R"([{"verse": "Psalm 23:1"}])"));
+        QStringList cut;
+        QStringList labels;
+        const bool seen = drive_modal([&] { conflict ? w.save() : w.close(); },
+                                      [&](QWidget* modal) {
+                                          auto* box = qobject_cast<QMessageBox*>(modal);
+                                          if (box) {
+                                              cut = layout_check::cut_texts(box);
+                                              for (QAbstractButton* b : box->buttons())
+                                                  labels << b->text().remove(QLatin1Char('&'));
+                                          }
+                                          modal->close();
+                                      });
+        QVERIFY(seen);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        if (!pseudo) {
+            labels.sort();
+            const QStringList expected = conflict
+                                             ? QStringList{"Cancelar", "Recargar", "Sobrescribir"}
+                                             : QStringList{"Cancelar", "Descartar", "Guardar"};
+            QCOMPARE(labels, expected);
+        }
     }
 
     // The check itself: a button too narrow for its text is reported.
