@@ -11,6 +11,10 @@
 set -euo pipefail
 prefix=$1
 shot=${2:-}
+# The titles and menu entries looked for below are the programs' own English,
+# whatever language the shell speaks.
+export LANG=C
+unset LANGUAGE LC_ALL LC_MESSAGES
 
 work=$(mktemp -d)
 log=$work/program.log
