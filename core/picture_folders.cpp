@@ -1,5 +1,6 @@
 #include "core/picture_folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QThread>
@@ -22,6 +23,7 @@ namespace {
 // At most this many missing folders are named in one listing; a preferences
 // file with thousands of stale folders gets a count instead of a flood.
 constexpr int MAX_REPORTED = 20;
+constexpr int MAX_SHOWN_NAME = 300;
 
 bool is_picture_name(const char* name)
 {
@@ -47,6 +49,7 @@ struct PictureFolders::Listing {
     QStringList roots;                                 // the folders that could be listed
     QStringList subfolders;                            // the others listed, up to the watch bound
     std::vector<std::pair<QString, QString>> skipped;  // folder, why
+    bool cut_short = false;  // a bound ended it, or a subfolder was not watched
 
     void run();
 
@@ -62,11 +65,19 @@ private:
 void PictureFolders::Listing::run()
 {
     for (const QString& folder : std::as_const(folders)) {
-        if (cancel || pictures.size() >= limits.max_pictures)
+        if (cancel)
             break;
-        const QByteArray path = QFile::encodeName(folder);
+        if (pictures.size() >= limits.max_pictures) {
+            cut_short = true;
+            break;
+        }
+        if (!QDir::isAbsolutePath(folder)) {
+            skipped.emplace_back(folder, QStringLiteral("not a full path"));
+            continue;
+        }
+        const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
         struct stat st;
-        if (folder.isEmpty() || ::stat(path.constData(), &st) != 0) {
+        if (::stat(path.constData(), &st) != 0) {
             skipped.emplace_back(folder, QString::fromLocal8Bit(std::strerror(errno)));
             continue;
         }
@@ -82,7 +93,7 @@ void PictureFolders::Listing::run()
         ::closedir(probe);
         if (!first_visit(st))
             continue;  // named twice, or inside one listed already
-        roots << folder;
+        roots << QFile::decodeName(path);
         walk(path);
     }
 }
@@ -93,17 +104,30 @@ void PictureFolders::Listing::walk(const QByteArray& root)
     while (!pending.empty() && !cancel) {
         auto [dir_path, depth] = std::move(pending.back());
         pending.pop_back();
-        if (++folder_count > limits.max_folders)
+        if (++folder_count > limits.max_folders) {
+            cut_short = true;
             return;
+        }
         DIR* dir = ::opendir(dir_path.constData());
         if (!dir)
             continue;  // vanished or unreadable since: its parent was listed
-        if (dir_path != root && roots.size() + subfolders.size() < limits.max_watched)
-            subfolders << QFile::decodeName(dir_path);
+        if (dir_path != root) {
+            if (roots.size() + subfolders.size() < limits.max_watched)
+                subfolders << QFile::decodeName(dir_path);
+            else
+                cut_short = true;
+        }
         std::vector<QByteArray> names;
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')  // hidden, and "." and ".."
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')  // hidden, and "." and ".."
+                continue;
+            // Only links and folders need a look beyond the name.
+            const bool other_file = entry->d_type == DT_REG && !is_picture_name(entry->d_name);
+            const bool special = entry->d_type == DT_FIFO || entry->d_type == DT_SOCK ||
+                                 entry->d_type == DT_CHR || entry->d_type == DT_BLK;
+            if (!other_file && !special)
                 names.emplace_back(entry->d_name);
+        }
         std::sort(names.begin(), names.end());
         std::vector<std::pair<QByteArray, int>> below;
         for (const QByteArray& name : names) {
@@ -113,11 +137,16 @@ void PictureFolders::Listing::walk(const QByteArray& root)
                 continue;
             const QByteArray path = dir_path + '/' + name;
             if (S_ISREG(st.st_mode) && is_picture_name(name.constData())) {
-                if (pictures.size() >= limits.max_pictures)
+                if (pictures.size() >= limits.max_pictures) {
+                    cut_short = true;
                     break;
+                }
                 pictures << QFile::decodeName(path);
-            } else if (S_ISDIR(st.st_mode) && depth < limits.max_depth && first_visit(st)) {
-                below.emplace_back(path, depth + 1);
+            } else if (S_ISDIR(st.st_mode) && first_visit(st)) {
+                if (depth < limits.max_depth)
+                    below.emplace_back(path, depth + 1);
+                else
+                    cut_short = true;
             }
         }
         ::closedir(dir);
@@ -190,6 +219,12 @@ void PictureFolders::rescan()
     start_listing();
 }
 
+void PictureFolders::rescan_if_unwatched()
+{
+    if (!watch_complete)
+        rescan();
+}
+
 void PictureFolders::start_listing()
 {
     list_again = false;
@@ -219,8 +254,15 @@ void PictureFolders::listing_done()
         if (reported.contains(folder))
             continue;
         reported.insert(folder);
+        // A name of any length in preferences.json must still be one line.
+        QString shown = folder.size() > MAX_SHOWN_NAME
+                            ? folder.left(MAX_SHOWN_NAME) + QStringLiteral("…")
+                            : folder;
+        for (QChar& c : shown)
+            if (c.category() == QChar::Other_Control)
+                c = u'?';
         if (reported_now++ < MAX_REPORTED)
-            std::printf("Skipping picture folder %s: %s\n", qPrintable(folder), qPrintable(why));
+            std::printf("Skipping picture folder %s: %s\n", qPrintable(shown), qPrintable(why));
         else
             ++unreported;
     }
@@ -240,6 +282,7 @@ void PictureFolders::listing_done()
         watched = now_watched;
     }
 
+    watch_complete = done.skipped.empty() && !done.cut_short;
     found = done.pictures;
     current.reset();
     compose();

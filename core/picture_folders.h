@@ -50,6 +50,10 @@ public:
 
     // Lists the folders again, as after a change in one of them.
     void rescan();
+    // The same, only when the watcher may miss a change: a folder could not
+    // be listed (it may come back), or there were more than it watches. For
+    // each verse.
+    void rescan_if_unwatched();
 
     // The set to pick from: the bundled pictures when they are included, and
     // the folders' pictures as last listed, less the excluded and failed ones;
@@ -83,6 +87,7 @@ private:
     QStringList found;
     QStringList set;
     QStringList watched;
+    bool watch_complete = true;
     // Folders already reported missing: one line each in a run.
     QSet<QString> reported;
 

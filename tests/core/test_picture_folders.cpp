@@ -226,6 +226,48 @@ private slots:
         QCOMPARE(printed.count(gone), 1);
         QVERIFY(printed.contains("Skipping picture folder " + gone + ": No such file"));
         QVERIFY(printed.contains(at("plain-file") + ": not a folder"));
+
+        // Unwatched, so the next verse lists again: the folder is back.
+        touch(gone + "/back.png");
+        folders.rescan_if_unwatched();
+        QVERIFY(folders.listing());
+        QVERIFY(listed(folders));
+        QCOMPARE(folders.listed(), (QStringList{gone + "/back.png", at("here/a.jpg")}));
+        // Every folder there and watched: nothing to list for a verse.
+        folders.set_folders({gone, at("here")});
+        QVERIFY(listed(folders));
+        folders.rescan_if_unwatched();
+        QVERIFY(!folders.listing());
+    }
+
+    void a_flood_of_bad_folders_is_a_few_lines()
+    {
+        // A link loop in a folder's place, a relative path, a name too long and
+        // one across lines, and a preferences file's worth of folders that are gone.
+        link_to(at("loop"), at("loop"));
+        const QString huge = at(QString(1 << 20, 'n'));
+        QStringList many{at("loop"), "relative/pictures", huge, at("line\nbreak")};
+        for (int i = 0; i < 100000; ++i)
+            many << at(QStringLiteral("gone/%1").arg(i));
+        touch(at("real/a.jpg"));
+        many << at("real");
+        StdoutCapture out;
+        PictureFolders folders(BUNDLED, quick());
+        folders.set_folders(many);
+        QVERIFY(listed(folders));
+        const QString printed = out.finish();
+        QCOMPARE(folders.listed(), QStringList{at("real/a.jpg")});
+        const QStringList lines = printed.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.at(0),
+                 "Skipping picture folder " + at("loop") + ": Too many levels of symbolic links");
+        QCOMPARE(lines.at(1), "Skipping picture folder relative/pictures: not a full path");
+        QVERIFY(lines.at(2).startsWith("Skipping picture folder " + at("nnn")));
+        QVERIFY(lines.at(2).endsWith("…: File name too long"));
+        QVERIFY(lines.at(2).size() < 400);
+        QCOMPARE(lines.at(3),
+                 "Skipping picture folder " + at("line?break") + ": No such file or directory");
+        QCOMPARE(lines.constLast(), "Skipping 99984 more picture folders that cannot be listed");
     }
 
     void unreadable_folder_is_skipped()
