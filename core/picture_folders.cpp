@@ -275,14 +275,20 @@ void PictureFolders::listing_done()
 
     const QStringList now_watched = done.roots + done.subfolders;
     if (now_watched != watched) {
-        if (!watched.isEmpty())
-            watcher->removePaths(watched);
-        if (!now_watched.isEmpty())
-            watcher->addPaths(now_watched);
-        watched = now_watched;
+        if (const QStringList old = watcher->directories(); !old.isEmpty())
+            watcher->removePaths(old);
+        // Refused when the user's inotify watches run out.
+        const QStringList refused =
+            now_watched.isEmpty() ? QStringList() : watcher->addPaths(now_watched);
+        const QSet<QString> not_added(refused.begin(), refused.end());
+        watched.clear();
+        for (const QString& folder : now_watched)
+            if (!not_added.contains(folder))
+                watched << folder;
+        watch_refused = !refused.isEmpty();
     }
 
-    watch_complete = done.skipped.empty() && !done.cut_short;
+    watch_complete = done.skipped.empty() && !done.cut_short && !watch_refused;
     found = done.pictures;
     current.reset();
     compose();

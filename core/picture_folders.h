@@ -88,6 +88,7 @@ private:
     QStringList set;
     QStringList watched;
     bool watch_complete = true;
+    bool watch_refused = false;
     // Folders already reported missing: one line each in a run.
     QSet<QString> reported;
 
