@@ -61,6 +61,13 @@ QString open_file_name(QWidget* parent, const QString& caption, const QString& f
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString existing_folder(QWidget* parent, const QString& caption, const QString& folder)
+{
+    if (g_hooks && g_hooks->file)
+        return g_hooks->file(caption, QString());
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
 QMessageBox::StandardButton ask(QMessageBox& box)
 {
     if (g_hooks && g_hooks->question)

@@ -21,6 +21,9 @@ QString save_file_name(QWidget* parent, const QString& caption, const QString& f
                        const QString& filter, const QString& suggested_name = QString(),
                        const QString& default_suffix = QString());
 QString open_file_name(QWidget* parent, const QString& caption, const QString& filter);
+// A folder that exists, starting in `folder`; empty when the user cancels.
+// Answered by the same hook as the file dialogs, with an empty filter.
+QString existing_folder(QWidget* parent, const QString& caption, const QString& folder);
 
 // Runs a box the caller has made (its buttons styled, renamed, a default
 // chosen) and returns the standard button the user chose, NoButton when the
@@ -30,7 +33,7 @@ QMessageBox::StandardButton ask(QMessageBox& box);
 struct Hooks {
     // Called instead of showing a warning or information box.
     std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)> message;
-    // Called instead of a save or open dialog; returns the chosen path or empty.
+    // Called instead of a save, open or folder dialog; returns the chosen path or empty.
     std::function<QString(const QString& caption, const QString& filter)> file;
     // Called instead of running a box given to ask; returns the button chosen.
     std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, const QString& title,
