@@ -77,8 +77,23 @@ QString install_for(QCoreApplication& app, const QStringList& wanted, const QStr
     return language;
 }
 
+bool messages_locale_is_c()
+{
+    // The C library's order: the first of these that is set names the
+    // messages locale, and under C it ignores LANGUAGE; so does the program.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (value.isEmpty())
+            continue;
+        return value == "C" || value == "POSIX" || value.startsWith("C.");
+    }
+    return true;
+}
+
 QString install(QCoreApplication& app, const QString& dir)
 {
+    if (messages_locale_is_c())
+        return QString();
     return install_for(app, QLocale::system().uiLanguages(), dir);
 }
 

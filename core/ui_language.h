@@ -26,8 +26,13 @@ QStringList available(const QString& dir);
 // language loaded; empty, and nothing installed, for English.
 QString install_for(QCoreApplication& app, const QStringList& wanted, const QString& dir);
 
+// Whether the messages locale (LC_ALL, else LC_MESSAGES, else LANG) is C or
+// POSIX, or unset.
+bool messages_locale_is_c();
+
 // install_for() with the system locale's languages, which follow LANGUAGE,
-// LC_ALL, LC_MESSAGES and LANG.
+// LC_ALL, LC_MESSAGES and LANG; nothing under the C locale, where LANGUAGE
+// is ignored as the C library ignores it.
 QString install(QCoreApplication& app, const QString& dir);
 
 // A count in words: the loaded translation's plural forms of `many` ("%n

@@ -140,6 +140,10 @@ private slots:
         QTest::newRow("LANGUAGE list") << QStringList{"LANG=de_DE.UTF-8", "LANGUAGE=fr:es"} << "es";
         QTest::newRow("LANGUAGE English first")
             << QStringList{"LANG=es_ES.UTF-8", "LANGUAGE=en:es"} << "";
+        QTest::newRow("LANGUAGE under LANG=C") << QStringList{"LANG=C", "LANGUAGE=es"} << "";
+        QTest::newRow("LANGUAGE under LC_ALL=C.UTF-8")
+            << QStringList{"LANG=es_ES.UTF-8", "LC_ALL=C.UTF-8", "LANGUAGE=es"} << "";
+        QTest::newRow("LANGUAGE with nothing else set") << QStringList{"LANGUAGE=es"} << "";
     }
     void system_locale()
     {
