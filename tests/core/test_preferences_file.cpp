@@ -261,6 +261,14 @@ void TestPreferencesFile::store_leaves_a_missing_file_missing()
     QCOMPARE(store.load(), State());
     store.change(State());
     QVERIFY(!QFile::exists(path));
+
+    // A file that cannot be written: the change still holds for this run.
+    preferences_file::Store nowhere(dir.filePath("gone/preferences.json"));
+    State next;
+    next.box_position = "Top";
+    nowhere.change(next);
+    QCOMPARE(nowhere.state(), next);
+    QVERIFY(!QFile::exists(dir.filePath("gone")));
 }
 
 void TestPreferencesFile::hostile_files_give_defaults_data()
