@@ -34,6 +34,7 @@
 #pragma once
 
 #include "core/app_directory.h"
+#include "core/preferences_file.h"
 #include "core/save_folders.h"
 #include "core/settings_record.h"
 #include "core/verse_history.h"
@@ -110,6 +111,11 @@ private:
     void apply_auto_update_state();
     void on_interval_changed();
     void update_font(const std::optional<QString>& selected_font = std::nullopt);
+    // The verse box's look from the stored font and the preferences: colours,
+    // family, size step and place, wherever the box is shown.
+    void show_verse_look();
+    // `next` becomes the preferences, written and shown at once.
+    void take_preferences(const preferences_keys::State& next);
     void position_verse_label();
 
     // Wallpaper (PictureArea)
@@ -193,6 +199,8 @@ private:
     app_directory::Locations locations;
     SaveFolders save_folders;
     settings_record::Store settings_store;
+    // preferences.json, and the preferences the window goes by.
+    preferences_file::Store preferences;
     QTimer* update_timer = nullptr;
     // The window's parts, its children.
     PictureArea* picture = nullptr;
