@@ -587,16 +587,18 @@ private slots:
 
         // The tray menu's Exit does the same.
         QList<QAction*> tray_actions = tray_icon(*w)->contextMenu()->actions();
-        QCOMPARE(tray_actions.size(), 5);
+        QCOMPARE(tray_actions.size(), 7);
         QCOMPARE(tray_actions[0]->text(), QString("Show"));
         QCOMPARE(tray_actions[1]->text(), QString("Generate New Verse"));
         QCOMPARE(tray_actions[2]->text(), QString("Previous Verse"));
-        QVERIFY(tray_actions[3]->isSeparator());
-        QCOMPARE(tray_actions[4]->text(), QString("Exit"));
+        QCOMPARE(tray_actions[3]->text(), QString("Pause"));
+        QCOMPARE(tray_actions[4]->text(), QString("Resume"));
+        QVERIFY(tray_actions[5]->isSeparator());
+        QCOMPARE(tray_actions[6]->text(), QString("Exit"));
         tray_actions[0]->trigger();
         QVERIFY(w->isVisible());
         QVERIFY(!tray_icon(*w)->isVisible());
-        tray_actions[4]->trigger();
+        tray_actions[6]->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(tray_icon(*w)->isVisible());
 

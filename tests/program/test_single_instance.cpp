@@ -57,6 +57,12 @@ int count_main_windows(qint64 pid)
     return count;
 }
 
+// A handler that counts the requests to show, and only those.
+std::function<void(SingleInstance::Command)> counting_shows(int& shown)
+{
+    return [&shown](SingleInstance::Command c) { shown += c == SingleInstance::Command::Show; };
+}
+
 // Asks from a thread of its own, as from another process: the answer needs
 // this thread's event loop, which the wait runs. The ask gives up after 5 s.
 bool asked_from_another_thread(SingleInstance& second)
@@ -88,7 +94,7 @@ private slots:
         QVERIFY(QFile::exists(first.lock_path()));
         QVERIFY(QFile::exists(first.socket_path()));
         int shown = 0;
-        first.set_show_handler([&shown] { ++shown; });
+        first.set_command_handler(counting_shows(shown));
 
         SingleInstance second(NAME, runtime->path());
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
@@ -104,7 +110,7 @@ private slots:
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
         QVERIFY(asked_from_another_thread(second));
         int shown = 0;
-        first.set_show_handler([&shown] { ++shown; });
+        first.set_command_handler(counting_shows(shown));
         QCOMPARE(shown, 1);
     }
 
@@ -127,7 +133,7 @@ private slots:
         SingleInstance first(NAME, runtime->path());
         QCOMPARE(first.claim(), SingleInstance::Role::First);
         int shown = 0;
-        first.set_show_handler([&shown] { ++shown; });
+        first.set_command_handler(counting_shows(shown));
 
         QLocalSocket client;
         client.connectToServer(first.socket_path());
@@ -318,7 +324,7 @@ private slots:
         SingleInstance instance(SingleInstance::name_for(NAME, app.filePath("settings.json")),
                                 runtime->path());
         QCOMPARE(instance.claim(), SingleInstance::Role::First);
-        instance.set_show_handler([&window] { window.bring_forward(); });
+        window.take_remote(instance);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.minimize_to_tray();
