@@ -23,7 +23,7 @@ const char* const HELP_HEAD =
     "  --version       show the program's version\n"
     "\n"
     "Commands for the Nalemi already running with the same settings, for\n"
-    "keys of the desktop (they exit with 1 when none is running):\n";
+    "keys of the desktop (all but --show exit with 1 when none runs):\n";
 
 const char* const HELP_TAIL = "\n"
                               "Other arguments go to the Qt toolkit, for example -platform NAME.\n";

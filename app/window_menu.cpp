@@ -193,8 +193,8 @@ void WindowMenu::show_pause_in_tray()
 {
     if (!tray_pause_action_)
         return;
-    tray_pause_action_->setEnabled(auto_update_on_);
-    tray_resume_action_->setEnabled(!auto_update_on_);
+    tray_pause_action_->setVisible(auto_update_on_);
+    tray_resume_action_->setVisible(!auto_update_on_);
 }
 
 void WindowMenu::set_minimize_on_close_checked(bool on)
@@ -230,8 +230,7 @@ void WindowMenu::build_tray(const QIcon& icon)
     tray_menu
         ->addAction(QStringLiteral("Previous Verse"), this, &WindowMenu::previous_verse_requested)
         ->setObjectName(QStringLiteral("tray_previous_action"));
-    // Both always there, the one that does not apply greyed, so that the
-    // entries keep their places.
+    // One of the two at a time, the one that applies.
     tray_pause_action_ =
         tray_menu->addAction(QStringLiteral("Pause"), this, &WindowMenu::pause_requested);
     tray_pause_action_->setObjectName(QStringLiteral("tray_pause_action"));

@@ -53,7 +53,7 @@ public:
     // hidden, full screen).
     void open_from_keys();
     // What the entries that show a mode show. No signal is emitted.
-    // Also which of the tray's Pause and Resume applies.
+    // Also which of the tray's Pause and Resume shows.
     void set_auto_update_checked(bool on);
     void set_minimize_on_close_checked(bool on);
     // "Hide Control Bar" while the bar is shown, "Show Control Bar" otherwise.

@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QVariantMap>
 
 #include <utility>
@@ -60,6 +61,16 @@ QDBusMessage portal_call(const char* interface, const char* method)
                                           QLatin1String(interface), QLatin1String(method));
 }
 
+// Where neither the environment nor the runtime directory names a session
+// bus, asking for one could start a bus daemon (autolaunch) only for this.
+bool session_bus_known()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
 // A handle the portal gives as a string or an object path, by its version.
 QString handle_text(const QVariant& v)
 {
@@ -85,6 +96,10 @@ void GlobalShortcuts::start(const QList<Shortcut>& shortcuts, const QString& app
         return;
     shortcuts_ = shortcuts;
     parent_window_ = parent_window;
+    if (!session_bus_known()) {
+        set_state(State::Unavailable);
+        return;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         set_state(State::Unavailable);

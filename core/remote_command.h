@@ -19,12 +19,12 @@ struct Entry {
 };
 
 inline constexpr Entry COMMANDS[] = {
-    {Command::Next, "next", "the next verse: forward through this run's history, else a new one"},
+    {Command::Next, "next", "the next verse: forward in this run's history, else a new one"},
     {Command::Previous, "previous", "the verse shown before, with its picture"},
     {Command::Pause, "pause", "stop the automatic updates (Auto-Update Enabled off)"},
     {Command::Resume, "resume", "start the automatic updates again"},
     {Command::TogglePause, "toggle-pause", "pause, or resume while paused"},
-    {Command::Show, "show", "bring the window forward; start Nalemi if it is not running"},
+    {Command::Show, "show", "bring the window forward; start Nalemi when none runs"},
     {Command::Quit, "quit", "end the running Nalemi"},
 };
 

@@ -5,7 +5,9 @@
 #include "tests/common/stand_in_shortcuts_portal.h"
 #include "tests/common/stderr_capture.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -87,6 +89,7 @@ private slots:
     void no_portal_is_silent_data()
     {
         QTest::addColumn<QString>("mode");
+        QTest::newRow("no session bus named") << "no bus";
         QTest::newRow("no portal on the bus") << "";
         QTest::newRow("a portal without the interface") << "absent";
         QTest::newRow("the user cancels") << "cancel";
@@ -95,7 +98,19 @@ private slots:
     {
         QFETCH(QString, mode);
         std::unique_ptr<StandInShortcutsPortal> portal;
-        if (!mode.isEmpty()) {
+        // Neither the environment nor the runtime directory names a bus: none
+        // is asked for, where asking could start one.
+        const QByteArray bus_address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray runtime_dir = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir empty_runtime;
+        const auto restore = qScopeGuard([&] {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus_address);
+            qputenv("XDG_RUNTIME_DIR", runtime_dir);
+        });
+        if (mode == "no bus") {
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(empty_runtime.path()));
+        } else if (!mode.isEmpty()) {
             portal = std::make_unique<StandInShortcutsPortal>(mode);
             QVERIFY(portal->ok());
         }

@@ -547,15 +547,15 @@ private slots:
         QLabel* in_bar = part<QLabel>(*w, "paused_mark");
         QLabel* in_corner = part<QLabel>(*w, "paused_corner_mark");
         QVERIFY(!in_bar->isVisible() && !in_corner->isVisible());
-        QVERIFY(!action(*w, "tray_resume_action")->isEnabled());
+        QVERIFY(!action(*w, "tray_resume_action")->isVisible());
         w->save_settings();  // all members written out
         const QByteArray running = read_file("settings.json");
 
         action(*w, "tray_pause_action")->trigger();
         QVERIFY(!update_timer(*w)->isActive());
         QVERIFY(!action(*w, "auto_update_action")->isChecked());
-        QVERIFY(!action(*w, "tray_pause_action")->isEnabled());
-        QVERIFY(action(*w, "tray_resume_action")->isEnabled());
+        QVERIFY(!action(*w, "tray_pause_action")->isVisible());
+        QVERIFY(action(*w, "tray_resume_action")->isVisible());
         QVERIFY(in_bar->isVisible() && !in_corner->isVisible());
         QCOMPARE(in_bar->text(), QString("Paused"));
         QVERIFY(button_bar_widget(*w)->rect().contains(in_bar->geometry()));
@@ -578,7 +578,7 @@ private slots:
         // The menu's own entry is the same switch.
         action(*w, "auto_update_action")->trigger();
         QVERIFY(!in_bar->isVisible() && !in_corner->isVisible());
-        QVERIFY(!action(*w, "tray_resume_action")->isEnabled());
+        QVERIFY(!action(*w, "tray_resume_action")->isVisible());
         action(*w, "auto_update_action")->trigger();
         QVERIFY(in_bar->isVisible());
         w.reset();
@@ -647,6 +647,7 @@ private slots:
         QCOMPARE(tray_actions[2]->text(), QString("Previous Verse"));
         QCOMPARE(tray_actions[3]->text(), QString("Pause"));
         QCOMPARE(tray_actions[4]->text(), QString("Resume"));
+        QVERIFY(tray_actions[3]->isVisible() && !tray_actions[4]->isVisible());
         QVERIFY(tray_actions[5]->isSeparator());
         QCOMPARE(tray_actions[6]->text(), QString("Exit"));
         tray_actions[0]->trigger();

@@ -116,9 +116,6 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, signal);
         QAction* a = action(entry.toLatin1().constData());
-        // Resume is greyed until something is paused.
-        if (entry == "tray_resume_action")
-            menu->set_auto_update_checked(false);
         const auto spies = spy_all(*menu);
         QVERIFY(spies.count(signal.toLatin1()));
         a->trigger();
@@ -142,13 +139,13 @@ private slots:
         QVERIFY(action("auto_update_action")->isChecked());
         QVERIFY(action("minimize_on_close_action")->isChecked());
         // The tray offers what applies: Pause while running, Resume while paused.
-        QVERIFY(action("tray_pause_action")->isEnabled());
-        QVERIFY(!action("tray_resume_action")->isEnabled());
+        QVERIFY(action("tray_pause_action")->isVisible());
+        QVERIFY(!action("tray_resume_action")->isVisible());
         menu->set_auto_update_checked(false);
         QVERIFY(!action("auto_update_action")->isChecked());
         QVERIFY(action("minimize_on_close_action")->isChecked());
-        QVERIFY(!action("tray_pause_action")->isEnabled());
-        QVERIFY(action("tray_resume_action")->isEnabled());
+        QVERIFY(!action("tray_pause_action")->isVisible());
+        QVERIFY(action("tray_resume_action")->isVisible());
 
         QCOMPARE(action("control_bar_action")->text(), QString("Hide Control Bar"));
         menu->set_control_bar_shown(false);
