@@ -114,12 +114,15 @@ void VerseWindow::update_verse()
 
     // The verse left behind keeps the picture it was last shown with.
     verse_history.note_picture(picture->current_wallpaper());
-    show_verse_box(*box);
-    update_wallpaper();
-    verse_history.append({*box, picture->current_wallpaper()});
-    apply_auto_update_state();
-    position_verse_label();
-    background->follow_desktop_background();
+    // The verse comes with its picture, once that is rendered; until then
+    // the last verse and picture stay.
+    picture->update_wallpaper([this, shown = *box] {
+        show_verse_box(shown);
+        verse_history.append({shown, picture->current_wallpaper()});
+        apply_auto_update_state();
+        position_verse_label();
+        background->follow_desktop_background();
+    });
 }
 
 void VerseWindow::generate_verse() { update_verse(); }
@@ -154,10 +157,14 @@ void VerseWindow::show_history_entry(const VerseHistory::Entry* entry)
 {
     if (!entry)
         return;
-    show_verse_box(entry->box);
+    auto show = [this, box = entry->box] {
+        show_verse_box(box);
+        position_verse_label();
+    };
     if (entry->picture)
-        picture->show_wallpaper(*entry->picture);
-    position_verse_label();
+        picture->show_wallpaper(*entry->picture, show);
+    else
+        show();
 }
 
 void VerseWindow::apply_overlay_style()

@@ -8,6 +8,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
+
+namespace {
+QString name_of(const WallpaperCache::Key& key) { return std::get<0>(key); }
+QSize size_of(const WallpaperCache::Key& key) { return {std::get<1>(key), std::get<2>(key)}; }
+}  // namespace
 
 PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, QObject* parent,
                          WallpaperRotation pick)
@@ -15,6 +21,9 @@ PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, Q
       files(WallpaperRotation::list(where.data_dirs())), rotation(std::move(pick))
 {
     setObjectName(QStringLiteral("picture_area"));
+    // One for the picture to show, one for the next: a slow decode ahead
+    // never holds up the one the user waits for.
+    workers.setMaxThreadCount(2);
     // A resize by dragging sends many events: the picture follows once they stop.
     resize_timer = new QTimer(this);
     resize_timer->setObjectName(QStringLiteral("wallpaper_resize_timer"));
@@ -22,6 +31,14 @@ PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, Q
     resize_timer->setInterval(150);
     connect(resize_timer, &QTimer::timeout, this, [this] { show_current_wallpaper(); });
     label->installEventFilter(this);
+}
+
+PictureArea::~PictureArea()
+{
+    wanted->store(0);
+    wanted_ahead->store(0);
+    workers.clear();
+    workers.waitForDone();
 }
 
 bool PictureArea::eventFilter(QObject* obj, QEvent* event)
@@ -40,43 +57,58 @@ QString PictureArea::current_file() const
 
 void PictureArea::restore(const std::optional<QString>& name) { current = name; }
 
-void PictureArea::update_wallpaper()
+bool PictureArea::busy() const { return pending || (ahead && !ahead->done); }
+
+void PictureArea::update_wallpaper(Then then)
 {
     if (files.isEmpty()) {
+        drop_pending();
         area->setPixmap(QPixmap());
+        if (then)
+            then();
         return;
     }
-    if (area->width() <= 0 || area->height() <= 0)
+    if (area->width() <= 0 || area->height() <= 0) {
+        if (then)
+            then();
         return;
-    current = rotation.pick(files, current);
+    }
+    // The pick made when it was rendered ahead, unless a step through the
+    // history has since shown that very picture.
+    QString name;
+    if (next_pick && files.contains(*next_pick) &&
+        (files.size() == 1 || !current || *next_pick != *current))
+        name = *next_pick;
+    else
+        name = rotation.pick(files, current);
+    next_pick.reset();
     picked = true;
-    show_current_wallpaper(true);
+    show(name, true, std::move(then));
 }
 
-void PictureArea::show_wallpaper(const QString& name)
+void PictureArea::show_wallpaper(const QString& name, Then then)
 {
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        if (then)
+            then();
         return;
-    current = name;
+    }
     picked = true;
-    show_current_wallpaper();
+    show(name, false, std::move(then));
 }
 
 void PictureArea::follow_resize() { resize_timer->start(); }
 
 void PictureArea::set_whole_screen(bool whole) { whole_screen = whole; }
 
-void PictureArea::show_current_wallpaper(bool again)
+std::optional<QSize> PictureArea::target_pixels() const
 {
-    // Before the window is shown the area has no real size yet (and a
-    // window started in the tray may never need this picture): the
-    // rendering waits for the show.
-    if (files.isEmpty() || !picked || !current || !area->isVisible())
-        return;
+    if (!area->isVisible())
+        return std::nullopt;
     const qreal ratio = area->devicePixelRatio();
     QSize pixels = area->size() * ratio;
     if (pixels.width() <= 0 || pixels.height() <= 0)
-        return;
+        return std::nullopt;
     // Never rendered larger than the screen can show; the label stretches
     // the picture over whatever is left.
     if (const QScreen* s = area->screen()) {
@@ -84,34 +116,196 @@ void PictureArea::show_current_wallpaper(bool again)
         if (!bound.isEmpty())
             pixels = pixels.boundedTo(bound);
     }
+    return pixels;
+}
 
+void PictureArea::show_current_wallpaper(bool again)
+{
+    // Before the window is shown the area has no real size yet (and a
+    // window started in the tray may never need this picture): the
+    // rendering waits for the show.
+    if (files.isEmpty() || !picked || !current)
+        return;
+    const std::optional<QSize> pixels = target_pixels();
+    if (!pixels)
+        return;
+    if (!pending) {
+        show(*current, again, {});
+        return;
+    }
+    // The picture on its way, at the new size; what waits for it still does.
+    if (size_of(pending->key) == *pixels)
+        return;
+    Then then = std::move(pending->then);
+    show(name_of(pending->key), true, std::move(then));
+}
+
+void PictureArea::drop_pending()
+{
+    pending.reset();
+    wanted->store(0);
+}
+
+void PictureArea::show(const QString& name, bool again, Then then)
+{
+    const std::optional<QSize> pixels = target_pixels();
+    if (!pixels) {
+        drop_pending();
+        current = name;
+        if (then)
+            then();
+        return;
+    }
     // In device pixels: the same picture at the same logical size is another
     // rendering on a screen of another pixel ratio.
-    const QString name = *current;
-    const WallpaperCache::Key key{name, pixels.width(), pixels.height()};
-    if (!again && shown_key == key)
+    const WallpaperCache::Key key{name, pixels->width(), pixels->height()};
+    if (pending && pending->key == key) {
+        pending->then = std::move(then);
         return;
-    shown_key = key;
+    }
+    if (!again && !pending && shown_key == key) {
+        current = name;
+        if (then)
+            then();
+        return;
+    }
+    drop_pending();
 
     if (const QPixmap* hit = cache.find(key)) {
-        QPixmap pixmap = *hit;
-        if (pixmap.devicePixelRatio() != ratio)
-            pixmap.setDevicePixelRatio(ratio);
-        area->setPixmap(pixmap);
+        present(key, *hit, std::move(then));
         return;
     }
+    if (ahead && ahead->key == key) {
+        if (!ahead->done) {
+            // Already under way: its result is the one to show.
+            pending = Pending{ahead->serial, key, std::move(then)};
+            return;
+        }
+        const Ahead ready = std::move(*ahead);
+        ahead.reset();
+        std::swap(keep, next_keep);
+        if (ready.pixmap.isNull())
+            fail(key, ready.error, std::move(then));
+        else
+            present(key, ready.pixmap, std::move(then));
+        return;
+    }
+    const quint64 serial = ++last_serial;
+    pending = Pending{serial, key, std::move(then)};
+    wanted->store(serial);
+    start_render(serial, key, false);
+}
 
-    QString error;
-    const QImage image =
-        keep.render(locations.data_file(name), pixels.width(), pixels.height(), &error);
-    if (image.isNull()) {
-        // The previous picture stays; the verse update goes on.
-        std::printf("Error loading wallpaper: %s\n", qPrintable(error));
-        std::fflush(stdout);
+void PictureArea::start_render(quint64 serial, const WallpaperCache::Key& key, bool for_ahead)
+{
+    std::shared_ptr<Keep> decode = for_ahead ? next_keep : keep;
+    std::shared_ptr<std::atomic<quint64>> newest = for_ahead ? wanted_ahead : wanted;
+    const QString path = locations.data_file(name_of(key));
+    // `this` outlives the job: the destructor waits for the workers.
+    workers.start([this, serial, key, path, decode, newest] {
+        if (newest->load() != serial)
+            return;
+        QString error;
+        QImage image;
+        {
+            const std::lock_guard<std::mutex> hold(decode->lock);
+            image = decode->pictures.render(path, std::get<1>(key), std::get<2>(key), &error);
+        }
+        // The pixmap's own format, so that the GUI thread only wraps it.
+        if (!image.isNull())
+            image = std::move(image).convertToFormat(QImage::Format_RGB32);
+        QMetaObject::invokeMethod(
+            this, [this, serial, key, image, error] { rendered(serial, key, image, error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureArea::rendered(quint64 serial, const WallpaperCache::Key& key, const QImage& image,
+                           const QString& error)
+{
+    const bool for_ahead = ahead && ahead->serial == serial;
+    const bool for_pending = pending && pending->serial == serial;
+    if (!for_ahead && !for_pending)
+        return;  // superseded
+    const std::optional<QSize> pixels = target_pixels();
+    // A hidden area keeps whatever comes; a resized one is rendered again.
+    const bool size_current = !pixels || *pixels == size_of(key);
+    QPixmap pixmap;
+    if (!image.isNull())
+        pixmap = QPixmap::fromImage(image, Qt::NoFormatConversion);
+
+    if (for_ahead) {
+        if (!for_pending) {
+            if (!size_current) {
+                ahead.reset();
+                return;
+            }
+            ahead->done = true;
+            ahead->pixmap = pixmap;
+            ahead->error = error;
+            return;
+        }
+        ahead.reset();
+        std::swap(keep, next_keep);
+    }
+    Then then = std::move(pending->then);
+    pending.reset();
+    if (!size_current)
+        show(name_of(key), true, std::move(then));
+    else if (pixmap.isNull())
+        fail(key, error, std::move(then));
+    else
+        present(key, pixmap, std::move(then));
+}
+
+void PictureArea::present(const WallpaperCache::Key& key, const QPixmap& rendering, Then then)
+{
+    QPixmap pixmap = rendering;
+    const qreal ratio = area->devicePixelRatio();
+    if (pixmap.devicePixelRatio() != ratio)
+        pixmap.setDevicePixelRatio(ratio);
+    if (!cache.find(key))
+        cache.insert(key, pixmap);
+    area->setPixmap(pixmap);
+    shown_key = key;
+    current = name_of(key);
+    if (then)
+        then();
+    render_ahead();
+}
+
+void PictureArea::fail(const WallpaperCache::Key& key, const QString& error, Then then)
+{
+    // The previous picture stays; the verse update goes on.
+    std::printf("Error loading wallpaper: %s\n", qPrintable(error));
+    std::fflush(stdout);
+    shown_key = key;
+    current = name_of(key);
+    if (then)
+        then();
+    render_ahead();
+}
+
+void PictureArea::render_ahead()
+{
+    if (files.isEmpty())
+        return;
+    if (!next_pick || !files.contains(*next_pick) ||
+        (files.size() > 1 && current && *next_pick == *current))
+        next_pick = rotation.pick(files, current);
+    const std::optional<QSize> pixels = target_pixels();
+    if (!pixels)
+        return;
+    const WallpaperCache::Key key{*next_pick, pixels->width(), pixels->height()};
+    if (ahead && ahead->key == key)
+        return;
+    if (cache.find(key)) {
+        ahead.reset();
+        wanted_ahead->store(0);
         return;
     }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio);
-    cache.insert(key, pixmap);
-    area->setPixmap(pixmap);
+    const quint64 serial = ++last_serial;
+    ahead = Ahead{serial, key, false, QPixmap(), QString()};
+    wanted_ahead->store(serial);
+    start_render(serial, key, true);
 }

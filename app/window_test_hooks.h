@@ -31,6 +31,8 @@ struct VerseWindow::TestHooks {
         return w.picture->wallpaper_cache();
     }
     static void clear_wallpaper_cache(VerseWindow& w) { w.picture->clear_wallpaper_cache(); }
+    // Whether a picture is still rendering, to show or ahead.
+    static bool picture_busy(const VerseWindow& w) { return w.picture->busy(); }
     // The tests' stand-in editors live in the throwaway application directory.
     static void set_program_dir(VerseWindow& w, const QString& dir) { w.program_dir = dir; }
     // A progress dialog due sooner than a second, so that a test's long

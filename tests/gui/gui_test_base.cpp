@@ -66,6 +66,11 @@ bool verse_box_centred(const VerseWindow& w)
            qAbs(box.center().y() - area.center().y()) <= 1;
 }
 
+bool picture_settled(const VerseWindow& w)
+{
+    return QTest::qWaitFor([&] { return !Hooks::picture_busy(w); }, 10000);
+}
+
 void GuiTestBase::reset_app_dir()
 {
     // Wayland lets no client place the pointer, and sends no stray enter
@@ -160,6 +165,10 @@ std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
                              QLatin1String(preferences_keys::BOX_POSITIONS[0]);
         if (centred && !QTest::qWaitFor([&] { return verse_box_centred(*w); }, 5000))
             qWarning("the verse box was not centred after showing");
+        // The first picture is rendered after the first paint, and the next
+        // one ahead of the first update.
+        if (!picture_settled(*w))
+            qWarning("the picture was still rendering after showing");
     }
     return w;
 }

@@ -81,6 +81,10 @@ bool move_pointer(const QPoint& global);
 // Whether the verse box lies inside the picture, centred to the pixel.
 bool verse_box_centred(const VerseWindow& w);
 
+// Waits until the window's pictures are rendered: the one to show (and with
+// it the verse of an update) and the next one ahead.
+bool picture_settled(const VerseWindow& w);
+
 class GuiTestBase : public QObject {
 public:
     struct Message {

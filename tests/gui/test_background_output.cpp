@@ -76,7 +76,7 @@ class TestBackgroundOutput : public GuiTestBase {
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
         picture->update_wallpaper();
-        return true;
+        return QTest::qWaitFor([this] { return !picture->busy(); }, 10000);
     }
 
     // The middle of the box in a picture composed at `size`.

@@ -22,6 +22,12 @@ QColor shown_colour(const QLabel& l)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// Renderings come back from worker threads: this waits for them all.
+bool settled(const PictureArea& a)
+{
+    return QTest::qWaitFor([&] { return !a.busy(); }, 10000);
+}
+
 bool near(const QColor& a, Qt::GlobalColor b)
 {
     const QColor c(b);
@@ -79,6 +85,7 @@ private slots:
 
         QVERIFY(show_host());
         area->show_current_wallpaper();
+        QVERIFY(settled(*area));
         QCOMPARE(label->pixmap().size(), device_pixels(*label));
         QCOMPARE(label->pixmap().devicePixelRatio(), label->devicePixelRatio());
         const auto& entries = area->wallpaper_cache().entries();
@@ -97,6 +104,7 @@ private slots:
         QStringList shown;
         for (int i = 0; i < 4; ++i) {
             area->update_wallpaper();
+            QVERIFY(settled(*area));
             shown << *area->current_wallpaper();
             QVERIFY(near(shown_colour(*label), shown.last() == "bg_red.jpeg" ? Qt::red : Qt::blue));
         }
@@ -116,6 +124,7 @@ private slots:
         area->show_current_wallpaper();
         QVERIFY(label->pixmap().isNull());
         area->update_wallpaper();
+        QVERIFY(settled(*area));
         QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_blue.jpeg"));
         QVERIFY(near(shown_colour(*label), Qt::blue));
     }
@@ -144,11 +153,13 @@ private slots:
         auto area = make_area();
         QVERIFY(show_host());
         area->update_wallpaper();
+        QVERIFY(settled(*area));
         const auto before = area->current_wallpaper();
         const QPixmap shown = label->pixmap();
         label->resize(400, 0);
         area->update_wallpaper();
         area->show_current_wallpaper(true);
+        QVERIFY(settled(*area));
         QCOMPARE(area->current_wallpaper(), before);
         QCOMPARE(label->pixmap().cacheKey(), shown.cacheKey());
     }
@@ -158,6 +169,7 @@ private slots:
         auto area = make_area();
         QVERIFY(show_host());
         area->update_wallpaper();
+        QVERIFY(settled(*area));
         auto* settle = part<QTimer>(*area, "wallpaper_resize_timer");
         QVERIFY(settle->isSingleShot());
         QCOMPARE(settle->interval(), 150);
@@ -167,6 +179,7 @@ private slots:
         QVERIFY(settle->isActive());
         QCOMPARE(label->pixmap().size(), QSize(400, 300) * label->devicePixelRatio());
         QTRY_COMPARE(label->pixmap().size(), device_pixels(*label));
+        QVERIFY(settled(*area));
         QCOMPARE(int(area->wallpaper_cache().entries().size()), 2);
 
         // A size already shown is not set again, unless asked to.
@@ -175,8 +188,10 @@ private slots:
         label->setPixmap(stand_in);
         area->follow_resize();
         QTRY_VERIFY(!settle->isActive());
+        QVERIFY(settled(*area));
         QCOMPARE(label->pixmap().size(), QSize(5, 5));
         area->show_current_wallpaper(true);
+        QVERIFY(settled(*area));
         QCOMPARE(label->pixmap().size(), device_pixels(*label));
     }
 
@@ -201,10 +216,12 @@ private slots:
         const qreal ratio = label->devicePixelRatio();
         label->resize(s->geometry().size() * 2);
         area->update_wallpaper();
+        QVERIFY(settled(*area));
         QCOMPARE(label->pixmap().size(),
                  device_pixels(*label).boundedTo(s->availableGeometry().size() * ratio));
         area->set_whole_screen(true);
         area->show_current_wallpaper();
+        QVERIFY(settled(*area));
         QCOMPARE(label->pixmap().size(),
                  device_pixels(*label).boundedTo(s->geometry().size() * ratio));
     }
@@ -216,9 +233,11 @@ private slots:
         QCOMPARE(area->wallpaper_files().size(), 3);
         QVERIFY(show_host());
         area->show_wallpaper("bg_red.jpeg");
+        QVERIFY(settled(*area));
         QVERIFY(near(shown_colour(*label), Qt::red));
         StdoutCapture out;
         area->show_wallpaper("bg_broken.jpeg");
+        QVERIFY(settled(*area));
         QVERIFY2(out.text().startsWith("Error loading wallpaper: "), qPrintable(out.text()));
         QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_broken.jpeg"));
         QVERIFY(near(shown_colour(*label), Qt::red));

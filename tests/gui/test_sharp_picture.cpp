@@ -183,6 +183,7 @@ private slots:
         QTRY_COMPARE(w->size(), from);
         // A new verse: a picture rendered at this size, whatever the start did.
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(picture_settled(*w));
         const QString shown = current_name(*w);
         w->resize(to);
         QTRY_COMPARE(w->size(), to);

@@ -44,6 +44,7 @@ private slots:
     {
         auto w = make_window();
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(picture_settled(*w));
         QVERIFY(wallpaper_label(*w)->pixmap().isNull());
         QVERIFY(!Hooks::settings(*w).current_wallpaper.has_value());
         QCOMPARE(verse_label(*w)->text(), QString("For God so loved the world\n\n- John 3:16"));
@@ -55,6 +56,7 @@ private slots:
         auto w = make_window();
         for (int i = 0; i < 5; ++i) {
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+            QVERIFY(picture_settled(*w));
             QCOMPARE(shown_name(w.get()), QString("bg_only.jpeg"));
             QVERIFY(!wallpaper_label(*w)->pixmap().isNull());
         }
@@ -76,6 +78,7 @@ private slots:
         QString previous = shown_name(w.get());
         for (int i = 0; i < 12; ++i) {
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+            QVERIFY(picture_settled(*w));
             QVERIFY(shown_name(w.get()) != previous);
             previous = shown_name(w.get());
         }
@@ -105,6 +108,7 @@ private slots:
             w->resize(820 + 20 * i, 650);
             QTRY_COMPARE(w->width(), 820 + 20 * i);
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+            QVERIFY(picture_settled(*w));
             if (i == 0)
                 first = Hooks::wallpaper_cache(*w).entries().front().first;
         }
@@ -116,6 +120,7 @@ private slots:
         w->resize(std::get<1>(oldest), 650);
         QTRY_COMPARE(wallpaper_label(*w)->width(), std::get<1>(oldest));
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(picture_settled(*w));
         QCOMPARE(Hooks::wallpaper_cache(*w).entries().front().first, oldest);
     }
 
@@ -130,6 +135,7 @@ private slots:
         QTRY_VERIFY(wallpaper_label(*w)->width() > area.width() &&
                     wallpaper_label(*w)->height() > area.height());
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(picture_settled(*w));
         QCOMPARE(wallpaper_label(*w)->pixmap().size(), area);
         QCOMPARE(Hooks::wallpaper_cache(*w).entries().back().first,
                  std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
@@ -165,6 +171,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const qint64 before = shown_key(w.get());
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+            QVERIFY(picture_settled(*w));
             if (shown_name(w.get()) == "bg_broken.jpeg")
                 kept = kept && shown_key(w.get()) == before;
             // The rest of the update went on.

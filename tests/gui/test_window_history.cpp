@@ -79,12 +79,23 @@ class TestWindowHistory : public GuiTestBase {
         QList<Shown> seen{shown(w)};
         for (int i = 0; i < more; ++i) {
             QTest::mouseClick(generate_button(w), Qt::LeftButton);
+            picture_settled(w);
             seen << shown(w);
         }
         return seen;
     }
 
-    void alt(VerseWindow& w, Qt::Key key) { QTest::keyClick(&w, key, Qt::AltModifier); }
+    // A step shows its verse with its picture: a timeout shows in what follows.
+    void alt(VerseWindow& w, Qt::Key key)
+    {
+        QTest::keyClick(&w, key, Qt::AltModifier);
+        picture_settled(w);
+    }
+    void trigger(VerseWindow& w, const QString& name)
+    {
+        action(w, qPrintable(name))->trigger();
+        picture_settled(w);
+    }
 
 private slots:
     void init()
@@ -136,14 +147,14 @@ private slots:
         QFETCH(QString, forward);
         auto w = make_window();
         const Shown start = shown(*w);
-        action(*w, qPrintable(back))->trigger();  // nothing before the first verse
+        trigger(*w, back);  // nothing before the first verse
         QCOMPARE(shown(*w), start);
         const QList<Shown> seen = generate(*w, 2);
-        action(*w, qPrintable(back))->trigger();
+        trigger(*w, back);
         QCOMPARE(shown(*w), seen[1]);
-        action(*w, qPrintable(back))->trigger();
+        trigger(*w, back);
         QCOMPARE(shown(*w), seen[0]);
-        action(*w, qPrintable(forward))->trigger();
+        trigger(*w, forward);
         QCOMPARE(shown(*w), seen[1]);
     }
 
@@ -155,6 +166,7 @@ private slots:
         alt(*w, Qt::Key_Left);
         QCOMPARE(shown(*w), seen[0]);
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+        QVERIFY(picture_settled(*w));
         const Shown newest = shown(*w);
         alt(*w, Qt::Key_Right);  // it is the newest
         QCOMPARE(shown(*w), newest);
@@ -234,12 +246,14 @@ private slots:
         auto differs = [&] {
             return shown(*w).passage != first.passage && shown(*w).picture != first.picture;
         };
-        for (int i = 0; i < 100 && !differs(); ++i)
+        for (int i = 0; i < 100 && !differs(); ++i) {
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
+            QVERIFY(picture_settled(*w));
+        }
         QVERIFY(differs());
         // Back to the first one.
         for (int i = 0; i < 100; ++i)
-            action(*w, "previous_verse_action")->trigger();
+            trigger(*w, "previous_verse_action");
         QCOMPARE(shown(*w), first);
 
         QGuiApplication::clipboard()->setText("stale");
