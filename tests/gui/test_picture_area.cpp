@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,17 @@ bool settled(const PictureArea& a)
     return QTest::qWaitFor([&] { return !a.busy(); }, 10000);
 }
 
+// The given indices in turn, then counting up, so that a pick that must
+// differ from the current picture always ends.
+RandomIndex indices(std::vector<qsizetype> list)
+{
+    auto next = std::make_shared<size_t>(0);
+    return [list, next](qsizetype n) {
+        const size_t at = (*next)++;
+        return qsizetype(at < list.size() ? list[at] : qsizetype(at)) % n;
+    };
+}
+
 bool near(const QColor& a, Qt::GlobalColor b)
 {
     const QColor c(b);
@@ -44,10 +56,11 @@ class TestPictureArea : public GuiTestBase {
     QLabel* label = nullptr;
     std::unique_ptr<app_directory::Locations> locations;
 
-    std::unique_ptr<PictureArea> make_area()
+    std::unique_ptr<PictureArea> make_area(RandomIndex random = system_random_index())
     {
         locations = std::make_unique<app_directory::Locations>(dir->path());
-        return std::make_unique<PictureArea>(label, *locations, nullptr);
+        return std::make_unique<PictureArea>(label, *locations, nullptr,
+                                             WallpaperRotation(std::move(random)));
     }
 
     bool show_host()
@@ -242,6 +255,104 @@ private slots:
         QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_broken.jpeg"));
         QVERIFY(near(shown_colour(*label), Qt::red));
         QCOMPARE(int(area->wallpaper_cache().entries().size()), 1);
+    }
+
+    // Listed by name: bg_blue, bg_green, bg_red.
+    void the_next_picture_is_rendered_ahead_and_shown_at_once()
+    {
+        write_picture("bg_green.jpeg", 320, 240, Qt::green);
+        auto area = make_area(indices({2, 1, 0}));
+        QVERIFY(show_host());
+        int shown = 0;
+        area->update_wallpaper([&] { ++shown; });
+        // Rendered on a worker: nothing on the area until it is back.
+        QCOMPARE(shown, 0);
+        QVERIFY(label->pixmap().isNull());
+        QVERIFY(settled(*area));
+        QCOMPARE(shown, 1);
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_red.jpeg"));
+        // The one rendered ahead joins the cache only once it is shown.
+        QCOMPARE(int(area->wallpaper_cache().entries().size()), 1);
+
+        area->update_wallpaper([&] { ++shown; });
+        QCOMPARE(shown, 2);
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_green.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::green));
+        QCOMPARE(int(area->wallpaper_cache().entries().size()), 2);
+        QVERIFY(settled(*area));
+        QCOMPARE(int(area->wallpaper_cache().entries().size()), 2);
+        area->update_wallpaper();
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_blue.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::blue));
+    }
+
+    void the_last_picture_stays_until_a_newer_request_wins()
+    {
+        write_picture("bg_green.jpeg", 320, 240, Qt::green);
+        auto area = make_area(indices({2, 1}));  // red, then green ahead
+        QVERIFY(show_host());
+        area->update_wallpaper();
+        QVERIFY(settled(*area));
+        QVERIFY(near(shown_colour(*label), Qt::red));
+
+        bool blue_shown = false;
+        area->show_wallpaper("bg_blue.jpeg", [&] { blue_shown = true; });
+        QVERIFY(area->busy());
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_red.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::red));
+        // Green was rendered ahead: the update wins at once, and the blue
+        // rendering, back later, is dropped.
+        bool green_shown = false;
+        area->update_wallpaper([&] { green_shown = true; });
+        QVERIFY(green_shown);
+        QVERIFY(settled(*area));
+        QVERIFY(!blue_shown);
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_green.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::green));
+        for (const auto& [key, pixmap] : area->wallpaper_cache().entries())
+            QVERIFY(std::get<0>(key) != "bg_blue.jpeg");
+
+        // Gone while a worker renders for it: nothing is called back.
+        area->show_wallpaper("bg_blue.jpeg", [&] { blue_shown = true; });
+        QVERIFY(area->busy());
+        area.reset();
+        QTest::qWait(0);
+        QVERIFY(!blue_shown);
+    }
+
+    void a_rendering_for_an_old_size_is_dropped()
+    {
+        auto area = make_area();
+        QVERIFY(show_host());
+        int shown = 0;
+        area->update_wallpaper([&] { ++shown; });
+        label->resize(200, 150);
+        QVERIFY(settled(*area));
+        QCOMPARE(shown, 1);
+        QCOMPARE(label->pixmap().size(), device_pixels(*label));
+        const auto& entries = area->wallpaper_cache().entries();
+        QCOMPARE(int(entries.size()), 1);
+        QCOMPARE(std::get<1>(entries[0].first), device_pixels(*label).width());
+    }
+
+    void a_picture_rendered_ahead_that_fails_says_so_when_shown()
+    {
+        QVERIFY(QFile::remove(path("bg_blue.jpeg")));
+        write_file("bg_broken.jpeg", "not a picture");
+        auto area = make_area(indices({1, 0}));  // red, then the broken one ahead
+        QVERIFY(show_host());
+        StdoutCapture out;
+        area->update_wallpaper();
+        QVERIFY(settled(*area));
+        QCOMPARE(out.text(), QString());
+        bool shown = false;
+        area->update_wallpaper([&] { shown = true; });
+        QVERIFY(shown);
+        const QStringList lines = out.text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("Error loading wallpaper: "), qPrintable(lines[0]));
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_broken.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::red));
     }
 };
 

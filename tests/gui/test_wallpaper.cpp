@@ -87,6 +87,31 @@ private slots:
         QVERIFY(previous == "bg_a.jpeg" ? c.red() > 200 : c.blue() > 200);
     }
 
+    // An update waits for its picture: until it is rendered, the verse and
+    // the picture before stay, and then both change at once.
+    void the_verse_comes_with_its_picture()
+    {
+        write_verse_list({"John 3:16", "Psalm 23:1", "Romans 8:28"});
+        write_picture("bg_a.jpeg", 320, 200, Qt::red);
+        write_picture("bg_b.jpeg", 320, 200, Qt::green);
+        write_picture("bg_c.jpeg", 320, 200, Qt::blue);
+        auto w = make_window();
+        // Rendered ahead: the first update is shown at once, and sets the
+        // rendering of the one after going.
+        generate_button(*w)->click();
+        const QString name = shown_name(w.get());
+        const QString text = verse_label(*w)->text();
+        const qint64 key = shown_key(w.get());
+        generate_button(*w)->click();
+        QCOMPARE(shown_name(w.get()), name);
+        QCOMPARE(verse_label(*w)->text(), text);
+        QCOMPARE(shown_key(w.get()), key);
+        QVERIFY(picture_settled(*w));
+        QVERIFY(shown_name(w.get()) != name);
+        QVERIFY(shown_key(w.get()) != key);
+        QVERIFY(verse_box_centred(*w));
+    }
+
     void stored_last_wallpaper_is_not_shown_first()
     {
         write_picture("bg_a.jpeg", 320, 200, Qt::red);
