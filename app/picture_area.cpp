@@ -215,12 +215,15 @@ void PictureArea::start_render(quint64 serial, const WallpaperCache::Key& key, b
         if (!image.isNull())
             image = std::move(image).convertToFormat(QImage::Format_RGB32);
         QMetaObject::invokeMethod(
-            this, [this, serial, key, image, error] { rendered(serial, key, image, error); },
+            this,
+            [this, serial, key, image = std::move(image), error]() mutable {
+                rendered(serial, key, std::move(image), error);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void PictureArea::rendered(quint64 serial, const WallpaperCache::Key& key, const QImage& image,
+void PictureArea::rendered(quint64 serial, const WallpaperCache::Key& key, QImage image,
                            const QString& error)
 {
     const bool for_ahead = ahead && ahead->serial == serial;
@@ -231,8 +234,9 @@ void PictureArea::rendered(quint64 serial, const WallpaperCache::Key& key, const
     // A hidden area keeps whatever comes; a resized one is rendered again.
     const bool size_current = !pixels || *pixels == size_of(key);
     QPixmap pixmap;
+    // Moved in: the pixmap takes the worker's pixels without a copy.
     if (!image.isNull())
-        pixmap = QPixmap::fromImage(image, Qt::NoFormatConversion);
+        pixmap = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
 
     if (for_ahead) {
         if (!for_pending) {

@@ -115,7 +115,7 @@ private:
     void drop_pending();
     void start_render(quint64 serial, const WallpaperCache::Key& key, bool ahead);
     // On the GUI thread, with a worker's result.
-    void rendered(quint64 serial, const WallpaperCache::Key& key, const QImage& image,
+    void rendered(quint64 serial, const WallpaperCache::Key& key, QImage image,
                   const QString& error);
     void present(const WallpaperCache::Key& key, const QPixmap& pixmap, Then then);
     void fail(const WallpaperCache::Key& key, const QString& error, Then then);
