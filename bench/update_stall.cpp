@@ -3,7 +3,8 @@
 // 1920x1080 over 6000x4000 JPEGs, with a 4 ms heartbeat timer on the GUI
 // thread. A stall is the longest gap between two heartbeats from the click
 // until the next update is due; the counters give its percentiles over the
-// updates, and how long the new picture took to appear. Run under a
+// updates, how long the click itself took and the new picture took to
+// appear, and the same gaps with no update, the machine's floor. Run under a
 // 1920x1080 display, after make_inputs.py:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/update_stall
 #include "app/main_window.h"
@@ -34,6 +35,9 @@ constexpr int HEARTBEAT_MS = 4;
 constexpr int UPDATE_EVERY_MS = 500;
 // The same photo under this many names: a rotation of distinct pictures.
 constexpr int PICTURES = 12;
+// Heartbeat windows as long as an update's but without one, for what the
+// machine's own load costs.
+constexpr int IDLE_WINDOWS = 40;
 
 double percentile(std::vector<double> values, double p)
 {
@@ -111,8 +115,18 @@ void BM_update_stall_6000x4000_at_1920x1080(benchmark::State& state)
     });
     heartbeat.start();
 
+    // The floor this machine sets: the same windows with no update in them.
+    std::vector<double> idle;
+    for (int i = 0; i < IDLE_WINDOWS; ++i) {
+        const qint64 start = clock.elapsed();
+        last_beat = start;
+        worst_gap = 0;
+        run_until(clock, start + UPDATE_EVERY_MS, [] { return false; });
+        idle.push_back(double(worst_gap));
+    }
+
     const int updates = int(state.range(0));
-    std::vector<double> stalls, shown_after;
+    std::vector<double> stalls, shown_after, in_click;
     int missing = 0;
     for (auto _ : state) {
         for (int i = 0; i < updates; ++i) {
@@ -124,6 +138,7 @@ void BM_update_stall_6000x4000_at_1920x1080(benchmark::State& state)
             last_beat = start;
             worst_gap = 0;
             generate->click();
+            in_click.push_back(double(clock.elapsed() - start));
             if (!run_until(clock, start + 10000,
                            [&] { return area->pixmap().cacheKey() != before; }))
                 ++missing;
@@ -139,6 +154,9 @@ void BM_update_stall_6000x4000_at_1920x1080(benchmark::State& state)
     state.counters["stall_max_ms"] = percentile(stalls, 1.0);
     state.counters["stalls_over_16ms"] =
         double(std::count_if(stalls.begin(), stalls.end(), [](double s) { return s > 16; }));
+    state.counters["click_p99_ms"] = percentile(in_click, 0.99);
+    state.counters["idle_stall_p50_ms"] = percentile(idle, 0.50);
+    state.counters["idle_stall_p99_ms"] = percentile(idle, 0.99);
     state.counters["shown_p50_ms"] = percentile(shown_after, 0.50);
     state.counters["shown_p99_ms"] = percentile(shown_after, 0.99);
     if (missing)
