@@ -1,4 +1,4 @@
-// Lanczos3 enlargement along one axis, vectorised where the CPU allows.
+// Lanczos3 resampling along one axis, vectorised where the CPU allows.
 #include "core/pixels.h"
 
 #include <algorithm>
@@ -13,13 +13,10 @@
 
 namespace image_pipeline {
 
-using vips::VError;
-
 namespace {
 
-// --- Lanczos3 enlargement --------------------------------------------------
-// libvips reduces with a true Lanczos3 kernel but enlarges only through
-// interpolators (bicubic at best), so enlarging axes are done here.
+// A reduction widens the kernel by the reduction factor, so every input
+// pixel is weighed; an enlargement keeps it three pixels each side.
 
 constexpr int WEIGHT_BITS = 14;
 
@@ -78,9 +75,9 @@ inline uint8_t clamp_fixed(int32_t acc)
 }
 
 // Runs fn(begin, end) over [0, n) split across two threads, and returns
-// when both are done: the call stays synchronous. Two, whatever libvips
-// uses: these loops are the screenshot's enlargement and the picture's
-// resize, where a second thread halves the wait.
+// when both are done: the call stays synchronous. These loops are the
+// screenshot's enlargement and the picture's resize, where a second thread
+// halves the wait.
 constexpr int RESAMPLE_THREADS = 2;
 
 template <typename Fn>
@@ -207,7 +204,7 @@ Pixels transposed(const Pixels& in)
     case 1: transpose_pixels<1>(in.data.get(), in.width, in.height, out.data.get()); break;
     case 3: transpose_pixels<3>(in.data.get(), in.width, in.height, out.data.get()); break;
     case 4: transpose_pixels<4>(in.data.get(), in.width, in.height, out.data.get()); break;
-    default: throw VError("unsupported band count");
+    default: throw PictureError("unsupported band count");
     }
     return out;
 }
@@ -241,6 +238,71 @@ Pixels resample_height_portable(const Pixels& in, int out_h)
 Pixels resample_width(const Pixels& in, int out_w)
 {
     return transposed(resample_height(transposed(in), out_w));
+}
+
+namespace {
+
+struct FloatTaps {
+    std::vector<int> first, count;
+    std::vector<std::vector<double>> weight;
+};
+
+FloatTaps make_float_taps(int in, int out)
+{
+    const double scale = double(in) / out;
+    const double filter_scale = std::max(scale, 1.0);
+    const double support = 3.0 * filter_scale;
+    FloatTaps t;
+    t.first.resize(out);
+    t.count.resize(out);
+    t.weight.resize(out);
+    for (int o = 0; o < out; ++o) {
+        const double centre = (o + 0.5) * scale;
+        const int lo = std::max(int(centre - support + 0.5), 0);
+        const int hi = std::min(int(centre + support + 0.5), in);
+        std::vector<double>& w = t.weight[o];
+        double sum = 0;
+        for (int k = lo; k < hi; ++k)
+            sum += w.emplace_back(lanczos3((k - centre + 0.5) / filter_scale));
+        for (double& x : w)
+            x /= sum != 0 ? sum : 1;
+        t.first[o] = lo;
+        t.count[o] = hi - lo;
+    }
+    return t;
+}
+
+}  // namespace
+
+std::vector<float> resample_float(const std::vector<float>& in, int w, int h, int bands, int out_w,
+                                  int out_h)
+{
+    // Rows first, as for the 8-bit loops: the second pass sees fewer rows.
+    const FloatTaps ty = make_float_taps(h, out_h);
+    const size_t row = size_t(w) * bands;
+    std::vector<float> mid(row * out_h);
+    for (int y = 0; y < out_h; ++y) {
+        float* d = &mid[size_t(y) * row];
+        for (int k = 0; k < ty.count[y]; ++k) {
+            const float* s = &in[size_t(ty.first[y] + k) * row];
+            const double wk = ty.weight[y][k];
+            for (size_t i = 0; i < row; ++i)
+                d[i] += float(wk * s[i]);
+        }
+    }
+    const FloatTaps tx = make_float_taps(w, out_w);
+    std::vector<float> out(size_t(out_w) * out_h * bands);
+    for (int y = 0; y < out_h; ++y) {
+        const float* s = &mid[size_t(y) * row];
+        float* d = &out[size_t(y) * out_w * bands];
+        for (int x = 0; x < out_w; ++x, d += bands)
+            for (int k = 0; k < tx.count[x]; ++k) {
+                const float* p = s + size_t(tx.first[x] + k) * bands;
+                for (int c = 0; c < bands; ++c)
+                    d[c] += float(tx.weight[x][k] * p[c]);
+            }
+    }
+    return out;
 }
 
 }  // namespace image_pipeline

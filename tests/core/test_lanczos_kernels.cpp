@@ -1,7 +1,6 @@
 // The two Lanczos3 enlargement loops against each other: on the same input
 // the vectorised one must give the plain one's bytes exactly, including the
 // columns it leaves to its scalar tail and the sums that clamp.
-// libvips before Qt: Qt's macros break its headers.
 #include "core/pixels.h"
 
 #include "core/image_pipeline.h"
