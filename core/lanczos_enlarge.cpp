@@ -189,7 +189,16 @@ void transpose_pixels(const uint8_t* src, int w, int h, uint8_t* dst)
                 for (int x = x0; x < x1; ++x) {
                     uint8_t* d = dst + (size_t(x) * h + y0) * B;
                     const uint8_t* s = src + size_t(y0) * src_row + size_t(x) * B;
-                    for (int y = y0; y < y1; ++y, d += B, s += src_row)
+                    int y = y0;
+                    if constexpr (B == 3) {
+                        // Four bytes at a time, the fourth overwritten by the
+                        // next pixel; a column's last pixel ends the run, so
+                        // no write lands beyond it.
+                        for (const int last = std::min(y1, h - 1); y < last;
+                             ++y, d += B, s += src_row)
+                            std::memcpy(d, s, 4);
+                    }
+                    for (; y < y1; ++y, d += B, s += src_row)
                         for (int c = 0; c < B; ++c)
                             d[c] = s[c];
                 }

@@ -31,6 +31,18 @@ struct TjHandle {
     TjHandle& operator=(const TjHandle&) = delete;
 };
 
+// Of the decoder's complaints only stray or damaged bytes inside the data,
+// which cameras write now and then, still let the picture show; a truncated
+// file or a stream without an image fails. The error code cannot tell: it
+// stays "warning" once any warning was seen, even for a fatal error.
+bool jpeg_failed(tjhandle h, int result)
+{
+    if (result == 0)
+        return false;
+    return tjGetErrorCode(h) == TJERR_FATAL ||
+           std::strncmp(tjGetErrorStr2(h), "Corrupt JPEG data", 17) != 0;
+}
+
 struct JpegInfo {
     int width = 0, height = 0, colourspace = 0;
 };
@@ -39,21 +51,13 @@ JpegInfo jpeg_info(tjhandle h, const uint8_t* data, size_t size)
 {
     JpegInfo info;
     int subsampling = 0;
-    if (tjDecompressHeader3(h, data, (unsigned long)size, &info.width, &info.height, &subsampling,
-                            &info.colourspace) != 0)
+    if (jpeg_failed(h, tjDecompressHeader3(h, data, (unsigned long)size, &info.width, &info.height,
+                                           &subsampling, &info.colourspace)))
         throw PictureError(tjGetErrorStr2(h));
+    // Tables alone, or a header cut short: nothing to show.
+    if (info.width < 1 || info.height < 1)
+        throw PictureError("JPEG datastream contains no image");
     return info;
-}
-
-// Only a truncated file fails among the decoder's warnings: a stray byte
-// before a marker, which cameras write now and then, still shows.
-bool jpeg_failed(tjhandle h, int result)
-{
-    if (result == 0)
-        return false;
-    if (tjGetErrorCode(h) == TJERR_FATAL)
-        return true;
-    return std::strstr(tjGetErrorStr2(h), "Premature end") != nullptr;
 }
 
 Pixels decode_jpeg(const uint8_t* data, size_t size, int bands, int shrink)

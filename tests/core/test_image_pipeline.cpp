@@ -293,6 +293,8 @@ private slots:
         QTest::newRow("zero bytes") << "bad.jpeg" << QByteArray() << QString();
         QTest::newRow("truncated")
             << "bad.jpeg" << jpeg.left(jpeg.size() / 2) << QStringLiteral("Premature end");
+        QTest::newRow("header cut short")
+            << "bad.jpeg" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << QString();
         QTest::newRow("text") << "bad.jpeg" << QByteArray("not a picture at all\n") << QString();
         QTest::newRow("png named .jpeg") << "bad.jpeg" << png << QString();
         QTest::newRow("header over 100 megapixels")
@@ -327,6 +329,25 @@ private slots:
         QVERIFY2(!error.contains('\n'), qPrintable(error));
         if (!reason_part.isEmpty())
             QVERIFY2(error.contains(reason_part), qPrintable(error));
+    }
+
+    // Stray bytes before a marker, as some cameras write, are only a warning:
+    // the picture still shows, and quietly.
+    void wallpaper_shows_a_jpeg_with_stray_bytes()
+    {
+        QByteArray jpeg = jpeg_bytes(two_halves(300, 200));
+        const int dht = jpeg.indexOf("\xff\xc4");
+        QVERIFY(dht > 0);
+        jpeg.insert(dht, QByteArray("\x00\x00\x00", 3));
+        const QString path = file("stray.jpeg");
+        QVERIFY(write_file(path, jpeg));
+        QString error;
+        StderrCapture err;
+        const QImage image = ip::render_wallpaper(path, 90, 60, &error);
+        QCOMPARE(err.finish(), QString());
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QVERIFY(near(image.pixel(2, 30), qRgb(255, 0, 0), 20));
+        QVERIFY(near(image.pixel(87, 30), qRgb(0, 0, 255), 20));
     }
 
     // Users' folders hold PNG and WebP pictures too: the same pixels give
