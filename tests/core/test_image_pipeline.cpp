@@ -72,6 +72,21 @@ QByteArray webp_lossless_bytes(const QImage& picture)
     return bytes;
 }
 
+// The lossless WebP with its header claiming width x height (its bitstream
+// header has no checksum).
+QByteArray webp_claiming(QByteArray webp, quint32 width, quint32 height)
+{
+    if (webp.mid(12, 4) != "VP8L" || uchar(webp[20]) != 0x2f)
+        return {};
+    quint32 bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= quint32(uchar(webp[21 + i])) << (8 * i);
+    bits = (bits & 0xf0000000u) | (width - 1) | ((height - 1) << 14);
+    for (int i = 0; i < 4; ++i)
+        webp[21 + i] = char(bits >> (8 * i));
+    return webp;
+}
+
 // How the JPEG's header says its colours are kept, -1 when unreadable.
 int jpeg_colourspace(const QString& path)
 {
@@ -306,6 +321,8 @@ private slots:
         QTest::newRow("jpeg named .png") << "bad.png" << jpeg << QString();
         QTest::newRow("truncated WebP")
             << "bad.webp" << webp.left(webp.size() / 2) << QStringLiteral("Premature end");
+        QTest::newRow("WebP header over 100 megapixels")
+            << "bad.webp" << webp_claiming(webp, 16000, 16000) << QStringLiteral("100 megapixels");
         QTest::newRow("text named .webp")
             << "bad.webp" << QByteArray("RIFF....WEBPVP8 junk") << QString();
     }
