@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -401,6 +403,57 @@ QImage resize_kept(const Pixels& kept, int width, int height)
     return to_qimage(std::move(out));
 }
 
+// Output rows the resize takes at a time from the decoder: the last strip is
+// all that is left to do once the decoder is through.
+constexpr int STRIP_ROWS = 64;
+
+// Exactly width x height from a decode still being filled, the same bytes
+// as resize_kept; a null image when the decoder stopped short.
+QImage resize_while_decoding(const Pixels& in, int width, int height, RowProgress& progress)
+{
+    if (in.height == height)
+        return progress.wait_for(in.height) ? resize_kept(in, width, height) : QImage();
+    Pixels out = Pixels::allocate(width, height, 3);
+    const bool whole = resample_height_in_strips(
+        in, height, STRIP_ROWS, [&](int rows) { return progress.wait_for(rows); },
+        [&](Pixels&& strip, int first) {
+            const Pixels wide =
+                strip.width != width ? resample_width(strip, width) : std::move(strip);
+            std::memcpy(out.data.get() + size_t(first) * out.stride(), wide.data.get(),
+                        wide.size());
+        });
+    return whole ? to_qimage(std::move(out)) : QImage();
+}
+
+// The JPEG decoded on a thread of its own into decoded while this one
+// resizes what is there: the resize costs hardly more than the decode.
+QImage decode_and_resize(const FileData& file, int shrink, Pixels& decoded, int width, int height)
+{
+    RowProgress progress;
+    std::exception_ptr failure;
+    std::thread decoder([&] {
+        try {
+            decode_jpeg_rows(file.data(), file.size(), shrink, decoded, progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        progress.finish();
+    });
+    struct Joiner {
+        std::thread& t;
+        ~Joiner()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } const joiner{decoder};
+    QImage image = resize_while_decoding(decoded, width, height, progress);
+    decoder.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return image;
+}
+
 }  // namespace
 
 QImage render_wallpaper(const QString& path, int width, int height, QString* error)
@@ -468,10 +521,19 @@ QImage PictureKeep::render(const QString& path, int width, int height, QString* 
         const int shrink = format == PictureFormat::Jpeg
                                ? jpeg_shrink(header.width, header.height, width, height)
                                : 1;
-        Pixels decoded = decode_picture(format, file.data(), file.size(), 3, shrink);
+        Pixels decoded;
+        QImage image;
+        if (format == PictureFormat::Jpeg && !header.cmyk) {
+            decoded = Pixels::allocate((header.width + shrink - 1) / shrink,
+                                       (header.height + shrink - 1) / shrink, 3);
+            image = decode_and_resize(file, shrink, decoded, width, height);
+        } else {
+            decoded = decode_picture(format, file.data(), file.size(), 3, shrink);
+            image = resize_kept(decoded, width, height);
+        }
         const size_t bytes = decoded.size();
         if (bytes > d->max_bytes)
-            return resize_kept(decoded, width, height);
+            return image;
         d->decoded = std::move(decoded);
         d->path = path;
         d->file_size = info.size();
@@ -479,7 +541,7 @@ QImage PictureKeep::render(const QString& path, int width, int height, QString* 
         d->shrink = shrink;
         d->full = QSize(header.width, header.height);
         d->bytes = bytes;
-        return resize_kept(d->decoded, width, height);
+        return image;
     } catch (const std::exception& e) {
         clear();
         set_error(error, reason(e));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -242,6 +243,33 @@ Pixels resample_height(const Pixels& in, int out_h)
 Pixels resample_height_portable(const Pixels& in, int out_h)
 {
     return resample_height_with(in, out_h, resample_rows_portable);
+}
+
+bool resample_height_in_strips(const Pixels& in, int out_h, int strip_rows,
+                               const std::function<bool(int)>& ready,
+                               const std::function<void(Pixels&&, int)>& take)
+{
+    const Taps t = make_taps(in.height, out_h);
+    const size_t row = in.stride();
+    for (int a = 0; a < out_h; a += strip_rows) {
+        const int b = std::min(out_h, a + strip_rows);
+        int needed = 0;
+        for (int y = a; y < b; ++y)
+            needed = std::max(needed, t.first[y] + t.count[y]);
+        if (!ready(needed))
+            return false;
+        // The strip's own taps, so that the kernel writes its rows from 0.
+        Taps part;
+        part.window = t.window;
+        part.first.assign(t.first.begin() + a, t.first.begin() + b);
+        part.count.assign(t.count.begin() + a, t.count.begin() + b);
+        part.weight.assign(t.weight.begin() + size_t(a) * t.window,
+                           t.weight.begin() + size_t(b) * t.window);
+        Pixels strip = Pixels::allocate(in.width, b - a, in.bands);
+        resample_rows(in.data.get(), row, part, 0, b - a, strip.data.get());
+        take(std::move(strip), a);
+    }
+    return true;
 }
 
 Pixels resample_width(const Pixels& in, int out_w)

@@ -2,6 +2,10 @@
 
 #include <png.h>
 #include <turbojpeg.h>
+
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <webp/decode.h>
 
 #include <algorithm>
@@ -94,6 +98,97 @@ Pixels decode_jpeg(const uint8_t* data, size_t size, int bands, int shrink)
             d[3] = 255;
     }
     return out;
+}
+
+// The same decoder through its scanline interface, which TurboJPEG's calls
+// lack: rows can be handed on while the rest decodes. The settings are
+// TurboJPEG's defaults (accurate integer DCT, smooth chroma upsampling), so
+// the bytes are the same. libjpeg reports errors by longjmp; nothing with a
+// destructor lives in the function that calls setjmp.
+struct JpegRun {
+    struct Error {
+        jpeg_error_mgr mgr;
+        std::jmp_buf jump;
+        char message[JMSG_LENGTH_MAX];
+        char warning[JMSG_LENGTH_MAX];  // the first warning that fails the picture
+    };
+    struct Progress {
+        jpeg_progress_mgr mgr;
+        Error* error;
+    };
+    jpeg_decompress_struct cinfo;
+    Error error;
+    Progress progress;
+    const uint8_t* data;
+    size_t size;
+    int shrink;
+    Pixels* rgb;
+    RowProgress* rows;
+
+    static void on_error(j_common_ptr c)
+    {
+        auto* e = reinterpret_cast<Error*>(c->err);
+        (*c->err->format_message)(c, e->message);
+        std::longjmp(e->jump, 1);
+    }
+    static void on_message(j_common_ptr c, int level)
+    {
+        auto* e = reinterpret_cast<Error*>(c->err);
+        if (level >= 0 || e->warning[0])
+            return;
+        char text[JMSG_LENGTH_MAX];
+        (*c->err->format_message)(c, text);
+        // Stray bytes inside the data are let through, as decode_picture does.
+        if (std::strncmp(text, "Corrupt JPEG data", 17) != 0)
+            std::snprintf(e->warning, sizeof e->warning, "%s", text);
+    }
+    static void on_progress(j_common_ptr c)
+    {
+        auto* p = reinterpret_cast<Progress*>(c->progress);
+        // As TurboJPEG's scan limit.
+        if (reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > 500) {
+            std::snprintf(p->error->message, sizeof p->error->message,
+                          "Progressive JPEG image has more than 500 scans");
+            std::longjmp(p->error->jump, 1);
+        }
+    }
+};
+
+bool jpeg_run(JpegRun& r)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    jpeg_create_decompress(&r.cinfo);
+    r.cinfo.progress = &r.progress.mgr;
+    jpeg_mem_src(&r.cinfo, r.data, (unsigned long)r.size);
+    jpeg_read_header(&r.cinfo, TRUE);
+    r.cinfo.scale_num = 1;
+    r.cinfo.scale_denom = unsigned(r.shrink);
+    r.cinfo.out_color_space = JCS_EXT_RGB;
+    r.cinfo.dct_method = JDCT_ISLOW;
+    r.cinfo.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&r.cinfo);
+    if (int(r.cinfo.output_width) != r.rgb->width || int(r.cinfo.output_height) != r.rgb->height ||
+        r.cinfo.output_components != 3) {
+        std::snprintf(r.error.message, sizeof r.error.message, "JPEG decoded to the wrong size");
+        return false;
+    }
+    const size_t stride = r.rgb->stride();
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+        // A few rows at a time: the reader's wait costs a lock each.
+        JSAMPROW rows[16];
+        const JDIMENSION first = r.cinfo.output_scanline;
+        const JDIMENSION n = std::min<JDIMENSION>(16, r.cinfo.output_height - first);
+        for (JDIMENSION i = 0; i < n; ++i)
+            rows[i] = r.rgb->data.get() + (first + i) * stride;
+        for (JDIMENSION got = 0; got < n;)
+            got += jpeg_read_scanlines(&r.cinfo, rows + got, n - got);
+        if (r.error.warning[0])
+            return false;
+        r.rows->publish(int(r.cinfo.output_scanline));
+    }
+    jpeg_finish_decompress(&r.cinfo);
+    return !r.error.warning[0];
 }
 
 // --- PNG -------------------------------------------------------------------
@@ -271,7 +366,8 @@ PictureHeader read_header(PictureFormat format, const uint8_t* data, size_t size
     case PictureFormat::Jpeg: {
         const TjHandle tj(tjInitDecompress());
         const JpegInfo info = jpeg_info(tj.h, data, size);
-        return {info.width, info.height};
+        return {info.width, info.height,
+                info.colourspace == TJCS_CMYK || info.colourspace == TJCS_YCCK};
     }
     case PictureFormat::Png: {
         PngRead r(data, size);
@@ -300,6 +396,28 @@ Pixels decode_picture(PictureFormat format, const uint8_t* data, size_t size, in
     case PictureFormat::Webp: return decode_webp(data, size, bands);
     }
     throw PictureError("unknown format");
+}
+
+void decode_jpeg_rows(const uint8_t* data, size_t size, int shrink, Pixels& rgb,
+                      RowProgress& progress)
+{
+    if (size == 0)
+        throw PictureError("empty file");
+    JpegRun r{};
+    r.data = data;
+    r.size = size;
+    r.shrink = shrink;
+    r.rgb = &rgb;
+    r.rows = &progress;
+    r.cinfo.err = jpeg_std_error(&r.error.mgr);
+    r.error.mgr.error_exit = JpegRun::on_error;
+    r.error.mgr.emit_message = JpegRun::on_message;
+    r.progress.mgr.progress_monitor = JpegRun::on_progress;
+    r.progress.error = &r.error;
+    const bool ok = jpeg_run(r);
+    jpeg_destroy_decompress(&r.cinfo);
+    if (!ok)
+        throw PictureError(r.error.warning[0] ? r.error.warning : r.error.message);
 }
 
 void stream_png(int fd, RgbaRows& consumer)

@@ -8,8 +8,10 @@
 
 #include <QByteArray>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace image_pipeline {
 
@@ -20,6 +22,7 @@ enum class PictureFormat { Jpeg, Png, Webp };
 struct PictureHeader {
     int width = 0;
     int height = 0;
+    bool cmyk = false;  // a JPEG in inks, which decode_jpeg_rows does not take
 };
 PictureHeader read_header(PictureFormat format, const uint8_t* data, size_t size);
 
@@ -30,6 +33,49 @@ PictureHeader read_header(PictureFormat format, const uint8_t* data, size_t size
 // files throw.
 Pixels decode_picture(PictureFormat format, const uint8_t* data, size_t size, int bands,
                       int shrink = 1);
+
+// How many rows of a picture are decoded so far, for a reader on another
+// thread; finished once the decoder stops, whether it got through or not.
+class RowProgress {
+public:
+    void publish(int rows)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            done_ = rows;
+        }
+        cv_.notify_all();
+    }
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            finished_ = true;
+        }
+        cv_.notify_all();
+    }
+    // Waits until the first rows are there; false when the decoder stopped short.
+    bool wait_for(int rows)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return done_ >= rows || finished_; });
+        return done_ >= rows;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int done_ = 0;
+    bool finished_ = false;
+};
+
+// A JPEG (not CMYK) at 1/shrink as RGB into rgb, which the caller sized to
+// the shrunk picture, its rows published to progress as they land, so that
+// they can be resized while the rest decodes. The same bytes as
+// decode_picture; throws what it throws, once the decoder has stopped.
+// Never marks progress finished: the caller does, whatever happened.
+void decode_jpeg_rows(const uint8_t* data, size_t size, int shrink, Pixels& rgb,
+                      RowProgress& progress);
 
 // A PNG read from the descriptor and fed to consumer one 8-bit RGBA row at
 // a time, in order, so that a big picture is never held whole, neither its

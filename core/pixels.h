@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -50,6 +51,14 @@ Pixels resample_width(const Pixels& in, int out_w);
 // resample_height through the plain loop whatever the CPU offers: the
 // vectorised loop it picks otherwise must give the same bytes.
 Pixels resample_height_portable(const Pixels& in, int out_h);
+
+// resample_height in strips of strip_rows output rows, each handed to take
+// with the index of its first row as soon as ready(n) says that the input's
+// first n rows may be read, so that the resize runs while a decoder still
+// fills the input. False when ready says to stop.
+bool resample_height_in_strips(const Pixels& in, int out_h, int strip_rows,
+                               const std::function<bool(int)>& ready,
+                               const std::function<void(Pixels&&, int)>& take);
 
 // Lanczos3 in float for small pictures that need more than 8 bits between
 // the steps (premultiplied alpha): bands floats a pixel, rows packed.
