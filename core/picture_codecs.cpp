@@ -3,6 +3,7 @@
 #include <png.h>
 #include <turbojpeg.h>
 
+// jpeglib.h uses FILE and size_t without including what declares them.
 #include <cstdio>
 
 #include <jpeglib.h>
