@@ -129,8 +129,8 @@ void report_psnr(int w, int h)
 
 }  // namespace
 
-// Real time throughout: the resize hands half its rows to a second thread,
-// which CPU time on the calling thread would not see.
+// Real time throughout: the decoder and half the resize run on other
+// threads, which CPU time on the calling thread would not see.
 BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080, "bg_photo_6000x4000.jpeg", 1920, 1080)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
