@@ -1,8 +1,6 @@
 // Wallpaper and screenshot jobs. "--psnr" first prints the wallpaper
 // quality against a full decode (which raises the process's peak memory,
 // so leave it out when measuring that).
-#include <vips/vips8>
-
 #include "bench/bench_data.h"
 #include "core/image_pipeline.h"
 
@@ -104,28 +102,26 @@ void cache_hit_pixmap(benchmark::State& state)
     }
 }
 
-// Quality of the shrink-on-load render against a full decode + Lanczos3.
+// Quality of the shrink-on-load render against a full decode + Lanczos3
+// (Qt's decoder, then the screenshot's resize, which never shrinks on load).
 void report_psnr(int w, int h)
 {
-    using vips::VImage;
     QString error;
     const QImage fast =
         image_pipeline::render_wallpaper(data_file("bg_photo_6000x4000.jpeg"), w, h, &error);
-    if (fast.isNull())
+    const QImage full(data_file("bg_photo_6000x4000.jpeg"));
+    if (fast.isNull() || full.isNull())
         return;
-    VImage full = VImage::jpegload(data_file("bg_photo_6000x4000.jpeg").toUtf8().constData());
-    VImage ref = full.reduce(double(full.width()) / w, double(full.height()) / h,
-                             VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
-    size_t n = 0;
-    auto* px = static_cast<unsigned char*>(ref.write_to_memory(&n));
+    const QImage ref =
+        image_pipeline::compose_screenshot(full, QSize(w, h), QString(), QString(), nullptr)
+            .to_qimage();
     double sum = 0;
     for (int y = 0; y < h; ++y) {
         const uchar* a = fast.constScanLine(y);
-        const unsigned char* b = px + size_t(y) * w * 3;
+        const uchar* b = ref.constScanLine(y);
         for (int i = 0; i < w * 3; ++i)
             sum += double(a[i] - b[i]) * (a[i] - b[i]);
     }
-    g_free(px);
     const double mse = sum / (double(w) * h * 3);
     std::printf("# psnr wallpaper %dx%d vs full-resolution Lanczos3: %.2f dB\n", w, h,
                 10 * std::log10(255.0 * 255.0 / mse));
@@ -133,8 +129,8 @@ void report_psnr(int w, int h)
 
 }  // namespace
 
-// Real time throughout: libvips may hand work to its own thread, which CPU
-// time on the main thread would not see.
+// Real time throughout: the decoder and half the resize run on other
+// threads, which CPU time on the calling thread would not see.
 BENCHMARK_CAPTURE(wallpaper, wallpaper_1920x1080, "bg_photo_6000x4000.jpeg", 1920, 1080)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -150,9 +150,10 @@ add_custom_target(bundle_translations DEPENDS ${_translation_outputs})
 
 # Background pictures: photographs (CC-BY-4.0 and CC0) of Debian's
 # lomiri-wallpapers-16.04, scaled and cropped to cover 1920x1080. Made only when
-# missing; written beside and renamed so that a failed run leaves no picture.
-# A portrait photograph names the landscape area to keep (left top width height).
-find_program(NALEMI_VIPS_EXECUTABLE vips REQUIRED)
+# missing (the tool is named through a generator expression, so that rebuilding
+# it does not remake them); written beside and renamed so that a failed run
+# leaves no picture. A portrait photograph names the landscape area to keep
+# (left top width height).
 set(_backgrounds /usr/share/backgrounds)
 set(NALEMI_BACKGROUNDS
   "bg_autumn_mountain|aitzgorri_by_Aitzol_Berasategi.jpg"
@@ -168,23 +169,17 @@ foreach(_spec ${NALEMI_BACKGROUNDS})
   list(GET _pair 0 _name)
   list(GET _pair 1 _source)
   set(_out ${_bundle}/${_name}.jpeg)
-  set(_input ${_backgrounds}/${_source})
-  set(_extract)
-  set(_cleanup)
+  set(_area)
   list(LENGTH _pair _count)
   if(_count EQUAL 6)
     list(SUBLIST _pair 2 4 _area)
-    set(_input ${CMAKE_CURRENT_BINARY_DIR}/${_name}.area.v)
-    set(_extract COMMAND ${NALEMI_VIPS_EXECUTABLE} extract_area ${_backgrounds}/${_source} ${_input} ${_area})
-    set(_cleanup COMMAND ${CMAKE_COMMAND} -E rm -f ${_input})
   endif()
   add_custom_command(OUTPUT ${_out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}
-    ${_extract}
-    COMMAND ${NALEMI_VIPS_EXECUTABLE} thumbnail ${_input}
-            ${_out}.part.jpeg[Q=88,strip] 1920 --height 1080 --crop centre --size both
+    COMMAND $<TARGET_FILE:bundle_picture> ${_backgrounds}/${_source} ${_out}.part.jpeg
+            1920 1080 88 ${_area}
     COMMAND ${CMAKE_COMMAND} -E rename ${_out}.part.jpeg ${_out}
-    ${_cleanup}
+    DEPENDS ${_backgrounds}/${_source}
     COMMENT "Bundle: ${_name}.jpeg"
     VERBATIM)
   list(APPEND _bundle_outputs ${_out})

@@ -1,8 +1,6 @@
-// libvips must come before any Qt header: Qt's macros break its headers.
-#include <vips/vips8>
-
-#include "core/centring.h"
 #include "core/image_pipeline.h"
+#include "core/centring.h"
+#include "core/picture_codecs.h"
 #include "core/pixels.h"
 #include "core/save_file.h"
 #include "verse/regular_file.h"
@@ -17,15 +15,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <exception>
+#include <new>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-using vips::VError;
-using vips::VImage;
 
 namespace image_pipeline {
 
@@ -41,79 +40,50 @@ constexpr int LOGO_PADDING = 30;
 static_assert(PngOptions().compression == 2 && !PngOptions().adaptive_filters);
 constexpr int JPEG_QUALITY = 75;
 
-QString vips_reason(const VError& e)
-{
-    // VError carries the whole error buffer; one line is enough for the user.
-    const QStringList lines = QString::fromUtf8(e.what()).split('\n', Qt::SkipEmptyParts);
-    vips_error_clear();
-    return lines.isEmpty() ? QStringLiteral("image library error") : lines.first().trimmed();
-}
-
 void set_error(QString* error, const QString& text)
 {
     if (error)
         *error = text;
 }
 
-VImage reduce_axes(VImage image, int w, int h)
+QString reason(const std::exception& e)
 {
-    auto lanczos = [] { return VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3); };
-    // Vertical first: here reducev runs several times faster than reduceh,
-    // so reduceh should see as few rows as possible.
-    if (image.height() > h)
-        image = image.reducev(double(image.height()) / h, lanczos());
-    if (image.width() > w)
-        image = image.reduceh(double(image.width()) / w, lanczos());
-    return image;
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QStringLiteral("out of memory");
+    // One line is enough for the user, whatever the codec said.
+    const QStringList lines = QString::fromUtf8(e.what()).split('\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QStringLiteral("image library error") : lines.first().trimmed();
 }
 
-Pixels enlarge_to(Pixels p, int w, int h)
+QImage to_qimage(Pixels p)
 {
-    if (p.width < w)
+    const int w = p.width, h = p.height;
+    uint8_t* data = p.data.release();
+    return QImage(
+        data, w, h, qsizetype(w) * 3, QImage::Format_RGB888, [](void* d) { std::free(d); }, data);
+}
+
+// Exactly w x h with Lanczos3, aspect not kept; shrinking axes first, the
+// rows before the columns, then enlarging ones, columns first.
+Pixels resize_exact(Pixels p, int w, int h)
+{
+    if (p.height > h)
+        p = resample_height(p, h);
+    if (p.width != w)
         p = resample_width(p, w);
     if (p.height < h)
         p = resample_height(p, h);
     if (p.width != w || p.height != h)
-        throw VError("resize gave " + std::to_string(p.width) + "x" + std::to_string(p.height));
+        throw PictureError("resize gave " + std::to_string(p.width) + "x" +
+                           std::to_string(p.height));
     return p;
-}
-
-// Exactly w x h with Lanczos3, aspect not kept; 8-bit input of any band count.
-Pixels resize_exact(const VImage& image, int w, int h)
-{
-    return enlarge_to(Pixels::from_vips(reduce_axes(image, w, h)), w, h);
-}
-
-Pixels resize_exact(Pixels p, int w, int h)
-{
-    if (p.width > w || p.height > h)
-        return resize_exact(p.view(), w, h);
-    return enlarge_to(std::move(p), w, h);
-}
-
-// 3-band (or 4 with keep_alpha) 8-bit sRGB from whatever the decoder gave:
-// greyscale, CMYK, 16-bit.
-VImage to_srgb8(VImage image, bool keep_alpha)
-{
-    if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
-        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-    const bool has_alpha = image.bands() >= 4;
-    if (image.bands() > 4)
-        image = image.extract_band(0, VImage::option()->set("n", 4));
-    if (image.format() != VIPS_FORMAT_UCHAR)
-        image = image.cast(VIPS_FORMAT_UCHAR);
-    if (keep_alpha && !has_alpha)
-        image = image.bandjoin_const({255});
-    if (!keep_alpha && image.bands() > 3)
-        image = image.extract_band(0, VImage::option()->set("n", 3));
-    return image;
 }
 
 void check_pixel_count(int w, int h)
 {
     if (qint64(w) * h > MAX_PIXELS)
-        throw VError("picture too large (" + std::to_string(w) + "x" + std::to_string(h) +
-                     ", more than 100 megapixels)");
+        throw PictureError("picture too large (" + std::to_string(w) + "x" + std::to_string(h) +
+                           ", more than 100 megapixels)");
 }
 
 // The largest DCT shrink that still leaves at least twice the target's area
@@ -127,6 +97,46 @@ int jpeg_shrink(int w, int h, int tw, int th)
             return s;
     }
     return 1;
+}
+
+// A wallpaper's decoder goes by its name, as the folder listing does, so a
+// file is shown as what it says it is or not at all.
+PictureFormat format_from_name(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return PictureFormat::Png;
+    if (path.endsWith(QLatin1String(".webp"), Qt::CaseInsensitive))
+        return PictureFormat::Webp;
+    return PictureFormat::Jpeg;
+}
+
+// A logo has no name rules: whatever its bytes are.
+PictureFormat format_from_bytes(const uint8_t* p, size_t n)
+{
+    if (n >= 3 && p[0] == 0xff && p[1] == 0xd8 && p[2] == 0xff)
+        return PictureFormat::Jpeg;
+    if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return PictureFormat::Png;
+    if (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0)
+        return PictureFormat::Webp;
+    throw PictureError("not a JPEG, PNG or WebP picture");
+}
+
+struct FileData {
+    verse::FileBytes bytes;
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data.get()); }
+    size_t size() const { return bytes.size; }
+};
+
+FileData read_picture_file(const QString& path)
+{
+    FileData file;
+    QString error;
+    if (!verse::read_regular_file(path, verse::MAX_PICTURE_BYTES, &file.bytes, &error))
+        throw PictureError(error.toStdString());
+    if (file.size() == 0)
+        throw PictureError("empty file");
+    return file;
 }
 
 // Logo (RGBA) over the RGB shot at (x, y), weighted by the logo's alpha.
@@ -148,7 +158,7 @@ void paste_over(Pixels& shot, const Pixels& logo, int x, int y)
 
 // Averages premultiplied RGBA over boxes of about in/out pixels, fed rows
 // in order while the decoder runs ahead, so a big logo is never held whole.
-// The result is premultiplied float, as VImage::premultiply gives.
+// The result is premultiplied float, colour and alpha in 0..1.
 class AreaAverage {
 public:
     AreaAverage(int in_w, int in_h, int width, int height)
@@ -180,21 +190,17 @@ public:
         const int box_h = row_end[out_row] - (out_row ? row_end[out_row - 1] : 0);
         float* o = out.data() + size_t(out_row) * out_w * 4;
         for (int b = 0; b < out_w; ++b, o += 4) {
-            const double n = double(col_end[b] - (b ? col_end[b - 1] : 0)) * box_h;
+            const double n = double(col_end[b] - (b ? col_end[b - 1] : 0)) * box_h * 255.0 * 255.0;
             const uint64_t* t = &sums[size_t(b) * 4];
             for (int c = 0; c < 3; ++c)
-                o[c] = float(t[c] / (255.0 * n));
-            o[3] = float(t[3] / n);
+                o[c] = float(t[c] / n);
+            o[3] = float(t[3] * 255.0 / n);
         }
         std::fill(sums.begin(), sums.end(), 0);
         ++out_row;
     }
 
-    VImage result() const
-    {
-        return VImage::new_from_memory(const_cast<float*>(out.data()), out.size() * sizeof(float),
-                                       out_w, out_h, 4, VIPS_FORMAT_FLOAT);
-    }
+    std::vector<float>& result() { return out; }
 
 private:
     int out_w, out_h;
@@ -204,40 +210,89 @@ private:
     int row = 0, out_row = 0;
 };
 
-int add_strip(VipsRegion* region, VipsRect* area, void* average)
-{
-    for (int y = area->top; y < VIPS_RECT_BOTTOM(area); ++y)
-        static_cast<AreaAverage*>(average)->add_row(VIPS_REGION_ADDR(region, area->left, y));
-    return 0;
-}
-
 // Area averaging takes a big logo down to this many times its fitted size,
 // Lanczos3 does the rest: beyond a few times, Lanczos3 over the full
 // picture looks no different and costs seconds.
 constexpr int LANCZOS_SHARE = 4;
 
-// Exactly w x h from 8-bit RGBA, premultiplied throughout so that
-// transparent pixels lend no colour to the soft edge.
-Pixels reduce_logo(const VImage& logo, int w, int h)
-{
-    const int mid_w = std::min(logo.width(), w * LANCZOS_SHARE);
-    const int mid_h = std::min(logo.height(), h * LANCZOS_SHARE);
-    Pixels p;
-    if (mid_w < logo.width() || mid_h < logo.height()) {
-        AreaAverage average(logo.width(), logo.height(), mid_w, mid_h);
-        // Strips come in order, one at a time, while the next is decoded.
-        if (vips_sink_disc(logo.get_image(), add_strip, &average))
-            throw VError();
-        p = Pixels::from_vips(
-            reduce_axes(average.result(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
-    } else {
-        p = Pixels::from_vips(
-            reduce_axes(logo.premultiply(), w, h).unpremultiply().cast(VIPS_FORMAT_UCHAR));
+// Takes the logo's rows as they are decoded and gives it back fitted to the
+// screenshot, premultiplied throughout so that transparent pixels lend no
+// colour to the soft edge.
+class LogoFit : public RgbaRows {
+public:
+    explicit LogoFit(QSize shot) : shot_(shot) {}
+
+    void start(int width, int height) override
+    {
+        check_pixel_count(width, height);
+        begin(fit_logo_size(QSize(width, height), shot_), width, height);
     }
-    if (p.width != w || p.height != h)
-        throw VError("logo resize gave the wrong size");
-    return p;
-}
+
+    // Pixels of width x height to come, to be fitted to fitted: a JPEG
+    // decoded at a fraction of its size still fits as the whole would.
+    void begin(QSize fitted, int width, int height)
+    {
+        fitted_ = fitted;
+        if (fitted_.width() < 1 || fitted_.height() < 1)
+            throw PictureError("cannot resize the logo to " + std::to_string(fitted_.width()) +
+                               "x" + std::to_string(fitted_.height()));
+        mid_w_ = std::min(width, fitted_.width() * LANCZOS_SHARE);
+        mid_h_ = std::min(height, fitted_.height() * LANCZOS_SHARE);
+        if (mid_w_ < width || mid_h_ < height)
+            average_.emplace(width, height, mid_w_, mid_h_);
+        else
+            whole_ = Pixels::allocate(width, height, 4);
+    }
+
+    void row(const uint8_t* rgba) override
+    {
+        if (average_) {
+            average_->add_row(rgba);
+        } else {
+            std::memcpy(whole_.data.get() + size_t(rows_) * whole_.stride(), rgba, whole_.stride());
+            ++rows_;
+        }
+    }
+
+    Pixels result()
+    {
+        const int w = fitted_.width(), h = fitted_.height();
+        if (!average_ && QSize(whole_.width, whole_.height) == fitted_)
+            return std::move(whole_);
+        std::vector<float> premultiplied;
+        if (average_) {
+            premultiplied = std::move(average_->result());
+        } else {
+            premultiplied.resize(whole_.size());
+            const uint8_t* s = whole_.data.get();
+            for (size_t i = 0; i < whole_.size(); i += 4) {
+                const float a = s[i + 3] / 255.0f;
+                for (int c = 0; c < 3; ++c)
+                    premultiplied[i + c] = s[i + c] / 255.0f * a;
+                premultiplied[i + 3] = a;
+            }
+        }
+        const std::vector<float> small = resample_float(premultiplied, mid_w_, mid_h_, 4, w, h);
+        Pixels out = Pixels::allocate(w, h, 4);
+        uint8_t* d = out.data.get();
+        auto to_byte = [](float v) {
+            return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+        };
+        for (size_t i = 0; i < out.size(); i += 4) {
+            const float a = std::clamp(small[i + 3], 0.0f, 1.0f);
+            for (int c = 0; c < 3; ++c)
+                d[i + c] = a > 0 ? to_byte(small[i + c] / a) : 0;
+            d[i + 3] = to_byte(a);
+        }
+        return out;
+    }
+
+private:
+    QSize shot_, fitted_;
+    int mid_w_ = 0, mid_h_ = 0, rows_ = 0;
+    std::optional<AreaAverage> average_;
+    Pixels whole_;
+};
 
 Pixels load_logo(const QString& path, QSize shot)
 {
@@ -245,38 +300,41 @@ Pixels load_logo(const QString& path, QSize shot)
     QString error;
     const int fd = verse::open_regular_file(path, verse::MAX_PICTURE_BYTES, &error);
     if (fd < 0)
-        throw VError(error.toStdString());
+        throw PictureError(error.toStdString());
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } const closer{fd};
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size == 0)
-        throw VError("empty file");
-    // Read through a descriptor: a path holding "[...]" would be taken as
-    // load options. The source streams, so a big file is never held whole.
-    const vips::VSource source = vips::VSource::new_from_descriptor(fd);
-    auto options = [] {
-        return VImage::option()
-            ->set("access", VIPS_ACCESS_SEQUENTIAL)
-            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-    };
-    VImage logo = VImage::new_from_source(source, "", options());
-    check_pixel_count(logo.width(), logo.height());
-    const QSize fitted = fit_logo_size(QSize(logo.width(), logo.height()), shot);
-    if (fitted.width() < 1 || fitted.height() < 1)
-        throw VError("cannot resize the logo to " + std::to_string(fitted.width()) + "x" +
-                     std::to_string(fitted.height()));
-    if (fitted == QSize(logo.width(), logo.height()))
-        return Pixels::from_vips(to_srgb8(logo, true));
-    // Fitting only ever shrinks. A JPEG decodes straight to a fraction of its size.
-    if (std::strcmp(logo.get_string("vips-loader"), "jpegload_source") == 0) {
-        const int shrink =
-            jpeg_shrink(logo.width(), logo.height(), fitted.width(), fitted.height());
-        if (shrink > 1)
-            logo = VImage::new_from_source(source, "", options()->set("shrink", shrink));
+    uint8_t magic[12] = {};
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, magic, sizeof magic, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw PictureError(std::strerror(errno));
+    if (got == 0)
+        throw PictureError("empty file");
+    const PictureFormat format = format_from_bytes(magic, size_t(got));
+    LogoFit fit(shot);
+    if (format == PictureFormat::Png) {
+        // Row by row from the file: a 9000x9000 logo would otherwise take 300 MB.
+        stream_png(fd, fit);
+        return fit.result();
     }
-    return reduce_logo(to_srgb8(logo, true), fitted.width(), fitted.height());
+    const FileData file = read_picture_file(path);
+    const PictureHeader header = read_header(format, file.data(), file.size());
+    check_pixel_count(header.width, header.height);
+    const QSize fitted = fit_logo_size(QSize(header.width, header.height), shot);
+    // Fitting only ever shrinks. A JPEG decodes straight to a fraction of its size.
+    const int shrink =
+        format == PictureFormat::Jpeg && fitted.width() > 0 && fitted.height() > 0
+            ? jpeg_shrink(header.width, header.height, fitted.width(), fitted.height())
+            : 1;
+    const Pixels decoded = decode_picture(format, file.data(), file.size(), 4, shrink);
+    fit.begin(fitted, decoded.width, decoded.height);
+    for (int y = 0; y < decoded.height; ++y)
+        fit.row(decoded.data.get() + size_t(y) * decoded.stride());
+    return fit.result();
 }
 
 }  // namespace
@@ -314,56 +372,12 @@ QImage Screenshot::to_qimage() const
     return d->rgba ? view.convertToFormat(QImage::Format_RGBA8888) : view.copy();
 }
 
-namespace {
-
-// libvips reports a failure twice: as an error, which becomes the caller's
-// one line, and as GLib warnings on stderr, one per tile ("error in tile",
-// "not enough data"), hundreds for one bad file. Only the error is kept.
-void drop_library_message(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-}  // namespace
-
 void init()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Criticals still show: they mean this code misused the library.
-        g_log_set_handler("VIPS",
-                          GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                         G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
-                          drop_library_message, nullptr);
-        // libvips loads its optional modules (heif, jxl, magick, openslide,
-        // poppler: a third of its start-up, none of them used here) from
-        // VIPSHOME/lib/vips-modules-X.Y. It has no switch for that, so for
-        // the start-up alone VIPSHOME is pointed below /dev/null, where no
-        // directory can exist, and then put back as it was: neither the
-        // user's environment nor a child process sees a difference.
-        const QByteArray saved = qgetenv("VIPSHOME");
-        const bool had = qEnvironmentVariableIsSet("VIPSHOME");
-        qputenv("VIPSHOME", "/dev/null");
-        const int failed = VIPS_INIT("nalemi");
-        if (had)
-            qputenv("VIPSHOME", saved);
-        else
-            qunsetenv("VIPSHOME");
-        if (failed)
-            return;
-        // The program is single-threaded by design, and a second worker
-        // measured within 5% of one at window sizes.
-        vips_concurrency_set(1);
-        // Every render reads its file afresh; nothing to gain from caching.
-        vips_cache_set_max(0);
-    });
+    // The codecs keep no state between calls: nothing to start.
 }
 
 namespace {
-
-auto jpeg_options()
-{
-    return VImage::option()
-        ->set("access", VIPS_ACCESS_SEQUENTIAL)
-        ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-}
 
 bool valid_size(int width, int height, QString* error)
 {
@@ -373,54 +387,78 @@ bool valid_size(int width, int height, QString* error)
     return false;
 }
 
-// The file shrunk on load for width x height; the header alone is read
-// first, so an oversized picture is refused before any pixel is decoded.
-VImage open_wallpaper(const QByteArray& name, int width, int height, int* shrink,
-                      QSize* full = nullptr)
+// Exactly width x height from a decode with Lanczos3, the rows first: here
+// that axis shrinks most, and the row loop is the vectorised one.
+QImage resize_kept(const Pixels& kept, int width, int height)
 {
-    // The loader's open() would wait on a FIFO for good.
-    struct stat st;
-    if (stat(name.constData(), &st) != 0)
-        throw VError(std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        throw VError("not a regular file");
-    // jpegload reads the header only; autorotate stays off.
-    VImage image = VImage::jpegload(name.constData(), jpeg_options());
-    check_pixel_count(image.width(), image.height());
-    if (full)
-        *full = QSize(image.width(), image.height());
-    *shrink = jpeg_shrink(image.width(), image.height(), width, height);
-    if (*shrink > 1)
-        image = VImage::jpegload(name.constData(), jpeg_options()->set("shrink", *shrink));
-    return image;
+    Pixels out;
+    if (kept.height != height)
+        out = resample_height(kept, height);
+    if (kept.width != width)
+        out = resample_width(out.data ? out : kept, width);
+    if (!out.data) {
+        out = Pixels::allocate(kept.width, kept.height, kept.bands);
+        std::memcpy(out.data.get(), kept.data.get(), kept.size());
+    }
+    return to_qimage(std::move(out));
 }
 
-// Decoded (streamed or in memory) -> exactly width x height, 8-bit RGB.
-QImage finish_wallpaper(const VImage& image, int width, int height)
+// Output rows the resize takes at a time from the decoder: the last strip is
+// all that is left to do once the decoder is through.
+constexpr int STRIP_ROWS = 64;
+
+// Exactly width x height from a decode still being filled, the same bytes
+// as resize_kept; a null image when the decoder stopped short.
+QImage resize_while_decoding(const Pixels& in, int width, int height, RowProgress& progress)
 {
-    if (image.width() >= width && image.height() >= height) {
-        // Common case: reduce -> colour straight into the buffer the QImage
-        // will own.
-        VImage out = to_srgb8(reduce_axes(image, width, height), false);
-        if (out.width() != width || out.height() != height)
-            throw VError("resize gave the wrong size");
-        size_t n = 0;
-        void* data = out.write_to_memory(&n);
-        return QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 3,
-                      QImage::Format_RGB888, g_free, data);
-    }
-    Pixels p = resize_exact(to_srgb8(image, false), width, height);
-    uint8_t* data = p.data.release();
-    return QImage(data, width, height, qsizetype(width) * 3, QImage::Format_RGB888, g_free, data);
+    if (in.height == height)
+        return progress.wait_for(in.height) ? resize_kept(in, width, height) : QImage();
+    Pixels out = Pixels::allocate(width, height, 3);
+    const bool whole = resample_height_in_strips(
+        in, height, STRIP_ROWS, [&](int rows) { return progress.wait_for(rows); },
+        [&](Pixels&& strip, int first) {
+            const Pixels wide =
+                strip.width != width ? resample_width(strip, width) : std::move(strip);
+            std::memcpy(out.data.get() + size_t(first) * out.stride(), wide.data.get(),
+                        wide.size());
+        });
+    return whole ? to_qimage(std::move(out)) : QImage();
+}
+
+// The JPEG decoded on a thread of its own into decoded while this one
+// resizes what is there: the resize costs hardly more than the decode.
+QImage decode_and_resize(const FileData& file, int shrink, Pixels& decoded, int width, int height)
+{
+    RowProgress progress;
+    std::exception_ptr failure;
+    std::thread decoder([&] {
+        try {
+            decode_jpeg_rows(file.data(), file.size(), shrink, decoded, progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        progress.finish();
+    });
+    struct Joiner {
+        std::thread& t;
+        ~Joiner()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } const joiner{decoder};
+    QImage image = resize_while_decoding(decoded, width, height, progress);
+    decoder.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return image;
 }
 
 }  // namespace
 
 QImage render_wallpaper(const QString& path, int width, int height, QString* error)
 {
-    // As a keep that is dropped at once: decoded into memory and resized
-    // with our own Lanczos3 when the decode is small enough to keep,
-    // streamed through libvips otherwise.
+    // As a keep that is dropped at once.
     return PictureKeep().render(path, width, height, error);
 }
 
@@ -436,29 +474,6 @@ struct PictureKeep::Impl {
     Pixels decoded;  // 8-bit RGB, as render_wallpaper would resize it
     size_t bytes = 0;
 };
-
-namespace {
-
-// Exactly width x height from the kept decode with Lanczos3, the rows first:
-// here that axis shrinks most and our row loop is vectorised, where libvips'
-// horizontal reduction is not (3000x2000 -> 1920x1032 took 78 ms through
-// libvips, 38 ms here on one thread).
-QImage resize_kept(const Pixels& kept, int width, int height)
-{
-    Pixels out;
-    if (kept.height != height)
-        out = resample_height(kept, height);
-    if (kept.width != width)
-        out = resample_width(out.data ? out : kept, width);
-    if (!out.data) {
-        out = Pixels::allocate(kept.width, kept.height, kept.bands);
-        std::memcpy(out.data.get(), kept.data.get(), kept.size());
-    }
-    uint8_t* data = out.data.release();
-    return QImage(data, width, height, qsizetype(width) * 3, QImage::Format_RGB888, g_free, data);
-}
-
-}  // namespace
 
 PictureKeep::PictureKeep(size_t max_bytes) : d(std::make_unique<Impl>())
 {
@@ -479,8 +494,6 @@ size_t PictureKeep::kept_bytes() const { return d->bytes; }
 
 QImage PictureKeep::render(const QString& path, int width, int height, QString* error)
 {
-    init();
-    vips_error_clear();
     if (!valid_size(width, height, error))
         return {};
     const QFileInfo info(path);
@@ -492,23 +505,46 @@ QImage PictureKeep::render(const QString& path, int width, int height, QString* 
                 return resize_kept(d->decoded, width, height);
         }
         clear();
-        int shrink = 1;
-        QSize full;
-        VImage image = open_wallpaper(QFile::encodeName(path), width, height, &shrink, &full);
-        const size_t bytes = size_t(image.width()) * size_t(image.height()) * 3;
+        // Said before any read, in the words the user knows: a FIFO is
+        // refused, never waited on.
+        struct stat st;
+        if (stat(QFile::encodeName(path).constData(), &st) != 0)
+            throw PictureError(std::strerror(errno));
+        if (!S_ISREG(st.st_mode))
+            throw PictureError("not a regular file");
+        const FileData file = read_picture_file(path);
+        const PictureFormat format = format_from_name(path);
+        // The header alone first, so an oversized picture is refused
+        // before any pixel is decoded.
+        const PictureHeader header = read_header(format, file.data(), file.size());
+        check_pixel_count(header.width, header.height);
+        const int shrink = format == PictureFormat::Jpeg
+                               ? jpeg_shrink(header.width, header.height, width, height)
+                               : 1;
+        Pixels decoded;
+        QImage image;
+        if (format == PictureFormat::Jpeg && !header.cmyk) {
+            decoded = Pixels::allocate((header.width + shrink - 1) / shrink,
+                                       (header.height + shrink - 1) / shrink, 3);
+            image = decode_and_resize(file, shrink, decoded, width, height);
+        } else {
+            decoded = decode_picture(format, file.data(), file.size(), 3, shrink);
+            image = resize_kept(decoded, width, height);
+        }
+        const size_t bytes = decoded.size();
         if (bytes > d->max_bytes)
-            return finish_wallpaper(image, width, height);
-        d->decoded = Pixels::from_vips(to_srgb8(image, false));
+            return image;
+        d->decoded = std::move(decoded);
         d->path = path;
         d->file_size = info.size();
         d->modified = info.lastModified();
         d->shrink = shrink;
-        d->full = full;
+        d->full = QSize(header.width, header.height);
         d->bytes = bytes;
-        return resize_kept(d->decoded, width, height);
-    } catch (const VError& e) {
+        return image;
+    } catch (const std::exception& e) {
         clear();
-        set_error(error, vips_reason(e));
+        set_error(error, reason(e));
         return {};
     }
 }
@@ -562,8 +598,6 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
                               const QString& logo_path, const QString& position,
                               QString* logo_error)
 {
-    init();
-    vips_error_clear();
     if (capture.isNull())
         return {};
 
@@ -573,17 +607,15 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
     if (size.width() < 1 || size.height() < 1 || qint64(size.width()) * size.height() > MAX_PIXELS)
         size = QSize(1024, 768);
 
-    // Packed RGB rows; a QImage pads each row to 4 bytes.
-    const QImage rgb = capture.convertToFormat(QImage::Format_RGB888);
-    Pixels src = Pixels::allocate(rgb.width(), rgb.height(), 3);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(src.data.get() + y * src.stride(), rgb.constScanLine(y), src.stride());
-
     auto impl = std::make_unique<Screenshot::Impl>();
     try {
+        // Packed RGB rows; a QImage pads each row to 4 bytes.
+        const QImage rgb = capture.convertToFormat(QImage::Format_RGB888);
+        Pixels src = Pixels::allocate(rgb.width(), rgb.height(), 3);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(src.data.get() + y * src.stride(), rgb.constScanLine(y), src.stride());
         impl->pixels = resize_exact(std::move(src), size.width(), size.height());
-    } catch (const VError& e) {
-        vips_reason(e);
+    } catch (const std::exception&) {
         return {};
     }
     Screenshot::Impl& composed = *impl;
@@ -596,11 +628,8 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
         const QPoint at = logo_position(position, QSize(logo.width, logo.height), size);
         paste_over(composed.pixels, logo, at.x(), at.y());
         composed.rgba = true;
-    } catch (const VError& e) {
-        if (logo_error)
-            *logo_error = vips_reason(e);
-        else
-            vips_reason(e);
+    } catch (const std::exception& e) {
+        set_error(logo_error, reason(e));
     }
     return shot;
 }
@@ -608,38 +637,21 @@ Screenshot compose_screenshot(const QImage& capture, std::optional<QSize> target
 bool save_screenshot(const Screenshot& shot, const QString& path, bool png, QString* error,
                      PngOptions png_options)
 {
-    init();
-    vips_error_clear();
     if (shot.is_null()) {
         set_error(error, QStringLiteral("no image to save"));
         return false;
     }
-    std::unique_ptr<void, void (*)(void*)> buffer(nullptr, g_free);
     QByteArray encoded;
     try {
-        VImage image = shot.impl()->pixels.view();
-        void* buf = nullptr;
-        size_t len = 0;
-        if (png) {
-            if (shot.bands() == 4)
-                image = image.bandjoin_const({255});
-            image.write_to_buffer(".png", &buf, &len,
-                                  VImage::option()
-                                      ->set("compression", png_options.compression)
-                                      ->set("filter", png_options.adaptive_filters
-                                                          ? VIPS_FOREIGN_PNG_FILTER_ALL
-                                                          : VIPS_FOREIGN_PNG_FILTER_UP));
-        } else {
-            // JPEG has no alpha: the RGB pixels are the RGBA ones without it.
-            image.write_to_buffer(".jpg", &buf, &len, VImage::option()->set("Q", JPEG_QUALITY));
-        }
-        buffer.reset(buf);
-        encoded = QByteArray::fromRawData(static_cast<const char*>(buf), qsizetype(len));
-    } catch (const VError& e) {
-        set_error(error, vips_reason(e));
+        const Pixels& pixels = shot.impl()->pixels;
+        // JPEG has no alpha: the RGB pixels are the RGBA ones without it.
+        encoded = png ? encode_png(pixels, shot.bands() == 4, png_options.compression,
+                                   png_options.adaptive_filters)
+                      : encode_jpeg(pixels, JPEG_QUALITY);
+    } catch (const std::exception& e) {
+        set_error(error, reason(e));
         return false;
     }
-
     return save_file::save_to_file(path, encoded, error);
 }
 

@@ -1,6 +1,8 @@
 // Picture work for the window: rendering wallpapers and composing
 // screenshots. No widgets. Only Qt value types cross this header; the
-// image library stays inside the implementation.
+// codec libraries stay inside the implementation. Every function may be
+// called from any thread: nothing is shared between calls, and a
+// PictureKeep belongs to one thread at a time.
 #pragma once
 
 #include <QImage>
@@ -14,13 +16,14 @@
 
 namespace image_pipeline {
 
-// Starts the image library once per process, with a small thread count.
+// Nothing to start any more; kept so that callers need not change.
 void init();
 
 // Decodes the file (orientation metadata not applied) and resizes it to
 // exactly width x height with Lanczos3, aspect not kept, as 8-bit RGB.
-// Returns a null image and sets error on failure (unreadable, not a
-// picture, more than 100 megapixels).
+// The name says how: ".png" and ".webp" (any case) as such, anything else
+// as JPEG. Returns a null image and sets error to one line on failure
+// (unreadable, not a picture, truncated, more than 100 megapixels).
 QImage render_wallpaper(const QString& path, int width, int height, QString* error);
 
 // The decoded, shrunk-on-load image of the current picture, kept so that a
@@ -28,8 +31,8 @@ QImage render_wallpaper(const QString& path, int width, int height, QString* err
 // the resize. Holds one picture at most: rendering another one drops it.
 class PictureKeep {
 public:
-    // A decode larger than this streams through the image library and is
-    // not kept: a 4K window over a 24-megapixel photo would hold 72 MB.
+    // A decode larger than this is resized and dropped, not kept: a 4K
+    // window over a 24-megapixel photo would hold 72 MB.
     static constexpr size_t MAX_KEPT_BYTES = size_t(32) << 20;
 
     explicit PictureKeep(size_t max_bytes = MAX_KEPT_BYTES);

@@ -1,9 +1,10 @@
-// Lanczos3 enlargement along one axis, vectorised where the CPU allows.
+// Lanczos3 resampling along one axis, vectorised where the CPU allows.
 #include "core/pixels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -13,13 +14,10 @@
 
 namespace image_pipeline {
 
-using vips::VError;
-
 namespace {
 
-// --- Lanczos3 enlargement --------------------------------------------------
-// libvips reduces with a true Lanczos3 kernel but enlarges only through
-// interpolators (bicubic at best), so enlarging axes are done here.
+// A reduction widens the kernel by the reduction factor, so every input
+// pixel is weighed; an enlargement keeps it three pixels each side.
 
 constexpr int WEIGHT_BITS = 14;
 
@@ -78,9 +76,9 @@ inline uint8_t clamp_fixed(int32_t acc)
 }
 
 // Runs fn(begin, end) over [0, n) split across two threads, and returns
-// when both are done: the call stays synchronous. Two, whatever libvips
-// uses: these loops are the screenshot's enlargement and the picture's
-// resize, where a second thread halves the wait.
+// when both are done: the call stays synchronous. These loops are the
+// screenshot's enlargement and the picture's resize, where a second thread
+// halves the wait.
 constexpr int RESAMPLE_THREADS = 2;
 
 template <typename Fn>
@@ -192,7 +190,16 @@ void transpose_pixels(const uint8_t* src, int w, int h, uint8_t* dst)
                 for (int x = x0; x < x1; ++x) {
                     uint8_t* d = dst + (size_t(x) * h + y0) * B;
                     const uint8_t* s = src + size_t(y0) * src_row + size_t(x) * B;
-                    for (int y = y0; y < y1; ++y, d += B, s += src_row)
+                    int y = y0;
+                    if constexpr (B == 3) {
+                        // Four bytes at a time, the fourth overwritten by the
+                        // next pixel; a column's last pixel ends the run, so
+                        // no write lands beyond it.
+                        for (const int last = std::min(y1, h - 1); y < last;
+                             ++y, d += B, s += src_row)
+                            std::memcpy(d, s, 4);
+                    }
+                    for (; y < y1; ++y, d += B, s += src_row)
                         for (int c = 0; c < B; ++c)
                             d[c] = s[c];
                 }
@@ -207,7 +214,7 @@ Pixels transposed(const Pixels& in)
     case 1: transpose_pixels<1>(in.data.get(), in.width, in.height, out.data.get()); break;
     case 3: transpose_pixels<3>(in.data.get(), in.width, in.height, out.data.get()); break;
     case 4: transpose_pixels<4>(in.data.get(), in.width, in.height, out.data.get()); break;
-    default: throw VError("unsupported band count");
+    default: throw PictureError("unsupported band count");
     }
     return out;
 }
@@ -238,9 +245,101 @@ Pixels resample_height_portable(const Pixels& in, int out_h)
     return resample_height_with(in, out_h, resample_rows_portable);
 }
 
+bool resample_height_in_strips(const Pixels& in, int out_h, int strip_rows,
+                               const std::function<bool(int)>& ready,
+                               const std::function<void(Pixels&&, int)>& take)
+{
+    const Taps t = make_taps(in.height, out_h);
+    const size_t row = in.stride();
+    for (int a = 0; a < out_h; a += strip_rows) {
+        const int b = std::min(out_h, a + strip_rows);
+        int needed = 0;
+        for (int y = a; y < b; ++y)
+            needed = std::max(needed, t.first[y] + t.count[y]);
+        if (!ready(needed))
+            return false;
+        // The strip's own taps, so that the kernel writes its rows from 0.
+        Taps part;
+        part.window = t.window;
+        part.first.assign(t.first.begin() + a, t.first.begin() + b);
+        part.count.assign(t.count.begin() + a, t.count.begin() + b);
+        part.weight.assign(t.weight.begin() + size_t(a) * t.window,
+                           t.weight.begin() + size_t(b) * t.window);
+        Pixels strip = Pixels::allocate(in.width, b - a, in.bands);
+        resample_rows(in.data.get(), row, part, 0, b - a, strip.data.get());
+        take(std::move(strip), a);
+    }
+    return true;
+}
+
 Pixels resample_width(const Pixels& in, int out_w)
 {
     return transposed(resample_height(transposed(in), out_w));
+}
+
+namespace {
+
+struct FloatTaps {
+    std::vector<int> first, count;
+    std::vector<std::vector<double>> weight;
+};
+
+FloatTaps make_float_taps(int in, int out)
+{
+    const double scale = double(in) / out;
+    const double filter_scale = std::max(scale, 1.0);
+    const double support = 3.0 * filter_scale;
+    FloatTaps t;
+    t.first.resize(out);
+    t.count.resize(out);
+    t.weight.resize(out);
+    for (int o = 0; o < out; ++o) {
+        const double centre = (o + 0.5) * scale;
+        const int lo = std::max(int(centre - support + 0.5), 0);
+        const int hi = std::min(int(centre + support + 0.5), in);
+        std::vector<double>& w = t.weight[o];
+        double sum = 0;
+        for (int k = lo; k < hi; ++k)
+            sum += w.emplace_back(lanczos3((k - centre + 0.5) / filter_scale));
+        for (double& x : w)
+            x /= sum != 0 ? sum : 1;
+        t.first[o] = lo;
+        t.count[o] = hi - lo;
+    }
+    return t;
+}
+
+}  // namespace
+
+std::vector<float> resample_float(const std::vector<float>& in, int w, int h, int bands, int out_w,
+                                  int out_h)
+{
+    // Rows first, as for the 8-bit loops: the second pass sees fewer rows.
+    const FloatTaps ty = make_float_taps(h, out_h);
+    const size_t row = size_t(w) * bands;
+    std::vector<float> mid(row * out_h);
+    for (int y = 0; y < out_h; ++y) {
+        float* d = &mid[size_t(y) * row];
+        for (int k = 0; k < ty.count[y]; ++k) {
+            const float* s = &in[size_t(ty.first[y] + k) * row];
+            const double wk = ty.weight[y][k];
+            for (size_t i = 0; i < row; ++i)
+                d[i] += float(wk * s[i]);
+        }
+    }
+    const FloatTaps tx = make_float_taps(w, out_w);
+    std::vector<float> out(size_t(out_w) * out_h * bands);
+    for (int y = 0; y < out_h; ++y) {
+        const float* s = &mid[size_t(y) * row];
+        float* d = &out[size_t(y) * out_w * bands];
+        for (int x = 0; x < out_w; ++x, d += bands)
+            for (int k = 0; k < tx.count[x]; ++k) {
+                const float* p = s + size_t(tx.first[x] + k) * bands;
+                for (int c = 0; c < bands; ++c)
+                    d[c] += float(tx.weight[x][k] * p[c]);
+            }
+    }
+    return out;
 }
 
 }  // namespace image_pipeline

@@ -1,25 +1,28 @@
-// libvips before Qt: Qt's macros break its headers. The fixtures are drawn
-// with libvips here rather than committed.
-#include <vips/vips8>
-
 #include "core/image_pipeline.h"
 #include "tests/common/files.h"
 #include "tests/common/jpeg_tables.h"
 #include "tests/common/no_hang.h"
+#include "tests/common/picture_fixtures.h"
 #include "tests/common/stderr_capture.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webp/encode.h>
+#include <zlib.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define NALEMI_ASAN 1
@@ -32,58 +35,83 @@
 #define NALEMI_ASAN 0
 #endif
 
-using vips::VImage;
 namespace ip = image_pipeline;
+using picture_fixtures::jpeg_bytes;
+using picture_fixtures::lanczos_reference;
+using picture_fixtures::psnr;
+using picture_fixtures::textured;
+using picture_fixtures::two_halves;
+using picture_fixtures::write_file;
 
 namespace {
 
 QList<int> as_list(const jpeg_tables::Table& t) { return QList<int>(t.begin(), t.end()); }
 
-VImage two_halves(int w, int h)
+void save_jpeg(const QImage& image, const QString& path)
 {
-    // Left half red, right half blue.
-    VImage x = VImage::xyz(w, h).extract_band(0);
-    return (x < w / 2)
-        .ifthenelse(std::vector<double>{255, 0, 0}, std::vector<double>{0, 0, 255})
-        .cast(VIPS_FORMAT_UCHAR)
-        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    QVERIFY(write_file(path, jpeg_bytes(image)));
 }
 
-// Photo-like texture: smoothed noise over a gradient, so resampling errors show.
-VImage textured(int w, int h)
+QByteArray png_bytes(const QImage& image)
 {
-    std::vector<VImage> bands;
-    for (int b = 0; b < 3; ++b)
-        bands.push_back(
-            VImage::gaussnoise(w, h, VImage::option()->set("sigma", 60.0)->set("mean", 128.0))
-                .gaussblur(0.7));
-    VImage x = VImage::xyz(w, h).extract_band(0);
-    VImage noise = VImage::bandjoin(bands);
-    return (noise * 0.7 + x * (80.0 / w))
-        .cast(VIPS_FORMAT_UCHAR)
-        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
-void save_jpeg(const VImage& image, const QString& path)
+QByteArray webp_lossless_bytes(const QImage& picture)
 {
-    image.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 90));
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    uint8_t* out = nullptr;
+    const size_t n = WebPEncodeLosslessRGB(rgb.constBits(), rgb.width(), rgb.height(),
+                                           int(rgb.bytesPerLine()), &out);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(n));
+    WebPFree(out);
+    return bytes;
 }
 
-double psnr(const QImage& a, const VImage& b)
+// The lossless WebP with its header claiming width x height (its bitstream
+// header has no checksum).
+QByteArray webp_claiming(QByteArray webp, quint32 width, quint32 height)
 {
-    size_t n = 0;
-    auto* px = static_cast<unsigned char*>(b.write_to_memory(&n));
-    double sum = 0;
-    const int row = a.width() * 3;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* p = a.constScanLine(y);
-        const unsigned char* q = px + size_t(y) * row;
-        for (int i = 0; i < row; ++i)
-            sum += double(p[i] - q[i]) * (p[i] - q[i]);
+    if (webp.mid(12, 4) != "VP8L" || uchar(webp[20]) != 0x2f)
+        return {};
+    quint32 bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= quint32(uchar(webp[21 + i])) << (8 * i);
+    bits = (bits & 0xf0000000u) | (width - 1) | ((height - 1) << 14);
+    for (int i = 0; i < 4; ++i)
+        webp[21 + i] = char(bits >> (8 * i));
+    return webp;
+}
+
+// How the JPEG's header says its colours are kept, -1 when unreadable.
+int jpeg_colourspace(const QString& path)
+{
+    const QByteArray bytes = read_bytes(path);
+    tjhandle tj = tjInitDecompress();
+    int w = 0, h = 0, sampling = 0, space = -1;
+    if (tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                            (unsigned long)bytes.size(), &w, &h, &sampling, &space) != 0)
+        space = -1;
+    tjDestroy(tj);
+    return space;
+}
+
+// The PNG with its header claiming width x height, its checksum made good
+// again so that only the size is wrong.
+QByteArray png_claiming(QByteArray png, quint32 width, quint32 height)
+{
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(width >> (24 - 8 * i));
+        png[20 + i] = char(height >> (24 - 8 * i));
     }
-    g_free(px);
-    const double mse = sum / (double(row) * a.height());
-    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
 }
 
 QImage flat_capture(int w, int h, QColor colour)
@@ -125,17 +153,28 @@ private slots:
         QVERIFY(tmp.isValid());
     }
 
-    // The optional modules cost a third of the library's start-up and none
-    // is used; the environment is left as it was found.
-    void library_starts_without_its_modules()
+    // Rendering moves off the GUI thread: renders of one picture on several
+    // threads at once give the bytes of a render on its own.
+    void wallpaper_renders_on_several_threads_alike()
     {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        QVERIFY(mapped.contains("libvips"));
-        QVERIFY2(!mapped.contains("vips-modules"), mapped.constData());
-        QVERIFY(!qEnvironmentVariableIsSet("VIPSHOME"));
-        QCOMPARE(vips_concurrency_get(), 1);
+        const QString path = file("threads.jpeg");
+        save_jpeg(textured(1200, 800, 7), path);
+        QString error;
+        const QImage alone = ip::render_wallpaper(path, 301, 203, &error);
+        QVERIFY2(!alone.isNull(), qPrintable(error));
+        std::vector<QImage> results(6);
+        std::vector<std::thread> runs;
+        for (QImage& result : results)
+            runs.emplace_back([path, &result] {
+                ip::PictureKeep keep;
+                QString e;
+                keep.render(path, 400, 300, &e);
+                result = keep.render(path, 301, 203, &e);
+            });
+        for (std::thread& run : runs)
+            run.join();
+        for (const QImage& result : results)
+            QCOMPARE(result, alone);
     }
 
     // --- wallpaper ---------------------------------------------------------
@@ -174,14 +213,13 @@ private slots:
 
     void wallpaper_ignores_exif_orientation()
     {
-        VImage oriented = two_halves(400, 200).copy();
-        oriented.set("orientation", 6);
         const QString path = file("rotated.jpeg");
-        save_jpeg(oriented, path);
-        // The fixture really carries the tag: a loader that honours it turns it.
-        VImage turned = VImage::jpegload(QFile::encodeName(path).constData(),
-                                         VImage::option()->set("autorotate", true));
-        QCOMPARE(turned.width(), 200);
+        QVERIFY(write_file(
+            path, picture_fixtures::with_orientation(jpeg_bytes(two_halves(400, 200)), 6)));
+        // The fixture really carries the tag: a reader that honours it turns it.
+        QImageReader turned(path);
+        turned.setAutoTransform(true);
+        QCOMPARE(turned.read().width(), 200);
 
         QString error;
         const QImage image = ip::render_wallpaper(path, 80, 60, &error);
@@ -194,10 +232,10 @@ private slots:
     void wallpaper_greyscale_and_cmyk_become_rgb()
     {
         const QString grey_path = file("grey.jpeg");
-        save_jpeg((VImage::black(300, 200) + 100)
-                      .cast(VIPS_FORMAT_UCHAR)
-                      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
-                  grey_path);
+        QImage grey_source(300, 200, QImage::Format_Grayscale8);
+        grey_source.fill(QColor(100, 100, 100));
+        QVERIFY(grey_source.save(grey_path, "JPEG", 90));
+        QCOMPARE(jpeg_colourspace(grey_path), int(TJCS_GRAY));
         QString error;
         const QImage grey = ip::render_wallpaper(grey_path, 64, 48, &error);
         QVERIFY2(!grey.isNull(), qPrintable(error));
@@ -206,12 +244,10 @@ private slots:
 
         // Full cyan ink only.
         const QString cmyk_path = file("cmyk.jpeg");
-        save_jpeg(VImage::black(300, 200, VImage::option()->set("bands", 4))
-                      .linear({1, 1, 1, 1}, {255, 0, 0, 0})
-                      .cast(VIPS_FORMAT_UCHAR)
-                      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK)),
-                  cmyk_path);
-        QCOMPARE(VImage::jpegload(QFile::encodeName(cmyk_path).constData()).bands(), 4);
+        const uint8_t cyan[4] = {0, 255, 255, 255};
+        QVERIFY(write_file(cmyk_path, picture_fixtures::cmyk_jpeg_bytes(300, 200, cyan)));
+        QVERIFY(jpeg_colourspace(cmyk_path) == TJCS_YCCK ||
+                jpeg_colourspace(cmyk_path) == TJCS_CMYK);
         const QImage cmyk = ip::render_wallpaper(cmyk_path, 64, 48, &error);
         QVERIFY2(!cmyk.isNull(), qPrintable(error));
         QCOMPARE(cmyk.format(), QImage::Format_RGB888);
@@ -241,28 +277,24 @@ private slots:
         QString error;
         const QImage fast = ip::render_wallpaper(path, w, h, &error);
         QVERIFY2(!fast.isNull(), qPrintable(error));
-        VImage full = VImage::jpegload(QFile::encodeName(path).constData());
-        VImage reference = full.reduce(double(full.width()) / w, double(full.height()) / h,
-                                       VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
-        QCOMPARE(reference.width(), w);
+        const QImage full(path);
+        QCOMPARE(full.size(), QSize(3200, 2400));
+        const QImage reference = lanczos_reference(full, w, h);
         const double db = psnr(fast, reference);
         QVERIFY2(db >= 40.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(db)));
     }
 
     void wallpaper_refuses_bad_files_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason_part");
 
-        VImage source = textured(300, 200);
-        void* buf = nullptr;
-        size_t len = 0;
-        source.write_to_buffer(".jpg", &buf, &len);
-        const QByteArray jpeg(static_cast<const char*>(buf), qsizetype(len));
-        g_free(buf);
-        source.write_to_buffer(".png", &buf, &len);
-        const QByteArray png(static_cast<const char*>(buf), qsizetype(len));
-        g_free(buf);
+        const QImage source = textured(300, 200);
+        const QByteArray jpeg = jpeg_bytes(source);
+        const QByteArray png = png_bytes(source);
+        const QByteArray webp = webp_lossless_bytes(source);
+        QVERIFY(!webp.isEmpty());
 
         // A valid file whose frame header claims 20000 x 20000.
         QByteArray bomb = jpeg;
@@ -273,17 +305,33 @@ private slots:
         bomb[sof + 7] = char(0x4e);
         bomb[sof + 8] = char(0x20);
 
-        QTest::newRow("zero bytes") << QByteArray() << QString();
-        QTest::newRow("truncated") << jpeg.left(jpeg.size() / 2) << QStringLiteral("Premature end");
-        QTest::newRow("text") << QByteArray("not a picture at all\n") << QString();
-        QTest::newRow("png named .jpeg") << png << QString();
-        QTest::newRow("header over 100 megapixels") << bomb << QStringLiteral("100 megapixels");
+        QTest::newRow("zero bytes") << "bad.jpeg" << QByteArray() << QString();
+        QTest::newRow("truncated")
+            << "bad.jpeg" << jpeg.left(jpeg.size() / 2) << QStringLiteral("Premature end");
+        QTest::newRow("header cut short")
+            << "bad.jpeg" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << QString();
+        QTest::newRow("text") << "bad.jpeg" << QByteArray("not a picture at all\n") << QString();
+        QTest::newRow("png named .jpeg") << "bad.jpeg" << png << QString();
+        QTest::newRow("header over 100 megapixels")
+            << "bad.jpeg" << bomb << QStringLiteral("100 megapixels");
+        QTest::newRow("truncated PNG")
+            << "bad.png" << png.left(png.size() / 2) << QStringLiteral("Premature end");
+        QTest::newRow("PNG header over 100 megapixels")
+            << "bad.png" << png_claiming(png, 20000, 20000) << QStringLiteral("100 megapixels");
+        QTest::newRow("jpeg named .png") << "bad.png" << jpeg << QString();
+        QTest::newRow("truncated WebP")
+            << "bad.webp" << webp.left(webp.size() / 2) << QStringLiteral("Premature end");
+        QTest::newRow("WebP header over 100 megapixels")
+            << "bad.webp" << webp_claiming(webp, 16000, 16000) << QStringLiteral("100 megapixels");
+        QTest::newRow("text named .webp")
+            << "bad.webp" << QByteArray("RIFF....WEBPVP8 junk") << QString();
     }
     void wallpaper_refuses_bad_files()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason_part);
-        const QString path = file("bad.jpeg");
+        const QString path = tmp.filePath(name);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
@@ -298,8 +346,78 @@ private slots:
         QVERIFY2(!error.contains('\n'), qPrintable(error));
         if (!reason_part.isEmpty())
             QVERIFY2(error.contains(reason_part), qPrintable(error));
-        // Nothing left behind to be glued onto the next failure's reason.
-        QCOMPARE(QString::fromUtf8(vips_error_buffer()), QString());
+    }
+
+    // Stray bytes before a marker, as some cameras write, are only a warning:
+    // the picture still shows, and quietly.
+    void wallpaper_shows_a_jpeg_with_stray_bytes()
+    {
+        QByteArray jpeg = jpeg_bytes(two_halves(300, 200));
+        const int dht = jpeg.indexOf("\xff\xc4");
+        QVERIFY(dht > 0);
+        jpeg.insert(dht, QByteArray("\x00\x00\x00", 3));
+        const QString path = file("stray.jpeg");
+        QVERIFY(write_file(path, jpeg));
+        QString error;
+        StderrCapture err;
+        const QImage image = ip::render_wallpaper(path, 90, 60, &error);
+        QCOMPARE(err.finish(), QString());
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QVERIFY(near(image.pixel(2, 30), qRgb(255, 0, 0), 20));
+        QVERIFY(near(image.pixel(87, 30), qRgb(0, 0, 255), 20));
+    }
+
+    // Users' folders hold PNG and WebP pictures too: the same pixels give
+    // the same wallpaper whatever they were stored as, and alpha, grey and
+    // palettes all come out as plain RGB.
+    void wallpaper_from_png_and_webp_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage source = textured(500, 400, 3);
+        QImage with_alpha = source.convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < with_alpha.height(); ++y)
+            for (int x = 0; x < with_alpha.width(); ++x)
+                with_alpha.setPixelColor(
+                    x, y,
+                    QColor::fromRgba(qRgba(qRed(source.pixel(x, y)), qGreen(source.pixel(x, y)),
+                                           qBlue(source.pixel(x, y)), (x * 7 + y) % 256)));
+        QTest::newRow("PNG") << "pic.png" << png_bytes(source);
+        QTest::newRow("PNG upper-case name") << "pic.PNG" << png_bytes(source);
+        QTest::newRow("PNG with alpha") << "alpha.png" << png_bytes(with_alpha);
+        QTest::newRow("WebP lossless") << "pic.webp" << webp_lossless_bytes(source);
+    }
+    void wallpaper_from_png_and_webp()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString path = tmp.filePath(name);
+        QVERIFY(write_file(path, bytes));
+        QString error;
+        const QImage image = ip::render_wallpaper(path, 190, 130, &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QCOMPARE(image.format(), QImage::Format_RGB888);
+        const QImage reference = lanczos_reference(textured(500, 400, 3), 190, 130);
+        const double db = psnr(image, reference);
+        QVERIFY2(db >= 40.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(db)));
+    }
+
+    void wallpaper_grey_and_palette_png_become_rgb()
+    {
+        QImage grey(200, 100, QImage::Format_Grayscale8);
+        grey.fill(QColor(90, 90, 90));
+        QImage palette(200, 100, QImage::Format_Indexed8);
+        palette.setColorTable({qRgb(10, 200, 30), qRgb(0, 0, 0)});
+        palette.fill(0);
+        for (const auto& [picture, colour] :
+             {std::pair{grey, qRgb(90, 90, 90)}, std::pair{palette, qRgb(10, 200, 30)}}) {
+            const QString path = file("flat.png");
+            QVERIFY(write_file(path, png_bytes(picture)));
+            QString error;
+            const QImage image = ip::render_wallpaper(path, 64, 48, &error);
+            QVERIFY2(!image.isNull(), qPrintable(error));
+            QVERIFY(near(image.pixel(30, 20), colour, 1));
+        }
     }
 
     // A FIFO among the pictures held the window up for good.
@@ -549,14 +667,10 @@ private slots:
         } else if (kind == "dir") {
             path = tmp.path();
         } else if (kind == "truncated") {
-            void* buf = nullptr;
-            size_t len = 0;
-            textured(400, 300).bandjoin_const({255}).write_to_buffer(".png", &buf, &len);
+            const QByteArray png =
+                png_bytes(textured(400, 300).convertToFormat(QImage::Format_RGBA8888));
             path = file("cut.png");
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(static_cast<const char*>(buf), qint64(len / 2));
-            g_free(buf);
+            QVERIFY(write_file(path, png.left(png.size() / 2)));
         } else if (kind == "missing") {
             path = file("no-such-logo.png");
         } else if (kind == "fifo" || kind == "zero") {
@@ -607,24 +721,27 @@ private slots:
             // A disc with a soft rim, screened by a checkerboard of 2 x 2
             // cells so that every averaged box mixes opaque and transparent
             // pixels; loud noise where it is transparent.
-            VImage xy = VImage::xyz(w, h);
-            VImage dx = xy.extract_band(0) - w / 2, dy = xy.extract_band(1) - h / 2;
-            VImage disc =
-                ((h * 0.45 - (dx * dx + dy * dy).pow(0.5)) * 4 + 128).cast(VIPS_FORMAT_UCHAR);
-            VImage cells = (xy.extract_band(0) / 2).floor() + (xy.extract_band(1) / 2).floor();
-            VImage alpha =
-                (cells.remainder_const({2}) == 0).ifthenelse(disc, std::vector<double>{0});
-            VImage noise =
-                VImage::gaussnoise(w, h, VImage::option()->set("sigma", 120.0)->set("mean", 128.0));
-            VImage colour = (alpha > 0).ifthenelse(
-                textured(w, h), VImage::bandjoin({noise, noise, noise}).cast(VIPS_FORMAT_UCHAR));
-            colour.bandjoin(alpha)
-                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-                .pngsave(QFile::encodeName(path).constData(),
-                         VImage::option()->set("compression", 1));
+            const QImage inside = textured(w, h);
+            const QImage outside = textured(w, h, 9, 128, 120);
+            QImage logo(w, h, QImage::Format_RGBA8888);
+            for (int y = 0; y < h; ++y) {
+                uchar* d = logo.scanLine(y);
+                const uchar* in = inside.constScanLine(y);
+                const uchar* out = outside.constScanLine(y);
+                for (int x = 0; x < w; ++x, d += 4) {
+                    const double r = std::hypot(x - w / 2, y - h / 2);
+                    const int disc = int(std::clamp((h * 0.45 - r) * 4 + 128, 0.0, 255.0));
+                    const int alpha = ((x / 2 + y / 2) % 2 == 0) ? disc : 0;
+                    const uchar* c = alpha > 0 ? in + x * 3 : out + x * 3;
+                    d[0] = alpha > 0 ? c[0] : c[1];
+                    d[1] = alpha > 0 ? c[1] : c[1];
+                    d[2] = alpha > 0 ? c[2] : c[1];
+                    d[3] = uchar(alpha);
+                }
+            }
+            QVERIFY(logo.save(path, "PNG", 80));
         } else {
-            textured(w, h).jpegsave(QFile::encodeName(path).constData(),
-                                    VImage::option()->set("Q", 95));
+            QVERIFY(write_file(path, jpeg_bytes(textured(w, h), 95)));
         }
 
         QString logo_error;
@@ -634,32 +751,36 @@ private slots:
         QVERIFY2(logo_error.isEmpty(), qPrintable(logo_error));
         const QImage out = shot.to_qimage();
 
-        VImage full = VImage::new_from_file(QFile::encodeName(path).constData());
-        if (full.bands() == 3)
-            full = full.bandjoin_const({255});
-        auto lanczos = [] { return VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3); };
-        VImage reference = full.premultiply()
-                               .reducev(double(h) / fitted.height(), lanczos())
-                               .reduceh(double(w) / fitted.width(), lanczos())
-                               .unpremultiply()
-                               .cast(VIPS_FORMAT_UCHAR);
-        QCOMPARE(QSize(reference.width(), reference.height()), fitted);
-        size_t n = 0;
-        auto* ref = static_cast<unsigned char*>(reference.write_to_memory(&n));
+        // The reference: the full picture, premultiplied, through Lanczos3.
+        const QImage full = QImage(path).convertToFormat(QImage::Format_RGBA8888);
+        QCOMPARE(full.size(), QSize(w, h));
+        std::vector<double> premultiplied;
+        premultiplied.reserve(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const uchar* p = full.constScanLine(y);
+            for (int x = 0; x < w; ++x, p += 4) {
+                for (int c = 0; c < 3; ++c)
+                    premultiplied.push_back(p[c] * (p[3] / 255.0));
+                premultiplied.push_back(p[3]);
+            }
+        }
+        const std::vector<double> reference =
+            lanczos_reference(premultiplied, w, h, 4, fitted.width(), fitted.height());
         double sum = 0;
         for (int y = 0; y < fitted.height(); ++y)
             for (int x = 0; x < fitted.width(); ++x) {
-                const unsigned char* r = ref + (size_t(y) * fitted.width() + x) * 4;
+                const double* r = &reference[(size_t(y) * fitted.width() + x) * 4];
+                const double a = std::clamp(r[3], 0.0, 255.0);
                 const QRgb got = out.pixel(30 + x, 30 + y);
-                const int a = r[3];
-                const int want[3] = {(r[0] * a + 100 * (255 - a) + 127) / 255,
-                                     (r[1] * a + 100 * (255 - a) + 127) / 255,
-                                     (r[2] * a + 100 * (255 - a) + 127) / 255};
                 const int have[3] = {qRed(got), qGreen(got), qBlue(got)};
-                for (int c = 0; c < 3; ++c)
-                    sum += double(want[c] - have[c]) * (want[c] - have[c]);
+                for (int c = 0; c < 3; ++c) {
+                    // Over the grey capture, as the stamp lands.
+                    const double colour = a > 0 ? std::clamp(r[c] * 255.0 / a, 0.0, 255.0) : 0;
+                    const double want = std::round(
+                        (std::round(colour) * std::round(a) + 100 * (255 - std::round(a))) / 255);
+                    sum += (want - have[c]) * (want - have[c]);
+                }
             }
-        g_free(ref);
         const double mse = sum / (3.0 * fitted.width() * fitted.height());
         const double db = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
         QVERIFY2(db >= min_db, qPrintable(QStringLiteral("PSNR %1 dB").arg(db)));
@@ -671,13 +792,16 @@ private slots:
     {
         const int n = 9000;
         // Left half opaque red, right half transparent.
-        VImage x = VImage::xyz(n, n).extract_band(0);
         const QString logo = file("huge_logo.png"), stamped = file("stamped.png");
-        (x < n / 2)
-            .ifthenelse(std::vector<double>{255, 0, 0, 255}, std::vector<double>{0, 0, 255, 0})
-            .cast(VIPS_FORMAT_UCHAR)
-            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-            .pngsave(QFile::encodeName(logo).constData(), VImage::option()->set("compression", 1));
+        {
+            QImage picture(n, n, QImage::Format_RGBA8888);
+            QByteArray row;
+            for (int x = 0; x < n; ++x)
+                row.append(x < n / 2 ? QByteArray("\xff\0\0\xff", 4) : QByteArray("\0\0\xff\0", 4));
+            for (int y = 0; y < n; ++y)
+                std::memcpy(picture.scanLine(y), row.constData(), size_t(row.size()));
+            QVERIFY(picture.save(logo, "PNG"));
+        }
 
         QProcess child;
         child.start(QStringLiteral(STAMP_LOGO), {logo, stamped});
@@ -733,11 +857,14 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(magic.size()) == magic);
-        VImage back = VImage::new_from_file(QFile::encodeName(path).constData());
-        QCOMPARE(back.width(), 640);
-        QCOMPARE(back.height(), 480);
-        QCOMPARE(back.bands(), bands);
         const QImage read(path);
+        QCOMPARE(read.size(), QSize(640, 480));
+        if (png) {
+            // The header's colour type: 6 is RGBA, 2 RGB.
+            QCOMPARE(int(read_bytes(path).at(25)), bands == 4 ? 6 : 2);
+        } else {
+            QCOMPARE(jpeg_colourspace(path), int(TJCS_YCbCr));
+        }
         QVERIFY(near(read.pixel(600, 400), qRgb(20, 40, 60), png ? 0 : 4));
         if (bands == 4)
             QCOMPARE(qAlpha(read.pixel(600, 400)), 255);

@@ -1,7 +1,7 @@
-// The two Lanczos3 enlargement loops against each other: on the same input
-// the vectorised one must give the plain one's bytes exactly, including the
-// columns it leaves to its scalar tail and the sums that clamp.
-// libvips before Qt: Qt's macros break its headers.
+// The two Lanczos3 row loops against each other: on the same input the
+// vectorised one must give the plain one's bytes exactly, including the
+// columns it leaves to its scalar tail and the sums that clamp; and widths,
+// done on the turned picture, against a plain turn around the plain loop.
 #include "core/pixels.h"
 
 #include "core/image_pipeline.h"
@@ -42,16 +42,7 @@ Q_DECLARE_METATYPE(Fill)
 class TestLanczosKernels : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ip::init();
-#if defined(__x86_64__)
-        if (!__builtin_cpu_supports("avx2"))
-            QSKIP("no AVX2 on this CPU: both calls run the plain loop");
-#else
-        QSKIP("no vectorised loop on this architecture");
-#endif
-    }
+    void initTestCase() { ip::init(); }
 
     void vectorised_matches_plain_data()
     {
@@ -83,6 +74,12 @@ private slots:
         QFETCH(int, bands);
         QFETCH(int, out_height);
         QFETCH(Fill, fill);
+#if defined(__x86_64__)
+        if (!__builtin_cpu_supports("avx2"))
+            QSKIP("no AVX2 on this CPU: both calls run the plain loop");
+#else
+        QSKIP("no vectorised loop on this architecture");
+#endif
         const ip::Pixels in = make_input(width, height, bands, fill);
         const ip::Pixels fast = ip::resample_height(in, out_height);
         const ip::Pixels plain = ip::resample_height_portable(in, out_height);
@@ -102,6 +99,47 @@ private slots:
                              .arg(i % fast.stride())
                              .arg(a[i])
                              .arg(b[i])));
+    }
+
+    // Widths go through the row loop on the picture turned on its side; the
+    // turning copies pixels in tiles, three-byte ones in four-byte moves, so
+    // tile edges and the last pixel of each column are where it could slip.
+    void width_matches_the_turned_rows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("bands");
+        QTest::addColumn<int>("out_width");
+        QTest::newRow("one pixel to 5") << 1 << 1 << 3 << 5;
+        QTest::newRow("one column of 3 bands") << 1 << 70 << 3 << 2;
+        QTest::newRow("a tile and one, enlarged") << 65 << 3 << 3 << 130;
+        QTest::newRow("reduced, 129 rows") << 300 << 129 << 3 << 190;
+        QTest::newRow("exact tiles") << 128 << 64 << 3 << 100;
+        QTest::newRow("4 bands") << 77 << 66 << 4 << 200;
+        QTest::newRow("1 band") << 200 << 65 << 1 << 31;
+    }
+    void width_matches_the_turned_rows()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, bands);
+        QFETCH(int, out_width);
+        const ip::Pixels in = make_input(width, height, bands, Fill::Noise);
+        auto turn = [](const ip::Pixels& p) {
+            ip::Pixels t = ip::Pixels::allocate(p.height, p.width, p.bands);
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    for (int c = 0; c < p.bands; ++c)
+                        t.data.get()[(size_t(x) * p.height + y) * p.bands + c] =
+                            p.data.get()[(size_t(y) * p.width + x) * p.bands + c];
+            return t;
+        };
+        const ip::Pixels expected = turn(ip::resample_height_portable(turn(in), out_width));
+        const ip::Pixels got = ip::resample_width(in, out_width);
+        QCOMPARE(got.width, out_width);
+        QCOMPARE(got.height, height);
+        QCOMPARE(got.bands, bands);
+        QVERIFY(std::memcmp(got.data.get(), expected.data.get(), got.size()) == 0);
     }
 };
 

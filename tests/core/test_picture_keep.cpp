@@ -1,8 +1,7 @@
 // The kept decode of the current picture: a render at another size gives
 // what a fresh render gives, without reading the file again.
-#include <vips/vips8>
-
 #include "core/image_pipeline.h"
+#include "tests/common/picture_fixtures.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +12,6 @@
 
 #include <cmath>
 
-using vips::VImage;
 namespace ip = image_pipeline;
 
 namespace {
@@ -21,15 +19,8 @@ namespace {
 // Noise over a ramp, so that a resize from another decode shows in the bytes.
 void write_photo(const QString& path, int w, int h, double mean)
 {
-    std::vector<VImage> bands;
-    for (int b = 0; b < 3; ++b)
-        bands.push_back(
-            VImage::gaussnoise(w, h, VImage::option()->set("sigma", 50.0)->set("mean", mean)));
-    const VImage ramp = VImage::xyz(w, h).extract_band(0) * (60.0 / w);
-    (VImage::bandjoin(bands) * 0.7 + ramp)
-        .cast(VIPS_FORMAT_UCHAR)
-        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-        .jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 90));
+    picture_fixtures::write_file(path, picture_fixtures::jpeg_bytes(picture_fixtures::textured(
+                                           w, h, uint32_t(mean), mean, 50)));
 }
 
 // Garbage of the same length and the same modification time: only a reader

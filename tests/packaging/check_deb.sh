@@ -15,7 +15,7 @@ echo "check_deb: lintian $deb"
 lintian --fail-on error,warning --display-info "$deb" || problem "lintian reports errors or warnings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libvips42 libxlsxwriter4 libsword1.9.0; do
+for library in libqt6widgets6 libturbojpeg0 libjpeg62-turbo libpng16-16 libwebp7 libxlsxwriter4 libsword1.9.0; do
   grep -q "$library" <<<"$depends" || problem "Depends lacks $library: $depends"
 done
 
