@@ -335,7 +335,8 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
         const qsizetype bpl = image->bytesPerLine();
         // Transparent black, as a source fill writes it into each format.
         const quint32 clear = image->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-        for (const QRect& rect : event->region()) {
+        const QRegion& region = event->region();
+        for (const QRect& rect : region) {
             const QRect area = rect.translated(origin) & image->rect();
             if (area.isEmpty())
                 continue;
@@ -344,20 +345,23 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
                             clear);
             draw_chars(bits, bpl, origin, area);
         }
+        if (overlay)
+            overlay(bits, bpl, image->rect(), origin, region);
         return;
     }
     // Anything else: over transparency in a layer of our own, then drawn.
     if (layer.size() != size())
         layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    for (const QRect& rect : event->region()) {
-        const QRect area = rect & layer.rect();
-        if (area.isEmpty())
-            continue;
+    const QRegion region = event->region() & layer.rect();
+    for (const QRect& area : region) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(),
                         0u);
         draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area.topLeft(), layer, area);
     }
+    if (overlay)
+        overlay(layer.bits(), layer.bytesPerLine(), layer.rect(), QPoint(), region);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : region)
+        painter.drawImage(area.topLeft(), layer, area);
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QTimer;
@@ -43,6 +44,15 @@ public:
 
     // What the next paint draws, in drawing order.
     std::vector<VisibleChar> visible_chars() const;
+
+    // Drawn over the characters in every paint, into the same premultiplied
+    // 32-bit pixels: bits and bytes per line, their bounds, where the
+    // widget's (0, 0) lies in them, and the region being painted (widget
+    // coordinates). What lies over the backdrop can be drawn this way
+    // instead of being painted again above it on every tick.
+    using Overlay = std::function<void(uchar* bits, qsizetype bpl, const QRect& device,
+                                       QPoint origin, const QRegion& region)>;
+    void set_overlay(Overlay draw) { overlay = std::move(draw); }
 
     const int font_size = 12;
     int columns = 0;
@@ -84,4 +94,5 @@ private:
     // For paint devices that are not a raster image: the characters over
     // transparency, drawn only where a paint asks.
     QImage layer;
+    Overlay overlay;
 };
