@@ -73,8 +73,9 @@ for ((round = 1; round <= rounds; ++round)); do
     wait_for 10 about_open || { echo "about_cpu.sh: no About dialog" >&2; exit 1; }
     # Away from the dialog, so that no hover changes what it draws.
     xdotool mousemove 0 0
-    about=$(xdotool search --onlyvisible --pid "$pid" --name '^About - Nalemi$' | grep -vx "$wid" | tail -1)
-    eval "$(xdotool getwindowgeometry --shell "$about")"
+    # The main window may be listed under the dialog's name too.
+    about=$(xdotool search --onlyvisible --pid "$pid" --name '^About - Nalemi$' 2>/dev/null | grep -vx "$wid" | tail -1) || true
+    eval "$(xdotool getwindowgeometry --shell "$about" 2>/dev/null)" || true
     size="About dialog ${WIDTH}x${HEIGHT}"
   else
     size="no dialog"

@@ -242,6 +242,9 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     });
     // Their style sheets' backgrounds are all clear: left out, the toolkit
     // does not fill them again beneath each label on every tick.
+    // The backdrop covers the whole dialog and clears what it paints: the
+    // dialog's own background would only be filled beneath it on each tick.
+    setAttribute(Qt::WA_NoSystemBackground);
     scroll_area->setAttribute(Qt::WA_NoSystemBackground);
     for (QWidget* widget : scroll_area->findChildren<QWidget*>())
         widget->setAttribute(Qt::WA_NoSystemBackground);

@@ -79,15 +79,17 @@ private:
     // The area a drop's visible characters cover, glyph overhang included.
     QRect drop_area(const Drop& drop, int column) const;
     // Blends the characters that reach area (in the image's pixels) into a
-    // premultiplied 32-bit image whose pixel origin is the widget's (0, 0).
-    void draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area) const;
+    // premultiplied 32-bit image whose pixel origin is the widget's (0, 0),
+    // where area was just filled with clear.
+    void draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area,
+                    quint32 clear) const;
 
     QFont draw_font;
     // Each pool character is rendered once, through the fallback fonts the
     // text layout chose, as a coverage mask; painting only blends masks.
     struct Glyph {
         QPoint offset;  // of the mask's top-left from the baseline origin
-        QImage mask;    // Format_Alpha8
+        QImage mask;    // Format_Alpha8: coverage times the characters' alpha
     };
     QHash<QChar, Glyph> glyphs;
     QRect glyph_bounds;  // union of every glyph's mask about the origin
