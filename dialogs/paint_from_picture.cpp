@@ -2,6 +2,7 @@
 #include "dialogs/premultiplied.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -13,27 +14,26 @@ namespace {
 // themselves, at the screen's own resolution.
 bool pictured(const QWidget* widget) { return widget->devicePixelRatioF() == 1.0; }
 
-// Most of a label is clear: only the inked span of each row is blended.
 void blend_picture(uchar* bits, qsizetype bpl, const PaintFromPicture::Picture& picture,
                    QPoint at, const QRect& target)
 {
     for (int y = target.top(); y <= target.bottom(); ++y) {
         const int row = y - at.y();
-        const QPair<int, int> ink = picture.ink[row];
-        const int left = std::max(target.left(), ink.first + at.x());
-        const int right = std::min(target.right(), ink.second + at.x());
-        if (left > right)
-            continue;
-        const auto* src =
-            reinterpret_cast<const quint32*>(picture.image.constScanLine(row)) + (left - at.x());
-        auto* dst = reinterpret_cast<quint32*>(bits + y * bpl) + left;
-        for (int x = 0; x <= right - left; ++x) {
-            const quint32 s = src[x];
-            const quint32 alpha = s >> 24;
-            if (alpha == 255)
-                dst[x] = s;
-            else if (alpha)
-                dst[x] = s + premultiplied::byte_mul(dst[x], 255 - alpha);
+        auto* line = reinterpret_cast<quint32*>(bits + y * bpl);
+        const auto* run = picture.runs.data() + picture.row_runs[size_t(row)];
+        const auto* end = picture.runs.data() + picture.row_runs[size_t(row) + 1];
+        for (; run != end; ++run) {
+            const int left = std::max(target.left(), run->x + at.x());
+            const int right = std::min(target.right(), run->x + run->length - 1 + at.x());
+            if (left > right)
+                continue;
+            const quint32* src = picture.pixels.data() + run->pixels + (left - at.x() - run->x);
+            quint32* dst = line + left;
+            for (int x = 0; x <= right - left; ++x) {
+                const quint32 s = src[x];
+                const quint32 alpha = s >> 24;
+                dst[x] = alpha == 255 ? s : s + premultiplied::byte_mul(dst[x], 255 - alpha);
+            }
         }
     }
 }
@@ -137,18 +137,25 @@ PaintFromPicture::Picture PaintFromPicture::draw_picture(QWidget* widget)
     widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     widget->setUpdatesEnabled(false);
     drawing = false;
-    Picture picture{image, {}};
-    picture.ink.reserve(image.height());
+    Picture picture;
+    picture.size = image.size();
+    picture.row_runs.reserve(size_t(image.height()) + 1);
     for (int y = 0; y < image.height(); ++y) {
+        picture.row_runs.push_back(int(picture.runs.size()));
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int first = 0;
-        int last = image.width() - 1;
-        while (first <= last && !(line[first] >> 24))
-            ++first;
-        while (last >= first && !(line[last] >> 24))
-            --last;
-        picture.ink.append({first, last});
+        for (int x = 0; x < image.width();) {
+            if (!(line[x] >> 24)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && (line[x] >> 24))
+                ++x;
+            picture.runs.push_back({start, x - start, int(picture.pixels.size())});
+            picture.pixels.insert(picture.pixels.end(), line + start, line + x);
+        }
     }
+    picture.row_runs.push_back(int(picture.runs.size()));
     return picture;
 }
 
@@ -182,7 +189,7 @@ void PaintFromPicture::draw_into(uchar* bits, qsizetype bpl, const QRect& device
         const QRect shown = shown_rect(widget, &at);
         if (shown.isEmpty() || !region.intersects(shown))
             continue;
-        const QRect picture_rect = QRect(at, found->image.size()) & shown;
+        const QRect picture_rect = QRect(at, found->size) & shown;
         for (const QRect& rect : region) {
             const QRect target = (rect & picture_rect).translated(origin) & device;
             if (!target.isEmpty())

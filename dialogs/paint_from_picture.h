@@ -8,14 +8,15 @@
 #pragma once
 
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QSet>
+#include <QSize>
+
+#include <vector>
 
 class QEvent;
 class QWidget;
@@ -35,11 +36,19 @@ public:
     void draw_into(uchar* bits, qsizetype bpl, const QRect& device, QPoint origin,
                    const QRegion& region) const;
 
-    // A widget as it last painted itself over transparency, and the first
-    // and last inked column of each row (first > last for a clear row).
+    // A widget as it last painted itself over transparency, kept as the
+    // runs of inked pixels along each row: most of a label is clear, and a
+    // tick reads only its ink.
     struct Picture {
-        QImage image;
-        QList<QPair<int, int>> ink;
+        struct Run {
+            int x;
+            int length;
+            int pixels;  // index of its first pixel in pixels
+        };
+        QSize size;
+        std::vector<int> row_runs;  // row y's runs: [row_runs[y], row_runs[y + 1])
+        std::vector<Run> runs;
+        std::vector<quint32> pixels;  // premultiplied
     };
     const Picture* picture(QWidget* widget) const;
 
