@@ -258,8 +258,7 @@ void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const
     const uchar* cover_bits = mask.constBits();
     const qsizetype cover_bpl = mask.bytesPerLine();
     for (int y = target.top(); y <= target.bottom(); ++y) {
-        const uchar* cover =
-            cover_bits + (y - at.y()) * cover_bpl + (target.left() - at.x());
+        const uchar* cover = cover_bits + (y - at.y()) * cover_bpl + (target.left() - at.x());
         auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + target.left();
         for (int x = 0; x < target.width(); ++x) {
             const quint32 a = cover[x];

@@ -14,8 +14,8 @@ namespace {
 // themselves, at the screen's own resolution.
 bool pictured(const QWidget* widget) { return widget->devicePixelRatioF() == 1.0; }
 
-void blend_picture(uchar* bits, qsizetype bpl, const PaintFromPicture::Picture& picture,
-                   QPoint at, const QRect& target)
+void blend_picture(uchar* bits, qsizetype bpl, const PaintFromPicture::Picture& picture, QPoint at,
+                   const QRect& target)
 {
     for (int y = target.top(); y <= target.bottom(); ++y) {
         const int row = y - at.y();
