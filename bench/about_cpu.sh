@@ -73,14 +73,18 @@ for ((round = 1; round <= rounds; ++round)); do
     wait_for 10 about_open || { echo "about_cpu.sh: no About dialog" >&2; exit 1; }
     # Away from the dialog, so that no hover changes what it draws.
     xdotool mousemove 0 0
-    # The main window may be listed under the dialog's name too.
-    about=$(xdotool search --onlyvisible --pid "$pid" --name '^About - Nalemi$' 2>/dev/null | grep -vx "$wid" | tail -1) || true
-    eval "$(xdotool getwindowgeometry --shell "$about" 2>/dev/null)" || true
-    size="About dialog ${WIDTH}x${HEIGHT}"
-  else
-    size="no dialog"
   fi
   sleep 2
+  size="no dialog"
+  if [ "$idle" -eq 0 ]; then
+    # The dialog's size, for the record: the tallest window of that name.
+    size="About dialog"
+    best=0
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name '^About - Nalemi$' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+      if [ "$HEIGHT" -gt "$best" ]; then best=$HEIGHT; size="About dialog ${WIDTH}x${HEIGHT}"; fi
+    done
+  fi
   start_ticks=$(cpu_ticks "$pid")
   start_time=$EPOCHREALTIME
   if [ -n "$perf_file" ]; then
