@@ -230,12 +230,21 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
 
     setLayout(outer);
     matrix_widget->lower();
-    auto* pictures = new PaintFromPicture(this);
+    // The texts and Close are drawn into the backdrop's own paint, from a
+    // picture of each, so that a tick paints the backdrop alone.
+    auto* pictures = new PaintFromPicture(matrix_widget, this);
     for (QLabel* label : content->findChildren<QLabel*>())
         pictures->watch(label);
     pictures->watch(close_button);
+    matrix_widget->set_overlay([pictures](uchar* bits, qsizetype bpl, const QRect& device,
+                                          QPoint origin, const QRegion& region) {
+        pictures->draw_into(bits, bpl, device, origin, region);
+    });
     // Their style sheets' backgrounds are all clear: left out, the toolkit
     // does not fill them again beneath each label on every tick.
+    // The backdrop covers the whole dialog and clears what it paints: the
+    // dialog's own background would only be filled beneath it on each tick.
+    setAttribute(Qt::WA_NoSystemBackground);
     scroll_area->setAttribute(Qt::WA_NoSystemBackground);
     for (QWidget* widget : scroll_area->findChildren<QWidget*>())
         widget->setAttribute(Qt::WA_NoSystemBackground);

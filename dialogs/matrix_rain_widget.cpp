@@ -97,13 +97,15 @@ void MatrixRainWidget::prepare_glyphs()
         }
         if (ink.isEmpty())
             continue;  // a blank glyph
+        // The mask holds what a pixel takes of the character's colour: its
+        // coverage at the characters' faint alpha.
         QImage mask(ink.size(), QImage::Format_Alpha8);
         for (int y = 0; y < ink.height(); ++y) {
             const auto* line =
                 reinterpret_cast<const QRgb*>(canvas.constScanLine(ink.top() + y)) + ink.left();
             uchar* out = mask.scanLine(y);
             for (int x = 0; x < ink.width(); ++x)
-                out[x] = uchar(qAlpha(line[x]));
+                out[x] = uchar((CHAR_ALPHA * qAlpha(line[x]) + 127) / 255);
         }
         const QPoint offset = ink.topLeft() - QPoint(room, room);
         glyph_bounds |= QRect(offset, ink.size());
@@ -200,11 +202,6 @@ QColor MatrixRainWidget::fade_color(int fade)
     return QColor(0, fade, 0, CHAR_ALPHA);
 }
 
-namespace {
-// fade_color without its alpha, as painting blends it.
-QRgb fade_rgb(int fade) { return fade >= 255 ? qRgb(255, 255, 255) : qRgb(0, fade, 0); }
-}  // namespace
-
 QColor MatrixRainWidget::char_color(double y, int height)
 {
     return fade_color(fade_level(y, height));
@@ -239,30 +236,47 @@ std::vector<MatrixRainWidget::VisibleChar> MatrixRainWidget::visible_chars() con
 }
 
 namespace {
-// One character's coverage over the layer, clipped to area: source-over of
-// the colour at CHAR_ALPHA times the coverage.
+// Rounded fade * a / 255, as premultiplied::byte_mul rounds each channel.
+quint32 mul_255(quint32 value, quint32 a)
+{
+    const quint32 t = value * a;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+// One character's mask over the image, clipped to area: source-over of its
+// colour (green at fade, white at the top edge) at the mask's alpha. Most of
+// its pixels fall on the cleared background, where the blend reduces to the
+// colour itself over clear.
 void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area,
-                QRgb colour)
+                int fade, quint32 clear)
 {
     const QRect target = QRect(at, mask.size()) & area;
     if (target.isEmpty())
         return;
-    const quint32 opaque = 0xff000000u | (colour & 0xffffffu);
+    const bool white = fade >= 255;
+    const quint32 clear_alpha = clear & 0xff000000u;
+    const uchar* cover_bits = mask.constBits();
+    const qsizetype cover_bpl = mask.bytesPerLine();
     for (int y = target.top(); y <= target.bottom(); ++y) {
-        const uchar* cover = mask.constScanLine(y - at.y()) + (target.left() - at.x());
+        const uchar* cover = cover_bits + (y - at.y()) * cover_bpl + (target.left() - at.x());
         auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + target.left();
         for (int x = 0; x < target.width(); ++x) {
-            if (const quint32 c = cover[x]) {
-                const quint32 a = (CHAR_ALPHA * c + 127) / 255;
-                d[x] = premultiplied::byte_mul(opaque, a) + premultiplied::byte_mul(d[x], 255 - a);
-            }
+            const quint32 a = cover[x];
+            if (!a)
+                continue;
+            const quint32 source =
+                white ? a * 0x01010101u : (a << 24) | (mul_255(quint32(fade), a) << 8);
+            if (d[x] == clear)
+                d[x] = source + (clear_alpha ? (255u - a) << 24 : 0u);
+            else
+                d[x] = source + premultiplied::byte_mul(d[x], 255 - a);
         }
     }
 }
 }  // namespace
 
-void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
-                                  const QRect& area) const
+void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area,
+                                  quint32 clear) const
 {
     // area is in the image's pixels; origin is where the widget's (0, 0) is.
     const QRect local = area.translated(-origin);
@@ -274,9 +288,11 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
         quint32 order;  // band of rows, then column: see below
         QPoint at;
         const Glyph* glyph;
-        QRgb colour;
+        int fade;
     };
-    std::vector<Item> items;
+    // Kept from paint to paint: a paint has a list for each of its rectangles.
+    static thread_local std::vector<Item> items;
+    items.clear();
     for (int i = first; i <= last; ++i) {
         const Drop& drop = drop_data[static_cast<size_t>(i)];
         const int x = i * font_size;
@@ -291,7 +307,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
             const double y = (drop.position + j) * font_size;
             if (y < 0 || y > h)
                 continue;
-            const int baseline = static_cast<int>(std::lround(y));
+            const int baseline = static_cast<int>(y + 0.5);  // y >= 0
             if (baseline + glyph_bounds.top() > local.bottom())
                 break;
             if (baseline + glyph_bounds.bottom() < local.top())
@@ -301,7 +317,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
                 continue;
             items.push_back(Item{quint32(baseline / font_size) << 16 | quint32(i),
                                  origin + QPoint(x, baseline) + found->offset, &*found,
-                                 fade_rgb(fade_level(y, h))});
+                                 fade_level(y, h)});
         }
     }
     // Drops run down the columns; the pixels lie along the rows. Blended in
@@ -312,7 +328,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin,
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.order < b.order; });
     for (const Item& item : items)
-        blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.colour);
+        blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.fade, clear);
 }
 
 void MatrixRainWidget::paintEvent(QPaintEvent* event)
@@ -335,29 +351,33 @@ void MatrixRainWidget::paintEvent(QPaintEvent* event)
         const qsizetype bpl = image->bytesPerLine();
         // Transparent black, as a source fill writes it into each format.
         const quint32 clear = image->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-        for (const QRect& rect : event->region()) {
+        const QRegion& region = event->region();
+        for (const QRect& rect : region) {
             const QRect area = rect.translated(origin) & image->rect();
             if (area.isEmpty())
                 continue;
             for (int y = area.top(); y <= area.bottom(); ++y)
                 std::fill_n(reinterpret_cast<quint32*>(bits + y * bpl) + area.left(), area.width(),
                             clear);
-            draw_chars(bits, bpl, origin, area);
+            draw_chars(bits, bpl, origin, area, clear);
         }
+        if (overlay)
+            overlay(bits, bpl, image->rect(), origin, region);
         return;
     }
     // Anything else: over transparency in a layer of our own, then drawn.
     if (layer.size() != size())
         layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    for (const QRect& rect : event->region()) {
-        const QRect area = rect & layer.rect();
-        if (area.isEmpty())
-            continue;
+    const QRegion region = event->region() & layer.rect();
+    for (const QRect& area : region) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             std::fill_n(reinterpret_cast<quint32*>(layer.scanLine(y)) + area.left(), area.width(),
                         0u);
-        draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area.topLeft(), layer, area);
+        draw_chars(layer.bits(), layer.bytesPerLine(), QPoint(), area, 0u);
     }
+    if (overlay)
+        overlay(layer.bits(), layer.bytesPerLine(), layer.rect(), QPoint(), region);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : region)
+        painter.drawImage(area.topLeft(), layer, area);
 }

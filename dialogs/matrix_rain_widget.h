@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QTimer;
@@ -44,6 +45,15 @@ public:
     // What the next paint draws, in drawing order.
     std::vector<VisibleChar> visible_chars() const;
 
+    // Drawn over the characters in every paint, into the same premultiplied
+    // 32-bit pixels: bits and bytes per line, their bounds, where the
+    // widget's (0, 0) lies in them, and the region being painted (widget
+    // coordinates). What lies over the backdrop can be drawn this way
+    // instead of being painted again above it on every tick.
+    using Overlay = std::function<void(uchar* bits, qsizetype bpl, const QRect& device,
+                                       QPoint origin, const QRegion& region)>;
+    void set_overlay(Overlay draw) { overlay = std::move(draw); }
+
     const int font_size = 12;
     int columns = 0;
     std::vector<Drop> drop_data;
@@ -69,19 +79,22 @@ private:
     // The area a drop's visible characters cover, glyph overhang included.
     QRect drop_area(const Drop& drop, int column) const;
     // Blends the characters that reach area (in the image's pixels) into a
-    // premultiplied 32-bit image whose pixel origin is the widget's (0, 0).
-    void draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area) const;
+    // premultiplied 32-bit image whose pixel origin is the widget's (0, 0),
+    // where area was just filled with clear.
+    void draw_chars(uchar* bits, qsizetype bpl, QPoint origin, const QRect& area,
+                    quint32 clear) const;
 
     QFont draw_font;
     // Each pool character is rendered once, through the fallback fonts the
     // text layout chose, as a coverage mask; painting only blends masks.
     struct Glyph {
         QPoint offset;  // of the mask's top-left from the baseline origin
-        QImage mask;    // Format_Alpha8
+        QImage mask;    // Format_Alpha8: coverage times the characters' alpha
     };
     QHash<QChar, Glyph> glyphs;
     QRect glyph_bounds;  // union of every glyph's mask about the origin
     // For paint devices that are not a raster image: the characters over
     // transparency, drawn only where a paint asks.
     QImage layer;
+    Overlay overlay;
 };

@@ -2,78 +2,83 @@
 #include "dialogs/premultiplied.h"
 
 #include <QEvent>
-#include <QPaintEngine>
-#include <QPaintEvent>
+#include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
-#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
+// Device-independent pictures only: on a scaled screen the widgets paint
+// themselves, at the screen's own resolution.
+bool pictured(const QWidget* widget) { return widget->devicePixelRatioF() == 1.0; }
 
-// Source-over of picture, placed at the painted widget's origin, straight
-// into the raster image being painted, within region. The toolkit's own
-// image drawing hands large blends to a thread pool, which on every tick
-// costs more than the blend. False when the device is not such an image.
-bool blend_into_device(QPainter& painter, const PaintFromPicture::Picture& picture,
-                       const QRegion& region)
+void blend_picture(uchar* bits, qsizetype bpl, const PaintFromPicture::Picture& picture, QPoint at,
+                   const QRect& target)
 {
-    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image || picture.image.devicePixelRatio() != 1.0)
-        return false;
-    auto* image = static_cast<QImage*>(device);
-    const QTransform& transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) ||
-        transform.dy() != std::floor(transform.dy()) ||
-        (image->format() != QImage::Format_ARGB32_Premultiplied &&
-         image->format() != QImage::Format_RGB32))
-        return false;
-    const QPoint origin(int(transform.dx()), int(transform.dy()));
-    uchar* bits = image->bits();
-    const qsizetype bpl = image->bytesPerLine();
-    for (const QRect& rect : region) {
-        const QRect local = rect & picture.image.rect();
-        const QRect target = local.translated(origin) & image->rect();
-        if (target.isEmpty())
-            continue;
-        for (int y = target.top(); y <= target.bottom(); ++y) {
-            const int row = y - origin.y();
-            // Most of a label is clear: only its inked span of the row.
-            const QPair<int, int> ink = picture.ink[row];
-            const int left = std::max(target.left(), ink.first + origin.x());
-            const int right = std::min(target.right(), ink.second + origin.x());
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const int row = y - at.y();
+        auto* line = reinterpret_cast<quint32*>(bits + y * bpl);
+        const auto* run = picture.runs.data() + picture.row_runs[size_t(row)];
+        const auto* end = picture.runs.data() + picture.row_runs[size_t(row) + 1];
+        for (; run != end; ++run) {
+            const int left = std::max(target.left(), run->x + at.x());
+            const int right = std::min(target.right(), run->x + run->length - 1 + at.x());
             if (left > right)
                 continue;
-            const auto* src = reinterpret_cast<const quint32*>(picture.image.constScanLine(row)) +
-                              (left - origin.x());
-            auto* dst = reinterpret_cast<quint32*>(bits + y * bpl) + left;
+            const quint32* src = picture.pixels.data() + run->pixels + (left - at.x() - run->x);
+            quint32* dst = line + left;
             for (int x = 0; x <= right - left; ++x) {
                 const quint32 s = src[x];
                 const quint32 alpha = s >> 24;
-                if (alpha == 255)
-                    dst[x] = s;
-                else if (alpha)
-                    dst[x] = s + premultiplied::byte_mul(dst[x], 255 - alpha);
+                dst[x] = alpha == 255 ? s : s + premultiplied::byte_mul(dst[x], 255 - alpha);
             }
         }
     }
-    return true;
 }
-
 }  // namespace
 
-void PaintFromPicture::watch(QWidget* widget) { widget->installEventFilter(this); }
+PaintFromPicture::PaintFromPicture(QWidget* canvas_, QObject* parent)
+    : QObject(parent), canvas(canvas_)
+{
+}
+
+void PaintFromPicture::watch(QWidget* widget)
+{
+    if (!pictured(widget))
+        return;
+    widget->installEventFilter(this);
+    // Nothing of it reaches the screen but through the canvas: left
+    // enabled, the toolkit would still visit it on every tick.
+    widget->setUpdatesEnabled(false);
+    order << widget;
+    connect(widget, &QObject::destroyed, this, [this, widget] {
+        pictures.remove(widget);
+        pending.remove(widget);
+        order.removeAll(widget);
+    });
+    redraw_later(widget);
+}
+
+const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) const
+{
+    const auto found = pictures.constFind(widget);
+    return found == pictures.constEnd() ? nullptr : &*found;
+}
 
 bool PaintFromPicture::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
-    case QEvent::Paint: return !drawing && paint(widget, event);
+    // Its own paint goes into its picture only; on screen, the canvas has it.
+    case QEvent::Paint: return !drawing;
+    case QEvent::Move:
+    case QEvent::Hide:
+        // Where it was, the canvas shows what lies beneath now.
+        if (canvas)
+            canvas->update();
+        break;
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::FontChange:
@@ -92,54 +97,103 @@ bool PaintFromPicture::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ActivationChange: pictures.remove(widget); break;
+    case QEvent::ActivationChange: redraw_later(widget); break;
     default: break;
     }
     return false;
 }
 
-bool PaintFromPicture::paint(QWidget* widget, QEvent* event_region)
+void PaintFromPicture::redraw_later(QWidget* widget)
 {
-    const auto found = pictures.constFind(widget);
-    if (found == pictures.constEnd()) {
-        // Drawn outside this paint, where the widget may paint again.
-        if (!pending.contains(widget)) {
-            pending.insert(widget);
-            QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(widget)] {
-                pending.remove(widget.data());
-                if (widget && !pictures.contains(widget))
-                    pictures.insert(widget, draw_picture(widget));
-            });
-        }
-        return false;
+    // After the event has been handled, when the widget shows its new state.
+    if (pending.isEmpty())
+        QTimer::singleShot(0, this, &PaintFromPicture::redraw_pending);
+    pending.insert(widget);
+}
+
+void PaintFromPicture::redraw_pending()
+{
+    const QSet<QWidget*> widgets = std::exchange(pending, {});
+    for (QWidget* widget : widgets) {
+        if (!order.contains(widget))
+            continue;
+        pictures.insert(widget, draw_picture(widget));
+        if (!canvas || !widget->isVisible())
+            continue;
+        QPoint at;
+        const QRect shown = shown_rect(widget, &at);
+        if (!shown.isEmpty())
+            canvas->update(shown);
     }
-    QPainter painter(widget);
-    const QRegion region = static_cast<QPaintEvent*>(event_region)->region();
-    if (!blend_into_device(painter, *found, region))
-        painter.drawImage(0, 0, found->image);
-    return true;
 }
 
 PaintFromPicture::Picture PaintFromPicture::draw_picture(QWidget* widget)
 {
-    const qreal ratio = widget->devicePixelRatioF();
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     drawing = true;
+    // Its updates are off for the screen's sake; a picture is drawn all the same.
+    widget->setUpdatesEnabled(true);
     widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    widget->setUpdatesEnabled(false);
     drawing = false;
-    Picture picture{image, {}};
-    picture.ink.reserve(image.height());
+    Picture picture;
+    picture.size = image.size();
+    picture.row_runs.reserve(size_t(image.height()) + 1);
     for (int y = 0; y < image.height(); ++y) {
+        picture.row_runs.push_back(int(picture.runs.size()));
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int first = 0;
-        int last = image.width() - 1;
-        while (first <= last && !(line[first] >> 24))
-            ++first;
-        while (last >= first && !(line[last] >> 24))
-            --last;
-        picture.ink.append({first, last});
+        for (int x = 0; x < image.width();) {
+            if (!(line[x] >> 24)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && (line[x] >> 24))
+                ++x;
+            picture.runs.push_back({start, x - start, int(picture.pixels.size())});
+            picture.pixels.insert(picture.pixels.end(), line + start, line + x);
+        }
     }
+    picture.row_runs.push_back(int(picture.runs.size()));
     return picture;
+}
+
+QRect PaintFromPicture::shown_rect(const QWidget* widget, QPoint* at) const
+{
+    // Up to the window, through the scroll area's viewport that clips the
+    // labels scrolled out of view.
+    QRect shown = widget->rect();
+    QPoint offset;
+    const QWidget* w = widget;
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        offset += w->pos();
+        if (const QWidget* parent = w->parentWidget())
+            shown &= QRect(-offset, parent->size());
+        if (shown.isEmpty())
+            return {};
+    }
+    const QPoint canvas_at = canvas->mapTo(canvas->window(), QPoint());
+    *at = offset - canvas_at;
+    return shown.translated(*at) & canvas->rect();
+}
+
+void PaintFromPicture::draw_into(uchar* bits, qsizetype bpl, const QRect& device, QPoint origin,
+                                 const QRegion& region) const
+{
+    for (QWidget* widget : order) {
+        const auto found = pictures.constFind(widget);
+        if (found == pictures.constEnd() || !widget->isVisible())
+            continue;
+        QPoint at;
+        const QRect shown = shown_rect(widget, &at);
+        if (shown.isEmpty() || !region.intersects(shown))
+            continue;
+        const QRect picture_rect = QRect(at, found->size) & shown;
+        for (const QRect& rect : region) {
+            const QRect target = (rect & picture_rect).translated(origin) & device;
+            if (!target.isEmpty())
+                blend_picture(bits, bpl, *found, at + origin, target);
+        }
+    }
 }

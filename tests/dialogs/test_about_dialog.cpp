@@ -100,6 +100,7 @@ private slots:
     void developer_name_opens_web_page();
     void links_are_links_to_assistive_technology();
     void enlarging_enlarges_background();
+    void texts_drawn_with_the_backdrop();
     void closing_destroys_dialog_and_timer_data();
     void closing_destroys_dialog_and_timer();
 
@@ -383,6 +384,76 @@ void TestAboutDialog::enlarging_enlarges_background()
     dialog.resize(500, 600);
     QTRY_COMPARE(part<MatrixRainWidget>(dialog, "matrix_widget")->geometry(),
                  QRect(0, 0, 500, 600));
+}
+
+namespace {
+// Paint events each watched widget receives.
+class PaintCount : public QObject {
+public:
+    QHash<QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+// Whether any pixel of the widget's rectangle, in what the dialog draws,
+// passes the test.
+template <typename Test>
+bool shows(AboutDialog& dialog, QWidget* widget, Test test)
+{
+    const QImage image = dialog.grab().toImage();
+    const QRect rect(widget->mapTo(&dialog, QPoint()), widget->size());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (test(image.pixel(x, y)))
+                return true;
+    return false;
+}
+}  // namespace
+
+void TestAboutDialog::texts_drawn_with_the_backdrop()
+{
+    AboutDialog dialog(nullptr, dir->path());
+    auto* rain = part<MatrixRainWidget>(dialog, "matrix_widget");
+    rain->timer->stop();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // White text, and Close's blue: the characters alone are never that bright.
+    auto* version = part<QLabel>(dialog, "version_label");
+    auto* close = part<QPushButton>(dialog, "close_button");
+    const auto white = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+    const auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 100; };
+    QTRY_VERIFY(shows(dialog, version, white));
+    QVERIFY(shows(dialog, close, blue));
+    // Activation and focus redraw Close's picture, which paints it once more.
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(close->hasFocus());
+    QCoreApplication::processEvents();
+
+    // Ticks paint the backdrop, and the texts with it, never the labels themselves.
+    PaintCount count;
+    rain->installEventFilter(&count);
+    QList<QWidget*> texts{close};
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label;
+    for (QWidget* text : texts)
+        text->installEventFilter(&count);
+    // Every drop in view and falling, so that each tick repaints.
+    for (auto& drop : rain->drop_data) {
+        drop.position = 5;
+        drop.speed = 1;
+    }
+    for (int tick = 0; tick < 5; ++tick) {
+        const int before = count.paints.value(rain);
+        rain->animate_matrix();
+        QTRY_VERIFY(count.paints.value(rain) > before);
+    }
+    for (QWidget* text : texts)
+        QVERIFY2(count.paints.value(text) == 0, qPrintable(text->objectName()));
+    QVERIFY(shows(dialog, version, white));
 }
 
 void TestAboutDialog::closing_destroys_dialog_and_timer_data()
