@@ -8,6 +8,7 @@
 #include "dialogs/accessible_controls.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
+#include "verse/translation_preload.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     for (const QString& error : locations.seed())
         std::printf("%s\n", qPrintable(error));
     std::fflush(stdout);
+    // Read while the widgets are built, which takes longer.
+    verse::TranslationPreload stored_translation = preload_stored_translation();
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -128,7 +131,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     // 6.-9.
     apply_stored_settings();
     setup_system_tray();
-    load_data();
+    load_data(&stored_translation);
     // The history starts with the first verse the user sees, not with one
     // a stored translation brought while the settings applied.
     verse_history = VerseHistory();
