@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/full_screen.h"
+#include "app/icon_read.h"
 #include "app/picture_area.h"
 #include "app/window_menu.h"
 #include "core/image_pipeline.h"
@@ -49,6 +50,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     std::fflush(stdout);
     // Read while the widgets are built, which takes longer.
     verse::TranslationPreload stored_translation = preload_stored_translation();
+    IconRead window_icon(locations.app_file(app_directory::AppFile::WindowIcon));
+    IconRead tray_icon(locations.app_file(app_directory::AppFile::TrayIcon));
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -56,9 +59,6 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     resize(window_fit::SMALLEST);
     fit_minimum_to_screen();
     setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
-    const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
-    if (QFile::exists(icon_path))
-        setWindowIcon(QIcon(icon_path));
     update_intervals = settings_keys::update_intervals();
     verse_font = QFont(settings.font, 20);
 
@@ -130,7 +130,9 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
 
     // 6.-9.
     apply_stored_settings();
-    setup_system_tray();
+    if (QFile::exists(locations.app_file(app_directory::AppFile::WindowIcon)))
+        setWindowIcon(window_icon.take());
+    setup_system_tray(tray_icon.take());
     load_data(&stored_translation);
     // The history starts with the first verse the user sees, not with one
     // a stored translation brought while the settings applied.

@@ -130,7 +130,7 @@ private:
 
     // Menu, tray and window modes
     void show_menu();
-    void setup_system_tray();
+    void setup_system_tray(const QIcon& icon);
     void tray_icon_activated(QSystemTrayIcon::ActivationReason reason);
     void toggle_transparency();
     void toggle_control_bar();
