@@ -11,6 +11,7 @@
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
+#include "verse/translation_preload.h"
 
 #include <QAccessible>
 #include <QColor>
@@ -32,7 +33,7 @@ void name_verse_box(QLabel* box, const QString& text)
 }
 }  // namespace
 
-void VerseWindow::load_data()
+void VerseWindow::load_data(verse::TranslationPreload* stored)
 {
     const QFileInfo list(locations.verse_list_path());
     messages = verse::load_verse_list(list.path(), list.fileName());
@@ -52,8 +53,9 @@ void VerseWindow::load_data()
     current_version = version_dropdown->currentText();
     // Dropped first, so that two translations are never in memory at once.
     translation = verse::Translation();
+    const QString dir = locations.translation_dir(current_version);
     translation =
-        verse::load_translation(locations.translation_dir(current_version), current_version);
+        stored ? stored->take(dir, current_version) : verse::load_translation(dir, current_version);
 }
 
 bool VerseWindow::translation_installed(const QString& name) const

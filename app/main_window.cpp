@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/full_screen.h"
+#include "app/icon_read.h"
 #include "app/pause_mark.h"
 #include "app/picture_area.h"
 #include "app/window_menu.h"
@@ -10,6 +11,7 @@
 #include "dialogs/accessible_controls.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
+#include "verse/translation_preload.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -49,6 +51,10 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
         std::printf("%s\n", qPrintable(error));
     std::fflush(stdout);
     preferences.load();
+    // Read while the widgets are built, which takes longer.
+    verse::TranslationPreload stored_translation = preload_stored_translation();
+    IconRead window_icon(locations.app_file(app_directory::AppFile::WindowIcon));
+    IconRead tray_icon(locations.app_file(app_directory::AppFile::TrayIcon));
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -56,9 +62,6 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     resize(window_fit::SMALLEST);
     fit_minimum_to_screen();
     setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
-    const QString icon_path = locations.app_file(app_directory::AppFile::WindowIcon);
-    if (QFile::exists(icon_path))
-        setWindowIcon(QIcon(icon_path));
     update_intervals = settings_keys::update_intervals();
     verse_font = QFont(verse_look::family(settings.font, preferences.state()),
                        verse_look::point_size(preferences.state()));
@@ -132,8 +135,10 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
 
     // 6.-9.
     apply_stored_settings();
-    setup_system_tray();
-    load_data();
+    if (QFile::exists(locations.app_file(app_directory::AppFile::WindowIcon)))
+        setWindowIcon(window_icon.take());
+    setup_system_tray(tray_icon.take());
+    load_data(&stored_translation);
     // The history starts with the first verse the user sees, not with one
     // a stored translation brought while the settings applied.
     verse_history = VerseHistory();

@@ -66,6 +66,9 @@ class QScreen;
 class QTimer;
 class VerseListWatch;
 class WindowMenu;
+namespace verse {
+class TranslationPreload;
+}
 
 class VerseWindow : public QMainWindow {
     Q_OBJECT
@@ -107,7 +110,8 @@ private:
     void fit_minimum_to_screen();
 
     // Display cycle
-    void load_data();
+    // stored: the translation read while the window was built, when it is the one chosen.
+    void load_data(verse::TranslationPreload* stored = nullptr);
     // Whether the translation named so in the lists has a file where
     // load_data looks for it.
     bool translation_installed(const QString& name) const;
@@ -137,10 +141,12 @@ private:
 
     // Settings store
     settings_file::Value load_settings();
+    // The stored translation, read on another thread from here on.
+    verse::TranslationPreload preload_stored_translation() const;
 
     // Menu, tray and window modes
     void show_menu();
-    void setup_system_tray();
+    void setup_system_tray(const QIcon& icon);
     void tray_icon_activated(QSystemTrayIcon::ActivationReason reason);
     void toggle_transparency();
     void toggle_control_bar();

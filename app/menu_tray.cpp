@@ -78,9 +78,9 @@ bool VerseWindow::eventFilter(QObject* obj, QEvent* event)
     return QMainWindow::eventFilter(obj, event);
 }
 
-void VerseWindow::setup_system_tray()
+void VerseWindow::setup_system_tray(const QIcon& icon)
 {
-    window_menu->build_tray(QIcon(locations.app_file(app_directory::AppFile::TrayIcon)));
+    window_menu->build_tray(icon);
     connect(window_menu->tray_icon(), &QSystemTrayIcon::activated, this,
             &VerseWindow::tray_icon_activated);
 }

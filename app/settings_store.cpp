@@ -6,6 +6,7 @@
 #include "app/full_screen.h"
 #include "app/picture_area.h"
 #include "core/window_fit.h"
+#include "verse/translation_preload.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +48,20 @@ settings_record::State VerseWindow::settings_state() const
 }
 
 Value VerseWindow::load_settings() { return settings_store.load(settings_state()); }
+
+verse::TranslationPreload VerseWindow::preload_stored_translation() const
+{
+    // The file is read again, in full, by apply_stored_settings; a name it
+    // does not settle on only costs the read started here.
+    const settings_file::ReadResult file = settings_file::read(settings_store.path());
+    const Value record = file.status == settings_file::ReadResult::Status::Ok
+                             ? settings_record::overlaid(file.value)
+                             : settings_record::defaults();
+    const QString name = settings_record::read(record, settings).bible_version;
+    if (!translation_installed(name))
+        return {};
+    return verse::TranslationPreload(locations.translation_dir(name), name);
+}
 
 void VerseWindow::save_settings(const Value* record)
 {

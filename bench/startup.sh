@@ -4,6 +4,8 @@
 # other order from the last, so that a change in the machine's load falls on
 # both alike; the report is the median of each and the ratio of the medians.
 #   bash bench/startup.sh [BUILD_DIR] [--runs PAIRS] [--warmup RUNS]
+# Also printed: the median of the ratios within each pair, which a load that
+# drifts over the whole run moves less than it moves the two medians.
 # Runs under the current display; without one, wrap it in xvfb-run.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -66,3 +68,5 @@ printf 'nalemi median:      %.1f ms (min %.1f, max %.1f)\n' "$(echo "$nalemi_med
   "$(sort -g "$scratch/nalemi" | head -1 | awk '{ print $1 * 1000 }')" \
   "$(sort -g "$scratch/nalemi" | tail -1 | awk '{ print $1 * 1000 }')"
 printf 'ratio of the medians: %.2fx\n' "$(echo "$nalemi_median / $bare_median" | bc -l)"
+paste "$scratch/nalemi" "$scratch/bare_window" | awk '{ print $1 / $2 }' >"$scratch/ratios"
+printf 'median of the pair ratios: %.2fx\n' "$(median "$scratch/ratios")"

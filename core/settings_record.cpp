@@ -1,5 +1,6 @@
 #include "core/settings_record.h"
 
+#include "verse/regular_file.h"
 #include "verse/verse_api.h"
 
 #include <algorithm>
@@ -254,6 +255,13 @@ void Store::save_merged(const Value& record, const State& now)
 
 void Store::write(const Value& object)
 {
+    // Closing the window writes its snapshot even when nothing changed: a
+    // file that already holds these bytes is left alone, without the two
+    // disk syncs of a durable save.
+    QByteArray on_disk;
+    if (verse::read_regular_file(path_, verse::MAX_SETTINGS_BYTES, &on_disk) &&
+        on_disk == settings_file::serialize(object))
+        return;
     QString error;
     if (!settings_file::write(path_, object, &error)) {
         std::printf("Error saving settings: %s\n", qPrintable(error));

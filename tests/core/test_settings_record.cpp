@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using settings_file::Value;
@@ -469,6 +470,42 @@ private slots:
         QCOMPARE(names_of(written), (QStringList{"extra", "default_font", "window_transparent",
                                                  "window_geometry", "last_wallpaper"}));
         QCOMPARE(written.find("default_font")->as_string(), QString("Georgia"));
+    }
+
+    // A durable save replaces the file by a rename, so its inode tells a write.
+    void file_holding_the_bytes_is_left_alone()
+    {
+        QTemporaryDir dir;
+        record::Store store(dir.filePath("settings.json"));
+        const auto inode = [&store] {
+            struct stat st {};
+            return stat(QFile::encodeName(store.path()).constData(), &st) == 0 ? st.st_ino
+                                                                               : ino_t(0);
+        };
+        store.save_snapshot(sample_state());
+        const ino_t first = inode();
+        QVERIFY(first != 0);
+        // Held open, the first file's inode cannot be handed to a later one.
+        QFile held(store.path());
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        store.save_snapshot(sample_state());
+        QCOMPARE(inode(), first);
+        store.save_merged(record::dialog_members(sample_state()), sample_state());
+        QCOMPARE(inode(), first);
+
+        record::State changed = sample_state();
+        changed.font = "Verdana";
+        store.save_snapshot(changed);
+        QVERIFY(inode() != first);
+        QCOMPARE(read_bytes(store.path()), settings_file::serialize(record::snapshot(changed)));
+
+        // Bytes that differ only in layout are the user's own: written over.
+        QFile f(store.path());
+        const QByteArray compact = QByteArray(read_bytes(store.path())).replace("\n  ", "\n");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(compact) > 0);
+        f.close();
+        store.save_snapshot(changed);
+        QCOMPARE(read_bytes(store.path()), settings_file::serialize(record::snapshot(changed)));
     }
 
     void failed_write_prints_the_reason()

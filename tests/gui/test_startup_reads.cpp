@@ -1,9 +1,13 @@
 // Start-up reads each data file once, even when the stored settings change
-// the translation the window starts with.
+// the translation the window starts with; the icons it reads on a worker
+// thread are the files' own.
+#include "app/icon_read.h"
 #include "tests/common/no_hang.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QHash>
+#include <QIcon>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <sys/inotify.h>
@@ -121,6 +125,39 @@ private slots:
         } else {
             QVERIFY(messages.isEmpty());
         }
+    }
+
+    void icons_read_as_qicon_reads_them_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("window icon, seven sizes") << NALEMI_RESOURCES "/nalemi_x256.ico";
+        QTest::newRow("tray icon, one image") << NALEMI_RESOURCES "/nalemi_x48.ico";
+        QTest::newRow("not an image") << NALEMI_RESOURCES "/readme.md";
+        QTest::newRow("no such file") << NALEMI_RESOURCES "/missing.ico";
+    }
+    void icons_read_as_qicon_reads_them()
+    {
+        QFETCH(QString, file);
+        const QIcon expected(file);
+        const QIcon read = IconRead(file).take();
+        QCOMPARE(read.isNull(), expected.isNull());
+        QCOMPARE(read.availableSizes(), expected.availableSizes());
+        for (const QSize& size : expected.availableSizes())
+            QCOMPARE(read.pixmap(size).toImage(), expected.pixmap(size).toImage());
+    }
+
+    void the_window_and_the_tray_have_their_icons()
+    {
+        for (const char* name : {"nalemi_x256.ico", "nalemi_x48.ico"})
+            QVERIFY(QFile::copy(QStringLiteral(NALEMI_RESOURCES "/") + name, path(name)));
+        auto w = make_window(false);
+        const QList<QSize> window_sizes = QIcon(path("nalemi_x256.ico")).availableSizes();
+        QCOMPARE(window_sizes.size(), 7);
+        QCOMPARE(w->windowIcon().availableSizes(), window_sizes);
+        auto* tray = w->findChild<QSystemTrayIcon*>("tray_icon");
+        QVERIFY(tray);
+        QCOMPARE(tray->icon().availableSizes(), QIcon(path("nalemi_x48.ico")).availableSizes());
+        QVERIFY(!tray->icon().isNull());
     }
 };
 

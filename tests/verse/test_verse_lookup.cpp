@@ -1,6 +1,7 @@
 // The index, the loose scan, passage assembly and the catalogue, over small
 // translations in both shapes.
 #include "tests/verse/test_support.h"
+#include "verse/translation_preload.h"
 
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void translation_loading();
     void translation_installed_data();
     void translation_installed();
+    void preload_data();
+    void preload();
 };
 
 // Every case holds for the flat and for the nested file, which carry the same verses.
@@ -663,6 +666,66 @@ void TestVerseLookup::translation_installed()
     // It answers for the file load_translation reads.
     if (installed)
         QVERIFY(verse::load_translation(dir.path(), name).loaded());
+}
+
+void TestVerseLookup::preload_data()
+{
+    QTest::addColumn<QString>("started");  // "folder/name", empty for none
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("john_3_16");  // empty: nothing loaded
+    QTest::newRow("its own read") << "a/KJV"
+                                  << "a/KJV"
+                                  << "For God so loved.";
+    QTest::newRow("another name") << "a/KJV"
+                                  << "a/WEB"
+                                  << "WEB in a.";
+    QTest::newRow("another folder") << "a/KJV"
+                                    << "b/KJV"
+                                    << "KJV in b.";
+    QTest::newRow("nothing started") << ""
+                                     << "a/WEB"
+                                     << "WEB in a.";
+    QTest::newRow("no such file") << "a/ASV"
+                                  << "a/ASV"
+                                  << "";
+    QTest::newRow("started for a missing file") << "a/ASV"
+                                                << "a/KJV"
+                                                << "For God so loved.";
+}
+
+void TestVerseLookup::preload()
+{
+    QFETCH(QString, started);
+    QFETCH(QString, taken);
+    QFETCH(QString, john_3_16);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir("a") && QDir(root.path()).mkdir("b"));
+    QVERIFY(QFile::copy(data_dir() + "/flat.json", root.filePath("a/kjv.json")));
+    const auto write_one = [&root](const QString& file, const char* text) {
+        QFile f(root.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(
+                    R"({"verses": [{"book_name": "John", "chapter": 3, "verse": 16, "text": ")") +
+                text + "\"}]}");
+    };
+    write_one("a/web.json", "WEB in a.");
+    write_one("b/kjv.json", "KJV in b.");
+    const auto dir = [&root](const QString& where) {
+        return root.filePath(where.section('/', 0, 0));
+    };
+    const auto name = [](const QString& where) { return where.section('/', 1); };
+
+    verse::TranslationPreload early;
+    if (!started.isEmpty())
+        early = verse::TranslationPreload(dir(started), name(started));
+    const Translation t = early.take(dir(taken), name(taken));
+    QCOMPARE(t.loaded(), !john_3_16.isEmpty());
+    if (t.loaded())
+        QCOMPARE(verse::lookup_entry(t, "John 3:16").passage_text, john_3_16);
+    // What was started is spent: a second take reads the file again.
+    const Translation again = early.take(dir(taken), name(taken));
+    QCOMPARE(again.loaded(), t.loaded());
+    QCOMPARE(again.indexed_verses(), t.indexed_verses());
 }
 
 QTEST_APPLESS_MAIN(TestVerseLookup)
