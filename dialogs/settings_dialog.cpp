@@ -2,6 +2,8 @@
 #include "core/centring.h"
 
 #include "core/settings_keys.h"
+#include "core/ui_language.h"
+#include "dialogs/picture_folders_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
@@ -307,6 +309,8 @@ void SettingsDialog::build_interface()
         {installed_font_label, "installed_font_label"},
         {choose_font_button, "choose_font_button"},
         {clear_font_button, "clear_font_button"},
+        {picture_folders_label, "picture_folders_label"},
+        {picture_folders_button, "picture_folders_button"},
         {picture_fit_dropdown, "picture_fit_dropdown"},
         {start_at_login_checkbox, "start_at_login_checkbox"},
         {logo_path_label, "logo_path_label"},
@@ -344,6 +348,7 @@ void SettingsDialog::build_interface()
                                    text_size_dropdown,
                                    choose_font_button,
                                    clear_font_button,
+                                   picture_folders_button,
                                    picture_fit_dropdown,
                                    reset_button,
                                    cancel_button,
@@ -426,6 +431,31 @@ void SettingsDialog::build_appearance(QVBoxLayout* fields)
     font_row->addWidget(clear_font_button);
     fields->addLayout(font_row);
 
+    auto* pictures_caption = new QLabel("Pictures:");
+    pictures_caption->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
+    pictures_caption->setStyleSheet(CAPTION_STYLE);
+    fields->addWidget(pictures_caption);
+    auto* pictures_row = new QHBoxLayout;
+    pictures_row->setSpacing(10);
+    picture_folders_label = new QLabel;
+    picture_folders_label->setFont(condensed(9, false));
+    picture_folders_label->setStyleSheet(
+        style::sheet("color: #aaa; background-color: @control; padding: 5px; border-radius: 3px;"));
+    picture_folders_label->setWordWrap(true);
+    picture_folders_label->setAccessibleName("Pictures shown");
+    pictures_row->addWidget(picture_folders_label, 1);
+    picture_folders_button = new QPushButton("Picture Folders…");
+    picture_folders_button->setFont(condensed(10, true));
+    picture_folders_button->setStyleSheet(
+        style::sheet("background-color: @affirmative; color: @text; padding: 5px 15px;"));
+    picture_folders_button->setCursor(Qt::PointingHandCursor);
+    picture_folders_button->setAccessibleName("Choose the picture folders");
+    picture_folders_button->setAutoDefault(false);
+    connect(picture_folders_button, &QPushButton::clicked, this,
+            &SettingsDialog::choose_picture_folders);
+    pictures_row->addWidget(picture_folders_button);
+    fields->addLayout(pictures_row);
+
     picture_fit_dropdown =
         add_field(fields, "Picture Fit:", preferences_keys::PICTURE_FIT.choice_list());
 
@@ -439,7 +469,7 @@ void SettingsDialog::set_preferences(const preferences_keys::State& preferences)
 
 void SettingsDialog::show_preferences(const preferences_keys::State& preferences)
 {
-    // Members without a control here (the picture folders) go back as they came.
+    // Members without a control here (the excluded pictures) go back as they came.
     preferences_shown = preferences;
     select_text(box_position_dropdown, preferences.box_position);
     select_text(text_size_dropdown, as_percent(preferences.text_size));
@@ -448,6 +478,46 @@ void SettingsDialog::show_preferences(const preferences_keys::State& preferences
                                       ? QString(NO_INSTALLED_FONT_TEXT)
                                       : preferences.font_family);
     show_colours();
+    show_picture_folders();
+}
+
+void SettingsDialog::show_picture_folders()
+{
+    const int folders = static_cast<int>(preferences_shown.picture_folders.size());
+    QString summary;
+    if (folders == 0)
+        summary = preferences_shown.include_bundled_pictures
+                      ? QStringLiteral("Bundled pictures only")
+                      : QStringLiteral("No folders: the bundled pictures are shown.");
+    else if (preferences_shown.include_bundled_pictures)
+        summary = ui_language::counted("SettingsDialog", "Bundled pictures and 1 folder",
+                                       "Bundled pictures and %n folders", folders);
+    else
+        summary = ui_language::counted("SettingsDialog", "1 folder, without the bundled pictures",
+                                       "%n folders, without the bundled pictures", folders);
+    picture_folders_label->setText(summary);
+    // The folders themselves, one a line, for whoever wants them without opening the dialog.
+    picture_folders_label->setToolTip(preferences_shown.picture_folders.join(QLatin1Char('\n')));
+}
+
+void SettingsDialog::choose_picture_folders()
+{
+    const std::optional<PictureFolderChoice> chosen = PictureFoldersDialog::edit(
+        {preferences_shown.picture_folders, preferences_shown.include_bundled_pictures}, this);
+    if (!chosen)
+        return;
+    // Only what preferences.json takes back: a list beyond its bound would be
+    // read as none at the next start, and every folder lost.
+    const preferences_keys::Key& key = preferences_keys::PICTURE_FOLDERS;
+    QStringList kept;
+    for (const QString& folder : chosen->folders) {
+        if (key.accepts_count(static_cast<std::size_t>(kept.size()) + 1) &&
+            key.accepts_item(folder))
+            kept << folder;
+    }
+    preferences_shown.picture_folders = kept;
+    preferences_shown.include_bundled_pictures = chosen->include_bundled;
+    show_picture_folders();
 }
 
 void SettingsDialog::show_colours()
