@@ -50,9 +50,14 @@ void VerseWindow::show_settings_dialog()
     dialog.mark_translations([this](const QString& name) { return translation_installed(name); });
     const bool starts_at_login = autostart::is_enabled();
     dialog.set_start_at_login(starts_at_login);
+    dialog.set_preferences(preferences.state());
     if (dialog.exec() != QDialog::Accepted || !dialog.saved_settings())
         return;
     show_settings_dialog_apply(*dialog.saved_settings());
+    // Last: the font dropdown changing above drops an installed font, which
+    // the dialog may have chosen again.
+    if (dialog.saved_preferences())
+        take_preferences(*dialog.saved_preferences());
     QString error;
     if (dialog.saved_start_at_login() != starts_at_login &&
         !autostart::set_enabled(dialog.saved_start_at_login(), &error))

@@ -3,14 +3,17 @@
 #include "app/main_window.h"
 
 #include "app/background_output.h"
+#include "app/pause_mark.h"
 #include "app/picture_area.h"
 #include "app/verse_list_watch.h"
 #include "core/verse_box_fit.h"
+#include "core/verse_look.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -162,11 +165,18 @@ void VerseWindow::apply_overlay_style()
     // Clamped before the conversion: a stored 2000000000 is far beyond int.
     const int alpha =
         static_cast<int>(std::clamp(settings.overlay_opacity / 100.0 * 255, 0.0, 255.0));
-    verse_label->setStyleSheet(style::sheet(style::VERSE_BOX).arg(alpha));
+    const QColor box(preferences.state().box_colour);
+    verse_label->setStyleSheet(QString::fromLatin1(style::VERSE_BOX)
+                                   .arg(box.red())
+                                   .arg(box.green())
+                                   .arg(box.blue())
+                                   .arg(alpha)
+                                   .arg(QColor(preferences.state().text_colour).name()));
 }
 
 void VerseWindow::apply_auto_update_state()
 {
+    pause_mark->set_paused(!settings.auto_update_enabled);
     if (!settings.auto_update_enabled) {
         update_timer->stop();
         return;
@@ -192,10 +202,28 @@ void VerseWindow::on_interval_changed()
 void VerseWindow::update_font(const std::optional<QString>& selected_font)
 {
     const QString family = selected_font ? *selected_font : font_dropdown->currentText();
-    verse_font = QFont(family, 20);
+    verse_font = QFont(verse_look::family(family, preferences.state()),
+                       verse_look::point_size(preferences.state()));
     verse_label->setFont(shown_verse_font());
     QTimer::singleShot(50, this, &VerseWindow::position_verse_label);
     save_settings();
+}
+
+void VerseWindow::show_verse_look()
+{
+    verse_font = QFont(verse_look::family(settings.font, preferences.state()),
+                       verse_look::point_size(preferences.state()));
+    apply_overlay_style();
+    verse_label->setFont(shown_verse_font());
+    verse_label->setText(box_body + box_tail);
+    position_verse_label();
+    background->follow_desktop_background();
+}
+
+void VerseWindow::take_preferences(const preferences_keys::State& next)
+{
+    preferences.change(next);
+    show_verse_look();
 }
 
 void VerseWindow::position_verse_label()
@@ -205,7 +233,8 @@ void VerseWindow::position_verse_label()
     if (!isVisible())
         return;
     const int W = wallpaper_label->width();
-    const int H = wallpaper_label->height();
+    const verse_look::Place place = verse_look::place_named(preferences.state().box_position);
+    const int H = verse_look::room_height(place, wallpaper_label->size());
     const int max_width = std::max(400, static_cast<int>(W * 0.8));
     verse_label->setMaximumWidth(max_width);
 
@@ -240,8 +269,6 @@ void VerseWindow::position_verse_label()
     verse_label->setText(fit.text);
     verse_label->resize(fit.size);
 
-    const int w = verse_label->width();
-    const int h = verse_label->height();
-    verse_label->move(std::max(0, (W - w) / 2), std::max(0, (H - h) / 2));
+    verse_label->move(verse_look::position(place, wallpaper_label->size(), verse_label->size()));
     verse_label->raise();
 }

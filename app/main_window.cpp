@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/full_screen.h"
+#include "app/pause_mark.h"
 #include "app/picture_area.h"
 #include "app/window_menu.h"
 #include "core/image_pipeline.h"
+#include "core/verse_look.h"
 #include "core/window_fit.h"
 #include "dialogs/accessible_controls.h"
 #include "dialogs/shown_values.h"
@@ -50,12 +52,13 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     : QMainWindow(parent),
       application_dir(app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir),
       program_dir(QCoreApplication::applicationDirPath()), locations(application_dir),
-      settings_store(locations.settings_path())
+      settings_store(locations.settings_path()), preferences(locations.preferences_path())
 {
     image_pipeline::init();
     for (const QString& error : locations.seed())
         std::printf("%s\n", qPrintable(error));
     std::fflush(stdout);
+    preferences.load();
 
     // 1. The window itself.
     setWindowTitle(QStringLiteral("Nalemi"));
@@ -71,7 +74,8 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     for (const auto& [name, ms] : settings_keys::update_intervals())
         update_intervals.emplace_back(shown_values::shown(shown_values::Kind::UpdateInterval, name),
                                       ms);
-    verse_font = QFont(settings.font, 20);
+    verse_font = QFont(verse_look::family(settings.font, preferences.state()),
+                       verse_look::point_size(preferences.state()));
 
     // 2. Picture area, verse box and the first five controls.
     auto* central = new QWidget(this);
@@ -98,7 +102,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setAlignment(Qt::AlignCenter);
     // Its name is the verse it shows (display_cycle.cpp).
     verse_label->setAccessibleDescription(tr("Verse"));
-    verse_label->setStyleSheet(style::sheet(style::VERSE_BOX).arg(180));
+    apply_overlay_style();
 
     // 4., early: the picture part, which lists the pictures, and with it full
     // screen and the desktop background, before the menu that holds their
@@ -110,6 +114,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     build_menu();
     auto* bar_layout = static_cast<QHBoxLayout*>(button_bar_widget->layout());
     bar_layout->addStretch();
+    pause_mark = new PauseMark(button_bar_widget, bar_layout, wallpaper_label, this);
     menu_button = new QPushButton(QStringLiteral("+"), button_bar_widget);
     menu_button->setObjectName(QStringLiteral("menu_button"));
     menu_button->setFont(QFont(QLatin1String(style::UI_FONT), 14));
@@ -231,6 +236,13 @@ void VerseWindow::build_control_bar()
     });
     connect(font_dropdown, &QComboBox::currentTextChanged, this, [this] {
         settings.font = shown_values::current(font_dropdown);
+        // Picking one of the eight replaces an installed font chosen before;
+        // the stored settings applying at start-up pick nothing.
+        if (!settings_store.writes_paused() && !preferences.state().font_family.isEmpty()) {
+            preferences_keys::State next = preferences.state();
+            next.font_family.clear();
+            preferences.change(next);
+        }
         update_font(settings.font);
     });
     connect(version_dropdown, &QComboBox::currentTextChanged, this, [this](const QString& text) {

@@ -13,6 +13,10 @@ struct VerseWindow::TestHooks {
     // wallpaper.
     static settings_record::State settings(const VerseWindow& w) { return w.settings_state(); }
     static const QFont& verse_font(const VerseWindow& w) { return w.verse_font; }
+    static const preferences_keys::State& preferences(const VerseWindow& w)
+    {
+        return w.preferences.state();
+    }
     static const QString& current_version(const VerseWindow& w) { return w.current_version; }
     static const std::optional<QString>& current_passage_text(const VerseWindow& w)
     {

@@ -127,6 +127,11 @@ QString Locations::settings_path() const { return QDir(config_dir_).filePath(SET
 
 QString Locations::messages_path() const { return QDir(config_dir_).filePath(MESSAGES_FILE); }
 
+QString Locations::preferences_path() const
+{
+    return QDir(config_dir_).filePath(QStringLiteral("preferences.json"));
+}
+
 QString Locations::verse_list_path() const
 {
     const QString mine = messages_path();

@@ -85,6 +85,8 @@ public:
 
     QString settings_path() const;
     QString messages_path() const;
+    // preferences.json, beside settings.json; the install ships none to seed.
+    QString preferences_path() const;
     // The verse list to read: messages_path(), or per user while the user has
     // no copy (it could not be made), the installed list.
     QString verse_list_path() const;

@@ -143,6 +143,8 @@ namespace {
 // depth costs heap, not call stack.
 class Builder {
 public:
+    explicit Builder(size_t max_values) : values_left_(max_values) {}
+
     bool Null() { return add(Value::null()); }
     bool Bool(bool b) { return add(Value::boolean(b)); }
     bool Int(int i) { return add(Value::integer(i)); }
@@ -172,6 +174,7 @@ public:
 
     Value take_root() { return std::move(root_); }
     bool too_deep() const { return too_deep_; }
+    bool too_many() const { return too_many_; }
 
 private:
     struct Frame {
@@ -182,8 +185,21 @@ private:
         std::vector<std::pair<QString, Value>> members;
     };
 
+    // Each value costs a hundred bytes or more however short its text.
+    bool count()
+    {
+        if (values_left_ == 0) {
+            too_many_ = true;
+            return false;
+        }
+        --values_left_;
+        return true;
+    }
+
     bool open(Value v)
     {
+        if (!count())
+            return false;
         if (stack_.size() >= size_t(verse::MAX_JSON_DEPTH)) {
             too_deep_ = true;
             return false;
@@ -198,10 +214,12 @@ private:
         stack_.pop_back();
         if (f.value.is_object())
             ValueAccess::set_members(f.value, std::move(f.members));
-        return add(std::move(f.value));
+        return attach(std::move(f.value));
     }
 
-    bool add(Value v)
+    bool add(Value v) { return count() && attach(std::move(v)); }
+
+    bool attach(Value v)
     {
         if (stack_.empty()) {
             root_ = std::move(v);
@@ -226,25 +244,29 @@ private:
     std::vector<Frame> stack_;
     Value root_;
     bool too_deep_ = false;
+    size_t values_left_;
+    bool too_many_ = false;
 };
 
 struct ParseAttempt {
     rapidjson::ParseResult result;
     bool too_deep = false;
+    bool too_many = false;
     Value root;
 };
 
-ParseAttempt parse_value(const char* data, size_t size)
+ParseAttempt parse_value(const char* data, size_t size, size_t max_values)
 {
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag |
                                rapidjson::kParseValidateEncodingFlag |
                                rapidjson::kParseFullPrecisionFlag;
     rapidjson::MemoryStream stream(data, size);
     rapidjson::Reader reader;
-    Builder builder;
+    Builder builder(max_values);
     ParseAttempt attempt;
     attempt.result = reader.Parse<flags>(stream, builder);
     attempt.too_deep = builder.too_deep();
+    attempt.too_many = builder.too_many();
     if (attempt.result)
         attempt.root = builder.take_root();
     return attempt;
@@ -260,7 +282,7 @@ ReadResult failure(const QString& message)
 
 }  // namespace
 
-ReadResult parse(const QByteArray& bytes)
+ReadResult parse(const QByteArray& bytes, size_t max_values)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return failure(QStringLiteral("The file starts with a byte-order mark (offset 0)."));
@@ -270,7 +292,8 @@ ReadResult parse(const QByteArray& bytes)
     if (nul >= 0)
         return failure(QStringLiteral("Invalid NUL character (offset %1).").arg(nul));
 
-    ParseAttempt attempt = parse_value(bytes.constData(), static_cast<size_t>(bytes.size()));
+    ParseAttempt attempt =
+        parse_value(bytes.constData(), static_cast<size_t>(bytes.size()), max_values);
     // A literal such as 1e309 is valid JSON that the reader refuses: respelled
     // (as an infinity beyond a double's range), the text is parsed once more.
     std::optional<json_numbers::Respelled> respelled;
@@ -278,12 +301,15 @@ ReadResult parse(const QByteArray& bytes)
         respelled =
             json_numbers::respell_big_numbers(bytes.constData(), static_cast<size_t>(bytes.size()));
         if (respelled)
-            attempt = parse_value(respelled->text.data(), respelled->text.size());
+            attempt = parse_value(respelled->text.data(), respelled->text.size(), max_values);
     }
     if (!attempt.result) {
         // Offsets name the file's own bytes.
         const size_t offset = respelled ? respelled->original_offset(attempt.result.Offset())
                                         : attempt.result.Offset();
+        if (attempt.too_many)
+            return failure(
+                QStringLiteral("More than %1 values (offset %2)").arg(max_values).arg(offset));
         if (attempt.too_deep)
             return failure(QStringLiteral("Nesting deeper than %1 levels (offset %2)")
                                .arg(verse::MAX_JSON_DEPTH)
@@ -303,7 +329,7 @@ ReadResult parse(const QByteArray& bytes)
     return r;
 }
 
-ReadResult read(const QString& path)
+ReadResult read(const QString& path, size_t max_values)
 {
     if (!QFile::exists(path)) {
         ReadResult r;
@@ -314,7 +340,7 @@ ReadResult read(const QString& path)
     QString error;
     if (!verse::read_regular_file(path, verse::MAX_SETTINGS_BYTES, &bytes, &error))
         return failure(error);
-    return parse(bytes);
+    return parse(bytes, max_values);
 }
 
 // ---------------------------------------------------------------- writing

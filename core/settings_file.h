@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -80,11 +81,11 @@ struct ReadResult {
 };
 
 // Parses settings text. A leading byte-order mark, invalid UTF-8, invalid
-// JSON (NaN and Infinity are accepted) and a top level that is not an
-// object are errors.
-ReadResult parse(const QByteArray& bytes);
+// JSON (NaN and Infinity are accepted), a top level that is not an object
+// and more than max_values values in all are errors.
+ReadResult parse(const QByteArray& bytes, size_t max_values = SIZE_MAX);
 // Reads the file; Missing when it does not exist.
-ReadResult read(const QString& path);
+ReadResult read(const QString& path, size_t max_values = SIZE_MAX);
 
 // The exact file format.
 QByteArray serialize(const Value& object);

@@ -8,8 +8,10 @@
 #include "dialogs/wheel_guard.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QWindow>
 
 using namespace settings_keys;
+using Preferences = preferences_keys::State;
 
 namespace {
 const int DIALOG_WIDTH = 450;
@@ -52,6 +55,17 @@ QString shortened_path(const QString& path)
 }
 
 QString on_off(bool on) { return on ? QStringLiteral("On") : QStringLiteral("Off"); }
+
+QStringList size_steps()
+{
+    const preferences_keys::Key& size = preferences_keys::TEXT_SIZE;
+    QStringList steps;
+    for (int step = size.low; step <= size.high; step += size.step)
+        steps << QString::number(step) + "%";
+    return steps;
+}
+
+const char* const NO_INSTALLED_FONT_TEXT = "None: the default font above";
 
 QString as_percent(qint64 number) { return QString::number(number) + "%"; }
 
@@ -238,6 +252,8 @@ void SettingsDialog::build_interface()
 
     logo_position_dropdown = add_field(fields, "Logo Position:", POSITION_ITEMS);
 
+    build_appearance(fields);
+
     scroll->setWidget(content);
     main_layout->addWidget(scroll);
     new FocusInView(scroll);
@@ -283,6 +299,15 @@ void SettingsDialog::build_interface()
         {format_dropdown, "format_dropdown"},
         {resolution_dropdown, "resolution_dropdown"},
         {logo_position_dropdown, "logo_position_dropdown"},
+        {text_colour_button, "text_colour_button"},
+        {box_colour_button, "box_colour_button"},
+        {contrast_label, "contrast_label"},
+        {box_position_dropdown, "box_position_dropdown"},
+        {text_size_dropdown, "text_size_dropdown"},
+        {installed_font_label, "installed_font_label"},
+        {choose_font_button, "choose_font_button"},
+        {clear_font_button, "clear_font_button"},
+        {picture_fit_dropdown, "picture_fit_dropdown"},
         {start_at_login_checkbox, "start_at_login_checkbox"},
         {logo_path_label, "logo_path_label"},
         {close_button, "close_button"},
@@ -313,12 +338,181 @@ void SettingsDialog::build_interface()
                                    browse_button,
                                    clear_button,
                                    logo_position_dropdown,
+                                   text_colour_button,
+                                   box_colour_button,
+                                   box_position_dropdown,
+                                   text_size_dropdown,
+                                   choose_font_button,
+                                   clear_font_button,
+                                   picture_fit_dropdown,
                                    reset_button,
                                    cancel_button,
                                    save_button};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     version_dropdown->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsDialog::build_appearance(QVBoxLayout* fields)
+{
+    auto* heading = new QLabel("Appearance");
+    heading->setFont(condensed(13, true));
+    heading->setStyleSheet(CAPTION_STYLE);
+    fields->addSpacing(10);
+    fields->addWidget(heading);
+
+    auto colour_row = [&](const QString& caption, QPushButton*& button,
+                          QString Preferences::*colour) {
+        auto* label = new QLabel(caption);
+        label->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
+        label->setStyleSheet(CAPTION_STYLE);
+        fields->addWidget(label);
+        button = new QPushButton;
+        button->setFont(condensed(11, false));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+        QString name = caption;
+        name.chop(1);
+        button->setAccessibleName(name);
+        label->setBuddy(button);
+        connect(button, &QPushButton::clicked, this, [this, colour] { choose_colour(colour); });
+        fields->addWidget(button);
+    };
+    colour_row("Text Colour:", text_colour_button, &Preferences::text_colour);
+    colour_row("Box Colour:", box_colour_button, &Preferences::box_colour);
+    contrast_label = new QLabel;
+    contrast_label->setFont(condensed(10, false));
+    contrast_label->setStyleSheet(style::sheet("color: @fault_text;"));
+    contrast_label->setWordWrap(true);
+    contrast_label->hide();
+    fields->addWidget(contrast_label);
+
+    box_position_dropdown =
+        add_field(fields, "Box Position:", preferences_keys::BOX_POSITION.choice_list());
+    text_size_dropdown = add_field(fields, "Text Size:", size_steps());
+    text_size_dropdown->setToolTip("The verse's size, as a share of the chosen font's; a long "
+                                   "verse is still made smaller to fit.");
+
+    auto* font_caption = new QLabel("Any Installed Font:");
+    font_caption->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
+    font_caption->setStyleSheet(CAPTION_STYLE);
+    fields->addWidget(font_caption);
+    auto* font_row = new QHBoxLayout;
+    font_row->setSpacing(10);
+    installed_font_label = new QLabel;
+    installed_font_label->setFont(condensed(9, false));
+    installed_font_label->setStyleSheet(
+        style::sheet("color: #aaa; background-color: @control; padding: 5px; border-radius: 3px;"));
+    installed_font_label->setWordWrap(true);
+    installed_font_label->setAccessibleName("Installed font");
+    font_row->addWidget(installed_font_label, 1);
+    choose_font_button = new QPushButton("Choose...");
+    choose_font_button->setFont(condensed(10, true));
+    choose_font_button->setStyleSheet(
+        style::sheet("background-color: @affirmative; color: @text; padding: 5px 15px;"));
+    choose_font_button->setCursor(Qt::PointingHandCursor);
+    choose_font_button->setAccessibleName("Choose an installed font");
+    choose_font_button->setAutoDefault(false);
+    connect(choose_font_button, &QPushButton::clicked, this, &SettingsDialog::choose_font);
+    font_row->addWidget(choose_font_button);
+    clear_font_button = new QPushButton("Clear");
+    clear_font_button->setFont(condensed(10, true));
+    clear_font_button->setStyleSheet(
+        style::sheet("background-color: @destructive; color: @text; padding: 5px 15px;"));
+    clear_font_button->setCursor(Qt::PointingHandCursor);
+    clear_font_button->setAccessibleName("Clear the installed font");
+    clear_font_button->setAutoDefault(false);
+    connect(clear_font_button, &QPushButton::clicked, this, &SettingsDialog::clear_font);
+    font_row->addWidget(clear_font_button);
+    fields->addLayout(font_row);
+
+    picture_fit_dropdown =
+        add_field(fields, "Picture Fit:", preferences_keys::PICTURE_FIT.choice_list());
+
+    show_preferences(preferences_shown);
+}
+
+void SettingsDialog::set_preferences(const preferences_keys::State& preferences)
+{
+    show_preferences(preferences);
+}
+
+void SettingsDialog::show_preferences(const preferences_keys::State& preferences)
+{
+    // Members without a control here (the picture folders) go back as they came.
+    preferences_shown = preferences;
+    select_text(box_position_dropdown, preferences.box_position);
+    select_text(text_size_dropdown, as_percent(preferences.text_size));
+    select_text(picture_fit_dropdown, preferences.picture_fit);
+    installed_font_label->setText(preferences.font_family.isEmpty()
+                                      ? QString(NO_INSTALLED_FONT_TEXT)
+                                      : preferences.font_family);
+    show_colours();
+}
+
+void SettingsDialog::show_colours()
+{
+    const auto swatch = [](QPushButton* button, const QString& name) {
+        const QColor colour(name);
+        // The name on the swatch in whichever of black or white reads better.
+        const std::uint32_t rgb = preferences_keys::rgb(colour.name());
+        const bool dark_text = preferences_keys::contrast_ratio(rgb, 0x000000) >=
+                               preferences_keys::contrast_ratio(rgb, 0xffffff);
+        button->setText(colour.name());
+        button->setStyleSheet(QStringLiteral("background-color: %1; color: %2; padding: 5px; "
+                                             "border: 1px solid %3;")
+                                  .arg(colour.name(), dark_text ? "#000000" : "#ffffff",
+                                       QLatin1String(style::BORDER)));
+    };
+    swatch(text_colour_button, preferences_shown.text_colour);
+    swatch(box_colour_button, preferences_shown.box_colour);
+    const double ratio =
+        preferences_keys::contrast_ratio(preferences_keys::rgb(preferences_shown.text_colour),
+                                         preferences_keys::rgb(preferences_shown.box_colour));
+    if (ratio < preferences_keys::MIN_CONTRAST) {
+        contrast_label->setText(QStringLiteral("These colours contrast at %1:1, less than "
+                                               "%2:1: the verse may be hard to read.")
+                                    .arg(QString::number(ratio, 'f', 1),
+                                         QString::number(preferences_keys::MIN_CONTRAST, 'f', 1)));
+        contrast_label->show();
+    } else {
+        contrast_label->hide();
+        contrast_label->clear();
+    }
+}
+
+void SettingsDialog::choose_colour(QString preferences_keys::State::*colour)
+{
+    const bool text = colour == &Preferences::text_colour;
+    const QColor chosen =
+        QColorDialog::getColor(QColor(preferences_shown.*colour), this,
+                               text ? QStringLiteral("Text Colour") : QStringLiteral("Box Colour"));
+    // The box's opacity is the stored one, so the dialog offers no alpha.
+    if (!chosen.isValid())
+        return;
+    preferences_shown.*colour = chosen.name();
+    show_colours();
+}
+
+void SettingsDialog::choose_font()
+{
+    bool ok = false;
+    QFont start(preferences_shown.font_family.isEmpty() ? font_dropdown->currentText()
+                                                        : preferences_shown.font_family);
+    const QFont chosen = QFontDialog::getFont(&ok, start, this, QStringLiteral("Verse Font"));
+    if (!ok || chosen.family().isEmpty())
+        return;
+    // Only the family is kept: the size comes from the size step, the style from the box.
+    if (!preferences_keys::FONT_FAMILY.accepts(chosen.family()))
+        return;
+    preferences_shown.font_family = chosen.family();
+    installed_font_label->setText(chosen.family());
+}
+
+void SettingsDialog::clear_font()
+{
+    preferences_shown.font_family.clear();
+    installed_font_label->setText(NO_INSTALLED_FONT_TEXT);
 }
 
 void SettingsDialog::browse_logo()
@@ -375,6 +569,14 @@ void SettingsDialog::save_settings()
     state.logo_position = logo_position_dropdown->currentText();
     saved = state;
     saved_login = start_at_login_checkbox->isChecked();
+
+    Preferences preferences = preferences_shown;
+    preferences.box_position = box_position_dropdown->currentText();
+    QString size = text_size_dropdown->currentText();
+    size.remove('%');
+    preferences.text_size = size.toInt();
+    preferences.picture_fit = picture_fit_dropdown->currentText();
+    saved_prefs = preferences;
     accept();
 }
 
@@ -387,6 +589,7 @@ void SettingsDialog::reset_to_defaults()
         defaults.bible_version = QString::fromLatin1(PRESET_BIBLE_VERSION);
     show_state(defaults);
     start_at_login_checkbox->setChecked(false);
+    show_preferences(Preferences());
 }
 
 void SettingsDialog::set_start_at_login(bool enabled)

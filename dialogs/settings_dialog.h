@@ -1,6 +1,7 @@
 // The frameless Settings dialog: ten preferences edited together, handed in
-// and back as one settings State, and "Start at Login", which is no member of
-// that State: the window reads and writes it elsewhere.
+// and back as one settings State, "Start at Login", which is no member of
+// that State: the window reads and writes it elsewhere, and below them the
+// Appearance section, which edits preferences.json's State the same way.
 //
 // Object names of its controls, for tests and tools that find them, each the
 // name of the member that holds it: version_dropdown, font_dropdown,
@@ -8,9 +9,13 @@
 // minimize_to_tray_dropdown, format_dropdown, resolution_dropdown,
 // logo_position_dropdown, start_at_login_checkbox, logo_path_label,
 // close_button, browse_button, clear_button, reset_button, cancel_button,
-// save_button, and the scroll_area that holds the fields.
+// save_button, and the scroll_area that holds the fields; in the Appearance
+// section text_colour_button, box_colour_button, contrast_label,
+// box_position_dropdown, text_size_dropdown, installed_font_label,
+// choose_font_button, clear_font_button, picture_fit_dropdown.
 #pragma once
 
+#include "core/preferences_keys.h"
 #include "core/settings_keys.h"
 
 #include <QDialog>
@@ -57,6 +62,12 @@ public:
     const std::optional<State>& saved_settings() const { return saved; }
     bool saved_start_at_login() const { return saved_login; }
 
+    // The preferences the Appearance section shows (the table's defaults
+    // unless given), and, set by Save with saved_settings, the incoming
+    // ones with what the section edits taken from its controls.
+    void set_preferences(const preferences_keys::State& preferences);
+    const std::optional<preferences_keys::State>& saved_preferences() const { return saved_prefs; }
+
 public slots:
     void browse_logo();
     void clear_logo();
@@ -73,6 +84,14 @@ private:
     QComboBox* add_field(QVBoxLayout* layout, const QString& caption, const QStringList& items);
     // The ten members' controls showing `state`, as Reset and construction set them.
     void show_state(const State& state);
+    void build_appearance(QVBoxLayout* fields);
+    void show_preferences(const preferences_keys::State& preferences);
+    // The system's dialogs for a colour (the text's or the box's) and a font.
+    void choose_colour(QString preferences_keys::State::*colour);
+    void choose_font();
+    void clear_font();
+    // The buttons' swatches and the warning when the pair reads poorly.
+    void show_colours();
 
     QWidget* parent_window = nullptr;
     QStringList bible_versions;
@@ -108,8 +127,22 @@ private:
     QPushButton* save_button = nullptr;
     QScrollArea* scroll_area = nullptr;
 
+    // Appearance: the preferences shown; the colours and the family live
+    // here, the others in their dropdowns.
+    preferences_keys::State preferences_shown;
+    QPushButton* text_colour_button = nullptr;
+    QPushButton* box_colour_button = nullptr;
+    QLabel* contrast_label = nullptr;
+    QComboBox* box_position_dropdown = nullptr;
+    QComboBox* text_size_dropdown = nullptr;
+    QLabel* installed_font_label = nullptr;
+    QPushButton* choose_font_button = nullptr;
+    QPushButton* clear_font_button = nullptr;
+    QComboBox* picture_fit_dropdown = nullptr;
+
     std::optional<State> saved;
     bool saved_login = false;
+    std::optional<preferences_keys::State> saved_prefs;
 
     WheelGuard* wheel_guard = nullptr;
 };

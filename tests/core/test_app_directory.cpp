@@ -155,11 +155,13 @@ void TestAppDirectory::mode()
         QCOMPARE(where.data_dirs(), QStringList({user->data(), app}));
         QCOMPARE(where.settings_path(), user->config() + "/settings.json");
         QCOMPARE(where.messages_path(), user->config() + "/messages.json");
+        QCOMPARE(where.preferences_path(), user->config() + "/preferences.json");
     } else {
         QCOMPARE(where.config_dir(), app);
         QCOMPARE(where.user_data_dir(), app);
         QCOMPARE(where.data_dirs(), QStringList{app});
         QCOMPARE(where.settings_path(), app + "/settings.json");
+        QCOMPARE(where.preferences_path(), app + "/preferences.json");
     }
     // Deciding creates nothing anywhere.
     QVERIFY(!QFileInfo::exists(user->config_home()));

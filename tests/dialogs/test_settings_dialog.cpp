@@ -2,16 +2,21 @@
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_dialog_test_hooks.h"
+#include "tests/common/drive_modal.h"
 #include "tests/common/find_part.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QtTest>
 
 using State = settings_keys::State;
+using Preferences = preferences_keys::State;
 using Hooks = SettingsDialog::TestHooks;
 Q_DECLARE_METATYPE(State)
 
@@ -125,6 +130,12 @@ private slots:
     void focused_control_is_scrolled_into_view();
     void escape_cancels();
     void return_in_dropdown_saves();
+
+    void appearance_shows_and_saves_preferences();
+    void appearance_reset_and_cancel();
+    void colours_warn_below_the_contrast_data();
+    void colours_warn_below_the_contrast();
+    void installed_font_chosen_and_cleared();
 };
 
 void TestSettingsDialog::position_centres_on_parent_data()
@@ -472,6 +483,13 @@ void TestSettingsDialog::tab_order_follows_layout()
                                       part<QPushButton>(dialog, "browse_button"),
                                       part<QPushButton>(dialog, "clear_button"),
                                       part<QComboBox>(dialog, "logo_position_dropdown"),
+                                      part<QPushButton>(dialog, "text_colour_button"),
+                                      part<QPushButton>(dialog, "box_colour_button"),
+                                      part<QComboBox>(dialog, "box_position_dropdown"),
+                                      part<QComboBox>(dialog, "text_size_dropdown"),
+                                      part<QPushButton>(dialog, "choose_font_button"),
+                                      part<QPushButton>(dialog, "clear_font_button"),
+                                      part<QComboBox>(dialog, "picture_fit_dropdown"),
                                       part<QPushButton>(dialog, "reset_button"),
                                       part<QPushButton>(dialog, "cancel_button"),
                                       part<QPushButton>(dialog, "save_button")};
@@ -515,7 +533,7 @@ void TestSettingsDialog::focused_control_is_scrolled_into_view()
     // Twice round, so that each field is reached from both ends of the area
     // and from the controls outside it ("×" above, the buttons below).
     QSet<QString> seen;
-    for (int step = 0; step < 40; ++step) {
+    for (int step = 0; step < 50; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QWidget* focused = QApplication::focusWidget();
@@ -531,8 +549,9 @@ void TestSettingsDialog::focused_control_is_scrolled_into_view()
                                 .arg(shown.bottom())
                                 .arg(view->height())));
     }
-    // Every control of the area: nine dropdowns, the checkbox, Browse and Clear.
-    QCOMPARE(seen.size(), 12);
+    // Every control of the area: nine dropdowns, the checkbox, Browse and Clear,
+    // and the Appearance section's two colours, three dropdowns, Choose and Clear.
+    QCOMPARE(seen.size(), 19);
 }
 
 void TestSettingsDialog::escape_cancels()
@@ -558,6 +577,179 @@ void TestSettingsDialog::return_in_dropdown_saves()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.saved_settings());
     QCOMPARE(dialog.saved_settings()->font, QString("Georgia"));
+}
+
+namespace {
+Preferences sample_preferences()
+{
+    Preferences p;
+    p.text_colour = "#ffff00";
+    p.box_colour = "#101060";
+    p.box_position = "Bottom Left";
+    p.text_size = 150;
+    p.font_family = "DejaVu Serif";
+    p.picture_fit = "Fill";
+    // No control shows these: they come back as they went in.
+    p.picture_folders = {"/home/u/Pictures"};
+    p.include_bundled_pictures = false;
+    p.excluded_pictures = {"/home/u/Pictures/a.jpg"};
+    return p;
+}
+}  // namespace
+
+void TestSettingsDialog::appearance_shows_and_saves_preferences()
+{
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    // Given none, the table's defaults.
+    QCOMPARE(part<QComboBox>(dialog, "box_position_dropdown")->currentText(), "Center");
+    QCOMPARE(part<QComboBox>(dialog, "text_size_dropdown")->currentText(), "100%");
+    QCOMPARE(part<QPushButton>(dialog, "text_colour_button")->text(), "#ffffff");
+    QCOMPARE(part<QPushButton>(dialog, "box_colour_button")->text(), "#000000");
+
+    dialog.set_preferences(sample_preferences());
+    QCOMPARE(part<QComboBox>(dialog, "box_position_dropdown")->currentText(), "Bottom Left");
+    QCOMPARE(part<QComboBox>(dialog, "text_size_dropdown")->currentText(), "150%");
+    QCOMPARE(part<QComboBox>(dialog, "picture_fit_dropdown")->currentText(), "Fill");
+    QCOMPARE(part<QPushButton>(dialog, "text_colour_button")->text(), "#ffff00");
+    QCOMPARE(part<QPushButton>(dialog, "box_colour_button")->text(), "#101060");
+    QCOMPARE(part<QLabel>(dialog, "installed_font_label")->text(), "DejaVu Serif");
+    // Every step from 80% to 200%, ten at a time.
+    auto* sizes = part<QComboBox>(dialog, "text_size_dropdown");
+    QCOMPARE(sizes->count(), 13);
+    QCOMPARE(sizes->itemText(0), "80%");
+    QCOMPARE(sizes->itemText(12), "200%");
+
+    QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
+    QVERIFY(dialog.saved_preferences());
+    QCOMPARE(*dialog.saved_preferences(), sample_preferences());
+
+    SettingsDialog changed(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    changed.set_preferences(sample_preferences());
+    part<QComboBox>(changed, "box_position_dropdown")->setCurrentText("Top Right");
+    part<QComboBox>(changed, "text_size_dropdown")->setCurrentText("80%");
+    part<QComboBox>(changed, "picture_fit_dropdown")->setCurrentText("Fit");
+    QTest::mouseClick(part<QPushButton>(changed, "save_button"), Qt::LeftButton);
+    Preferences expected = sample_preferences();
+    expected.box_position = "Top Right";
+    expected.text_size = 80;
+    expected.picture_fit = "Fit";
+    QCOMPARE(*changed.saved_preferences(), expected);
+    // The settings are saved beside them as before.
+    QCOMPARE(*changed.saved_settings(), full_record());
+}
+
+void TestSettingsDialog::appearance_reset_and_cancel()
+{
+    {
+        SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+        dialog.set_preferences(sample_preferences());
+        QTest::mouseClick(part<QPushButton>(dialog, "reset_button"), Qt::LeftButton);
+        QCOMPARE(part<QComboBox>(dialog, "box_position_dropdown")->currentText(), "Center");
+        QCOMPARE(part<QLabel>(dialog, "installed_font_label")->text(),
+                 "None: the default font above");
+        QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
+        // Every preference at the table's default, the pictures' too.
+        QCOMPARE(*dialog.saved_preferences(), Preferences());
+    }
+    {
+        SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+        dialog.set_preferences(sample_preferences());
+        part<QComboBox>(dialog, "box_position_dropdown")->setCurrentText("Top");
+        QTest::mouseClick(part<QPushButton>(dialog, "reset_button"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.saved_preferences());
+    }
+}
+
+void TestSettingsDialog::colours_warn_below_the_contrast_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QColor>("picked");
+    QTest::addColumn<bool>("warned");
+    // Against the other colour at its default: white text, a black box.
+    QTest::newRow("grey text, 4.7:1") << "text_colour_button" << QColor("#777777") << false;
+    QTest::newRow("dark grey text, 2.9:1") << "text_colour_button" << QColor("#555555") << true;
+    QTest::newRow("blue text, 2.4:1") << "text_colour_button" << QColor("#0000ff") << true;
+    QTest::newRow("white box") << "box_colour_button" << QColor("#ffffff") << true;
+    QTest::newRow("navy box") << "box_colour_button" << QColor("#000080") << false;
+}
+
+void TestSettingsDialog::colours_warn_below_the_contrast()
+{
+    QFETCH(QString, button);
+    QFETCH(QColor, picked);
+    QFETCH(bool, warned);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = part<QLabel>(dialog, "contrast_label");
+    QVERIFY(!label->isVisibleTo(&dialog));
+    QString title;
+    const bool opened = drive_modal([&] { part<QPushButton>(dialog, qPrintable(button))->click(); },
+                                    [&](QWidget* m) {
+                                        auto* colours = qobject_cast<QColorDialog*>(m);
+                                        if (!colours)
+                                            return;
+                                        title = colours->windowTitle();
+                                        colours->setCurrentColor(picked);
+                                        colours->accept();
+                                    });
+    QVERIFY(opened);
+    QCOMPARE(title, button == "text_colour_button" ? "Text Colour" : "Box Colour");
+    QCOMPARE(part<QPushButton>(dialog, qPrintable(button))->text(), picked.name());
+    QCOMPARE(label->isVisibleTo(&dialog), warned);
+    if (warned)
+        QVERIFY2(label->text().contains("less than 4.5:1"), qPrintable(label->text()));
+
+    QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
+    const Preferences& saved = *dialog.saved_preferences();
+    QCOMPARE(button == "text_colour_button" ? saved.text_colour : saved.box_colour, picked.name());
+}
+
+void TestSettingsDialog::installed_font_chosen_and_cleared()
+{
+    const QStringList families = QFontDatabase::families();
+    QVERIFY(!families.isEmpty());
+    // One the eight do not hold, as a user would pick it.
+    QString family = families.first();
+    for (const QString& f : families)
+        if (!FONTS.contains(f)) {
+            family = f;
+            break;
+        }
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Cancelled, the font dialog changes nothing.
+    QVERIFY(drive_modal([&] { part<QPushButton>(dialog, "choose_font_button")->click(); },
+                        [&](QWidget* m) {
+                            if (auto* fonts = qobject_cast<QFontDialog*>(m))
+                                fonts->reject();
+                        }));
+    QCOMPARE(part<QLabel>(dialog, "installed_font_label")->text(), "None: the default font above");
+    QVERIFY(drive_modal([&] { part<QPushButton>(dialog, "choose_font_button")->click(); },
+                        [&](QWidget* m) {
+                            auto* fonts = qobject_cast<QFontDialog*>(m);
+                            if (!fonts)
+                                return;
+                            fonts->setCurrentFont(QFont(family, 33));
+                            fonts->accept();
+                        }));
+    QCOMPARE(part<QLabel>(dialog, "installed_font_label")->text(), family);
+
+    QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
+    QCOMPARE(dialog.saved_preferences()->font_family, family);
+    // The stored font stays one of the eight, as it was.
+    QCOMPARE(dialog.saved_settings()->font, full_record().font);
+
+    SettingsDialog cleared(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    Preferences with_font;
+    with_font.font_family = family;
+    cleared.set_preferences(with_font);
+    QTest::mouseClick(part<QPushButton>(cleared, "clear_font_button"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(cleared, "save_button"), Qt::LeftButton);
+    QCOMPARE(cleared.saved_preferences()->font_family, QString());
 }
 
 QTEST_MAIN(TestSettingsDialog)

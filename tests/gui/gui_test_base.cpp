@@ -154,8 +154,11 @@ std::unique_ptr<VerseWindow> GuiTestBase::make_window(bool show)
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             qWarning("main window was not exposed");
-        // The box is centred 100 ms after showing.
-        if (!QTest::qWaitFor([&] { return verse_box_centred(*w); }, 5000))
+        // The box is centred 100 ms after showing; a test that places it
+        // elsewhere waits for its place itself.
+        const bool centred = VerseWindow::TestHooks::preferences(*w).box_position ==
+                             QLatin1String(preferences_keys::BOX_POSITIONS[0]);
+        if (centred && !QTest::qWaitFor([&] { return verse_box_centred(*w); }, 5000))
             qWarning("the verse box was not centred after showing");
     }
     return w;
