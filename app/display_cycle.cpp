@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/background_output.h"
+#include "app/pause_mark.h"
 #include "app/picture_area.h"
 #include "app/verse_list_watch.h"
 #include "core/verse_box_fit.h"
@@ -175,6 +176,7 @@ void VerseWindow::apply_overlay_style()
 
 void VerseWindow::apply_auto_update_state()
 {
+    pause_mark->set_paused(!settings.auto_update_enabled);
     if (!settings.auto_update_enabled) {
         update_timer->stop();
         return;

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/full_screen.h"
+#include "app/pause_mark.h"
 #include "app/picture_area.h"
 #include "app/window_menu.h"
 #include "core/image_pipeline.h"
@@ -113,6 +114,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     build_menu();
     auto* bar_layout = static_cast<QHBoxLayout*>(button_bar_widget->layout());
     bar_layout->addStretch();
+    pause_mark = new PauseMark(button_bar_widget, bar_layout, wallpaper_label, this);
     menu_button = new QPushButton(QStringLiteral("+"), button_bar_widget);
     menu_button->setObjectName(QStringLiteral("menu_button"));
     menu_button->setFont(QFont(QLatin1String(style::UI_FONT), 14));

@@ -24,17 +24,21 @@
 //             minimize_to_tray_action, exit_action; menu_key_shortcut, the
 //             Menu key and Shift+F10 that open it
 //   the tray  (WindowMenu) tray_icon, its menu tray_menu with tray_show_action,
-//             tray_generate_action, tray_previous_action, tray_exit_action
+//             tray_generate_action, tray_previous_action, tray_pause_action,
+//             tray_resume_action, tray_exit_action
+//   the pause (PauseMark) paused_mark in the control bar, paused_corner_mark
+//             on the picture
 //   timers    update_timer; wallpaper_resize_timer (PictureArea), which
 //             renders the picture again once a resize has settled;
 //             pointer_timer (FullScreen), which hides the pointer in full
 //             screen
 //   parts     picture_area (PictureArea), full_screen (FullScreen),
-//             background_output (BackgroundOutput)
+//             background_output (BackgroundOutput), pause_mark (PauseMark)
 #pragma once
 
 #include "core/app_directory.h"
 #include "core/preferences_file.h"
+#include "core/remote_command.h"
 #include "core/save_folders.h"
 #include "core/settings_record.h"
 #include "core/verse_history.h"
@@ -53,6 +57,7 @@
 
 class BackgroundOutput;
 class FullScreen;
+class PauseMark;
 class PictureArea;
 class QComboBox;
 class QLabel;
@@ -86,6 +91,11 @@ public:
     // For a start at login: only the tray icon, without a message. False,
     // and nothing done, when there is no tray to come back from.
     bool start_in_tray();
+    // A command of the remote (`nalemi --next`, a global shortcut): Next
+    // steps forward through the history, or shows a new verse at its end;
+    // Previous steps back; Pause, Resume and Toggle Pause turn Auto-Update
+    // Enabled off and on. Show and Quit are the program's (ProgramWindow).
+    void take_command(remote_command::Command command);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +146,8 @@ private:
     void toggle_control_bar();
     // on: the entry's checked state after the click.
     void toggle_auto_update(bool on);
+    // The tray's Pause and Resume, and the remote's: the menu entry follows.
+    void set_paused(bool paused);
     void toggle_minimize_on_close(bool on);
 
     // Outputs and companions
@@ -207,6 +219,7 @@ private:
     PictureArea* picture = nullptr;
     FullScreen* full_screen = nullptr;
     BackgroundOutput* background = nullptr;
+    PauseMark* pause_mark = nullptr;
     bool missing_messages_notified = false;
     // Every stored setting the window goes by. The three dropdowns keep
     // theirs in step; the geometry and the wallpaper in it are not kept here

@@ -4,6 +4,7 @@
 
 #include "app/background_output.h"
 #include "app/full_screen.h"
+#include "app/picture_area.h"
 #include "dialogs/style.h"
 
 #include <QCloseEvent>
@@ -59,6 +60,8 @@ void VerseWindow::build_menu()
             &VerseWindow::toggle_minimize_on_close);
     connect(m, &WindowMenu::minimize_to_tray_requested, this, &VerseWindow::minimize_to_tray);
     connect(m, &WindowMenu::show_requested, this, &VerseWindow::show_from_tray);
+    connect(m, &WindowMenu::pause_requested, this, [this] { set_paused(true); });
+    connect(m, &WindowMenu::resume_requested, this, [this] { set_paused(false); });
     connect(m, &WindowMenu::exit_requested, this, &QWidget::close);
 }
 
@@ -146,8 +149,38 @@ void VerseWindow::toggle_control_bar()
 void VerseWindow::toggle_auto_update(bool on)
 {
     settings.auto_update_enabled = on;
+    window_menu->set_auto_update_checked(on);
     apply_auto_update_state();
     save_settings();
+}
+
+void VerseWindow::set_paused(bool paused)
+{
+    window_menu->set_auto_update_checked(!paused);
+    // Saved only when it changes: a key pressed twice writes nothing more.
+    if (settings.auto_update_enabled != paused)
+        return;
+    toggle_auto_update(!paused);
+}
+
+void VerseWindow::take_command(remote_command::Command command)
+{
+    using remote_command::Command;
+    switch (command) {
+    case Command::Next:
+        verse_history.note_picture(picture->current_wallpaper());
+        if (const VerseHistory::Entry* entry = verse_history.forward())
+            show_history_entry(entry);
+        else
+            update_verse();
+        break;
+    case Command::Previous: show_previous_verse(); break;
+    case Command::Pause: set_paused(true); break;
+    case Command::Resume: set_paused(false); break;
+    case Command::TogglePause: set_paused(settings.auto_update_enabled); break;
+    case Command::Show:
+    case Command::Quit: break;
+    }
 }
 
 void VerseWindow::toggle_minimize_on_close(bool on)

@@ -17,13 +17,13 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
 {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(app_directory::DESKTOP_ID));
     // The one option, given by the login entry; the toolkit took its own.
-    const bool hidden =
-        QCoreApplication::arguments().contains(QString::fromLatin1(autostart::HIDDEN_OPTION));
+    // --show (the remote's other commands never get here) wins over it.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool hidden = arguments.contains(QString::fromLatin1(autostart::HIDDEN_OPTION)) &&
+                        !arguments.contains(QStringLiteral("--show"));
 
     const QString app_dir = app_directory::current();
-    SingleInstance instance(
-        SingleInstance::name_for(QString::fromLatin1(app_directory::DESKTOP_ID),
-                                 app_directory::Locations(app_dir).settings_path()));
+    SingleInstance instance(SingleInstance::name_for_program(app_dir));
     switch (instance.claim()) {
     case SingleInstance::Role::Other:
         // Started at login while already running: nothing to bring forward.
@@ -46,11 +46,12 @@ int run(QApplication& app, const std::function<void(QWidget&)>& shown)
     ui_language::install(app, app_directory::ui_translations_dir(app_dir));
     theme::apply_dark_theme(app);
     ProgramWindow window(app_dir);
-    instance.set_show_handler([&window] { window.bring_forward(); });
     if (hidden)
         window.start_hidden();
     else
         window.show();
+    window.take_remote(instance);
+    window.bind_global_shortcuts();
     if (shown)
         shown(window);
     return app.exec();

@@ -182,7 +182,20 @@ void WindowMenu::open_inside(const QWidget* area)
                     area->screen()->availableGeometry()));
 }
 
-void WindowMenu::set_auto_update_checked(bool on) { auto_update_action_->setChecked(on); }
+void WindowMenu::set_auto_update_checked(bool on)
+{
+    auto_update_on_ = on;
+    auto_update_action_->setChecked(on);
+    show_pause_in_tray();
+}
+
+void WindowMenu::show_pause_in_tray()
+{
+    if (!tray_pause_action_)
+        return;
+    tray_pause_action_->setVisible(auto_update_on_);
+    tray_resume_action_->setVisible(!auto_update_on_);
+}
 
 void WindowMenu::set_minimize_on_close_checked(bool on)
 {
@@ -217,6 +230,14 @@ void WindowMenu::build_tray(const QIcon& icon)
     tray_menu
         ->addAction(QStringLiteral("Previous Verse"), this, &WindowMenu::previous_verse_requested)
         ->setObjectName(QStringLiteral("tray_previous_action"));
+    // One of the two at a time, the one that applies.
+    tray_pause_action_ =
+        tray_menu->addAction(QStringLiteral("Pause"), this, &WindowMenu::pause_requested);
+    tray_pause_action_->setObjectName(QStringLiteral("tray_pause_action"));
+    tray_resume_action_ =
+        tray_menu->addAction(QStringLiteral("Resume"), this, &WindowMenu::resume_requested);
+    tray_resume_action_->setObjectName(QStringLiteral("tray_resume_action"));
+    show_pause_in_tray();
     tray_menu->addSeparator();
     QAction* exit = tray_menu->addAction(QStringLiteral("Exit"), this, &WindowMenu::exit_requested);
     exit->setObjectName(QStringLiteral("tray_exit_action"));

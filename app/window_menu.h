@@ -53,6 +53,7 @@ public:
     // hidden, full screen).
     void open_from_keys();
     // What the entries that show a mode show. No signal is emitted.
+    // Also which of the tray's Pause and Resume shows.
     void set_auto_update_checked(bool on);
     void set_minimize_on_close_checked(bool on);
     // "Hide Control Bar" while the bar is shown, "Show Control Bar" otherwise.
@@ -85,8 +86,10 @@ signals:
     void minimize_on_close_toggled(bool on);
     void minimize_to_tray_requested();
     void exit_requested();  // also from the tray
-    // The tray's "Show".
+    // The tray's "Show", "Pause" and "Resume".
     void show_requested();
+    void pause_requested();
+    void resume_requested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +100,7 @@ private:
     void open_beside(const QWidget* anchor);
     // Inside `area`, in its bottom-right corner, and on its screen.
     void open_inside(const QWidget* area);
+    void show_pause_in_tray();
 
     QWidget* window_;
     QMenu* menu_ = nullptr;
@@ -105,6 +109,9 @@ private:
     QAction* auto_update_action_ = nullptr;
     QAction* minimize_on_close_action_ = nullptr;
     QSystemTrayIcon* tray_icon_ = nullptr;
+    QAction* tray_pause_action_ = nullptr;
+    QAction* tray_resume_action_ = nullptr;
+    bool auto_update_on_ = true;
     QAbstractButton* button_ = nullptr;
     QWidget* area_ = nullptr;
     // Whether the mouse, rather than a key, last worked the button.

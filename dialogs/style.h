@@ -50,6 +50,9 @@ inline constexpr char MENU_BUTTON_HOVER[] =
     "background-color: @accent; color: black; padding: 5px;";
 inline constexpr char MENU_BUTTON_LEAVE[] =
     "background-color: @control; color: @accent; padding: 5px;";
+inline constexpr char PAUSED_MARK[] = "background-color: @control; color: @accent; "
+                                      "border: 1px solid @accent; border-radius: 3px; "
+                                      "padding: 1px 6px;";
 // %1, %2, %3: the box's red, green and blue; %4 its alpha, 0 to 255; %5 the
 // text's colour. Both colours are the user's (white on black unless chosen).
 inline constexpr char VERSE_BOX[] = "background-color: rgba(%1, %2, %3, %4); color: %5; "

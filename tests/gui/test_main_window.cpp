@@ -49,14 +49,16 @@ private slots:
         write_verse_list({"John 3:16"});
         auto w = make_window();
         auto* bar = button_bar_widget(*w)->layout();
-        QCOMPARE(bar->count(), 7);
+        QCOMPARE(bar->count(), 8);
         QCOMPARE(bar->itemAt(0)->widget(), save_button(*w));
         QCOMPARE(bar->itemAt(1)->widget(), generate_button(*w));
         QCOMPARE(bar->itemAt(2)->widget(), update_interval_dropdown(*w));
         QCOMPARE(bar->itemAt(3)->widget(), font_dropdown(*w));
         QCOMPARE(bar->itemAt(4)->widget(), version_dropdown(*w));
         QVERIFY(bar->itemAt(5)->spacerItem() != nullptr);
-        QCOMPARE(bar->itemAt(6)->widget(), menu_button(*w));
+        // "Paused", shown only while paused, beside the "+".
+        QCOMPARE(bar->itemAt(6)->widget(), part<QLabel>(*w, "paused_mark"));
+        QCOMPARE(bar->itemAt(7)->widget(), menu_button(*w));
         QCOMPARE(save_button(*w)->text(), QString("Save Screenshot"));
         QCOMPARE(generate_button(*w)->text(), QString("Generate Verse"));
         QCOMPARE(menu_button(*w)->text(), QString("+"));

@@ -538,6 +538,60 @@ private slots:
         QVERIFY(read_file("settings.json").contains("\"auto_update_enabled\": true"));
     }
 
+    // Paused is Auto-Update Enabled off, from the menu, the tray or the remote:
+    // a mark in the control bar, or in the picture's corner while the bar is
+    // hidden, and a stored pause shows from the start.
+    void pause_shows_in_the_bar_or_the_picture_corner()
+    {
+        auto w = make_window();
+        QLabel* in_bar = part<QLabel>(*w, "paused_mark");
+        QLabel* in_corner = part<QLabel>(*w, "paused_corner_mark");
+        QVERIFY(!in_bar->isVisible() && !in_corner->isVisible());
+        QVERIFY(!action(*w, "tray_resume_action")->isVisible());
+        w->save_settings();  // all members written out
+        const QByteArray running = read_file("settings.json");
+
+        action(*w, "tray_pause_action")->trigger();
+        QVERIFY(!update_timer(*w)->isActive());
+        QVERIFY(!action(*w, "auto_update_action")->isChecked());
+        QVERIFY(!action(*w, "tray_pause_action")->isVisible());
+        QVERIFY(action(*w, "tray_resume_action")->isVisible());
+        QVERIFY(in_bar->isVisible() && !in_corner->isVisible());
+        QCOMPARE(in_bar->text(), QString("Paused"));
+        QVERIFY(button_bar_widget(*w)->rect().contains(in_bar->geometry()));
+        // The stored setting and nothing else changed.
+        QByteArray paused = running;
+        paused.replace("\"auto_update_enabled\": true", "\"auto_update_enabled\": false");
+        QVERIFY(paused != running);
+        QCOMPARE(read_file("settings.json"), paused);
+
+        action(*w, "control_bar_action")->trigger();
+        QVERIFY(!in_bar->isVisible() && in_corner->isVisible());
+        QLabel* picture = wallpaper_label(*w);
+        QCOMPARE(in_corner->parentWidget(), picture);
+        QVERIFY(in_corner->geometry().left() < 20 && in_corner->geometry().top() < 20);
+        // Above the verse box wherever the box reaches.
+        QCOMPARE(picture->childAt(in_corner->geometry().center()), in_corner);
+        action(*w, "control_bar_action")->trigger();
+        QVERIFY(in_bar->isVisible() && !in_corner->isVisible());
+
+        // The menu's own entry is the same switch.
+        action(*w, "auto_update_action")->trigger();
+        QVERIFY(!in_bar->isVisible() && !in_corner->isVisible());
+        QVERIFY(!action(*w, "tray_resume_action")->isVisible());
+        action(*w, "auto_update_action")->trigger();
+        QVERIFY(in_bar->isVisible());
+        w.reset();
+
+        auto again = make_window();
+        QVERIFY(part<QLabel>(*again, "paused_mark")->isVisible());
+        QVERIFY(!update_timer(*again)->isActive());
+        action(*again, "tray_resume_action")->trigger();
+        QVERIFY(update_timer(*again)->isActive());
+        QVERIFY(!part<QLabel>(*again, "paused_mark")->isVisible());
+        QCOMPARE(read_file("settings.json"), running);
+    }
+
     void tray_round_trip_by_click_data()
     {
         QTest::addColumn<int>("clicks");
@@ -587,16 +641,19 @@ private slots:
 
         // The tray menu's Exit does the same.
         QList<QAction*> tray_actions = tray_icon(*w)->contextMenu()->actions();
-        QCOMPARE(tray_actions.size(), 5);
+        QCOMPARE(tray_actions.size(), 7);
         QCOMPARE(tray_actions[0]->text(), QString("Show"));
         QCOMPARE(tray_actions[1]->text(), QString("Generate New Verse"));
         QCOMPARE(tray_actions[2]->text(), QString("Previous Verse"));
-        QVERIFY(tray_actions[3]->isSeparator());
-        QCOMPARE(tray_actions[4]->text(), QString("Exit"));
+        QCOMPARE(tray_actions[3]->text(), QString("Pause"));
+        QCOMPARE(tray_actions[4]->text(), QString("Resume"));
+        QVERIFY(tray_actions[3]->isVisible() && !tray_actions[4]->isVisible());
+        QVERIFY(tray_actions[5]->isSeparator());
+        QCOMPARE(tray_actions[6]->text(), QString("Exit"));
         tray_actions[0]->trigger();
         QVERIFY(w->isVisible());
         QVERIFY(!tray_icon(*w)->isVisible());
-        tray_actions[4]->trigger();
+        tray_actions[6]->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(tray_icon(*w)->isVisible());
 

@@ -103,6 +103,8 @@ private slots:
             {"tray_show_action", "show_requested()"},
             {"tray_generate_action", "generate_requested()"},
             {"tray_previous_action", "previous_verse_requested()"},
+            {"tray_pause_action", "pause_requested()"},
+            {"tray_resume_action", "resume_requested()"},
             {"tray_exit_action", "exit_requested()"},
         };
         for (const auto& row : rows)
@@ -136,9 +138,14 @@ private slots:
         menu->set_minimize_on_close_checked(true);
         QVERIFY(action("auto_update_action")->isChecked());
         QVERIFY(action("minimize_on_close_action")->isChecked());
+        // The tray offers what applies: Pause while running, Resume while paused.
+        QVERIFY(action("tray_pause_action")->isVisible());
+        QVERIFY(!action("tray_resume_action")->isVisible());
         menu->set_auto_update_checked(false);
         QVERIFY(!action("auto_update_action")->isChecked());
         QVERIFY(action("minimize_on_close_action")->isChecked());
+        QVERIFY(!action("tray_pause_action")->isVisible());
+        QVERIFY(action("tray_resume_action")->isVisible());
 
         QCOMPARE(action("control_bar_action")->text(), QString("Hide Control Bar"));
         menu->set_control_bar_shown(false);

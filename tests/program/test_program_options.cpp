@@ -62,7 +62,9 @@ void TestProgramOptions::answers_without_display_data()
 
     const QString nalemi = QStringLiteral(NALEMI_PROGRAM);
     const QString editor = QStringLiteral(NALEMI_EDITOR);
-    const QStringList nalemi_options{"--hidden", "--help", "--version"};
+    const QStringList nalemi_options{"--hidden",   "--help",  "--version", "--next",
+                                     "--previous", "--pause", "--resume",  "--toggle-pause",
+                                     "--show",     "--quit"};
     const QStringList editor_options{"--help", "--version"};
     QTest::newRow("nalemi --help")
         << nalemi << QStringList{"--help"} << "Usage: nalemi [--hidden]" << nalemi_options;

@@ -2,9 +2,11 @@
 // real programs started a second time, and two copies side by side.
 #include "app/program_window.h"
 #include "app/single_instance.h"
+#include "tests/common/stderr_capture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -16,6 +18,8 @@
 
 #include <atomic>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 const QString NAME = QStringLiteral("example.hopwell.Nalemi");
@@ -57,13 +61,20 @@ int count_main_windows(qint64 pid)
     return count;
 }
 
+// A handler that counts the requests to show, and only those.
+std::function<void(SingleInstance::Command)> counting_shows(int& shown)
+{
+    return [&shown](SingleInstance::Command c) { shown += c == SingleInstance::Command::Show; };
+}
+
 // Asks from a thread of its own, as from another process: the answer needs
 // this thread's event loop, which the wait runs. The ask gives up after 5 s.
-bool asked_from_another_thread(SingleInstance& second)
+bool asked_from_another_thread(SingleInstance& second,
+                               SingleInstance::Command command = SingleInstance::Command::Show)
 {
     std::atomic<bool> answered = false;
-    std::unique_ptr<QThread> asking(
-        QThread::create([&] { answered = second.ask_running_to_show(5000); }));
+    std::unique_ptr<QThread> asking(QThread::create(
+        [&] { answered = second.ask_running(command, 5000) == SingleInstance::Answer::Done; }));
     asking->start();
     const bool finished = QTest::qWaitFor([&] { return asking->isFinished(); }, 10000);
     asking->wait();
@@ -88,7 +99,7 @@ private slots:
         QVERIFY(QFile::exists(first.lock_path()));
         QVERIFY(QFile::exists(first.socket_path()));
         int shown = 0;
-        first.set_show_handler([&shown] { ++shown; });
+        first.set_command_handler(counting_shows(shown));
 
         SingleInstance second(NAME, runtime->path());
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
@@ -104,7 +115,7 @@ private slots:
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
         QVERIFY(asked_from_another_thread(second));
         int shown = 0;
-        first.set_show_handler([&shown] { ++shown; });
+        first.set_command_handler(counting_shows(shown));
         QCOMPARE(shown, 1);
     }
 
@@ -127,7 +138,7 @@ private slots:
         SingleInstance first(NAME, runtime->path());
         QCOMPARE(first.claim(), SingleInstance::Role::First);
         int shown = 0;
-        first.set_show_handler([&shown] { ++shown; });
+        first.set_command_handler(counting_shows(shown));
 
         QLocalSocket client;
         client.connectToServer(first.socket_path());
@@ -142,6 +153,124 @@ private slots:
         QCOMPARE(second.claim(), SingleInstance::Role::Other);
         QVERIFY(asked_from_another_thread(second));
         QCOMPARE(shown, 1);
+    }
+
+    // Every command arrives, in its order; a request before the handler waits.
+    void each_command_reaches_the_handler()
+    {
+        SingleInstance first(NAME, runtime->path());
+        QCOMPARE(first.claim(), SingleInstance::Role::First);
+        SingleInstance second(NAME, runtime->path());
+        QVERIFY(asked_from_another_thread(second, SingleInstance::Command::Quit));
+        QList<SingleInstance::Command> got;
+        first.set_command_handler([&got](SingleInstance::Command c) { got << c; });
+        QList<SingleInstance::Command> sent{SingleInstance::Command::Quit};
+        for (const remote_command::Entry& e : remote_command::COMMANDS) {
+            QVERIFY2(asked_from_another_thread(second, e.command), e.word);
+            sent << e.command;
+        }
+        QCOMPARE(got, sent);
+    }
+
+    // Only the commands' words: anything else is dropped unanswered, with one
+    // line on standard error that shows what came in printable characters.
+    void anything_else_is_dropped_with_one_line_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("an unknown word") << QByteArray("nexty\n") << "unknown command \"nexty\"";
+        QTest::newRow("upper case") << QByteArray("NEXT\n") << "unknown command \"NEXT\"";
+        QTest::newRow("the option") << QByteArray("--next\n") << "unknown command \"--next\"";
+        QTest::newRow("a word and more")
+            << QByteArray("quit now\n") << "unknown command \"quit now\"";
+        QTest::newRow("a carriage return") << QByteArray("show\r\n") << "unknown command \"show?\"";
+        QTest::newRow("terminal escapes")
+            << QByteArray("\x1b[2J\x1b]0;x\x07\n") << "unknown command \"?[2J?]0;x?\"";
+        QTest::newRow("two lines") << QByteArray("pause\nquit\n") << QString();
+        QTest::newRow("a long line") << QByteArray(200, 'n') + '\n'
+                                     << "a line longer than 63 bytes";
+        QTest::newRow("nothing") << QByteArray() << "no request came within 2 s";
+    }
+    void anything_else_is_dropped_with_one_line()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, logged);
+        SingleInstance first(NAME, runtime->path());
+        QCOMPARE(first.claim(), SingleInstance::Role::First);
+        QList<SingleInstance::Command> got;
+        first.set_command_handler([&got](SingleInstance::Command c) { got << c; });
+
+        StderrCapture err;
+        QLocalSocket client;
+        client.connectToServer(first.socket_path());
+        QVERIFY(client.waitForConnected(2000));
+        client.write(sent);
+        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QLocalSocket::UnconnectedState, 4000);
+        const QString said = err.finish();
+        if (logged.isEmpty()) {
+            // One line, one command: the first is taken, the rest unread.
+            QCOMPARE(got, QList<SingleInstance::Command>{SingleInstance::Command::Pause});
+            QCOMPARE(said, QString());
+            return;
+        }
+        QCOMPARE(got, QList<SingleInstance::Command>());
+        QCOMPARE(client.readAll(), QByteArray());
+        QCOMPARE(said, "Nalemi: dropped a request on its command socket: " + logged + ".\n");
+    }
+
+    // The socket is the user's alone; where its folder has been opened up to
+    // others, their requests are still refused.
+    void another_users_request_is_refused()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to send as another user");
+        SingleInstance first(NAME, runtime->path());
+        QCOMPARE(first.claim(), SingleInstance::Role::First);
+        QList<SingleInstance::Command> got;
+        first.set_command_handler([&got](SingleInstance::Command c) { got << c; });
+        QVERIFY(QFile::setPermissions(runtime->path(), QFile::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(first.socket_path(), QFile::Permissions(0x7777)));
+
+        StderrCapture err;
+        QProcess other;
+        other.setProcessChannelMode(QProcess::SeparateChannels);
+        other.start("setpriv",
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                     "import socket, sys\n"
+                     "s = socket.socket(socket.AF_UNIX)\n"
+                     "s.connect(sys.argv[1])\n"
+                     "s.sendall(b'quit\\n')\n"
+                     "try:\n"
+                     "    answer = s.recv(16)\n"
+                     "except ConnectionResetError:\n"
+                     "    answer = b''\n"
+                     "print(repr(answer))\n",
+                     first.socket_path()});
+        QVERIFY(QTest::qWaitFor([&] { return other.state() == QProcess::NotRunning; }, 20000));
+        QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+        // Hung up on, unanswered.
+        QCOMPARE(other.readAllStandardOutput(), QByteArray("b''\n"));
+        QCOMPARE(got, QList<SingleInstance::Command>());
+        QCOMPARE(err.finish(), QString("Nalemi: dropped a request on its command socket: it "
+                                       "came from another user (uid 65534).\n"));
+    }
+
+    // Without a live holder of the lock, at once; a lock left by a dead
+    // process counts as none.
+    void none_running_is_told_at_once()
+    {
+        SingleInstance asking(NAME, runtime->path());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(asking.ask_running(SingleInstance::Command::Next, 5000),
+                 SingleInstance::Answer::NotRunning);
+        QFile lock(asking.lock_path());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("4194303\nnalemi\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        QCOMPARE(asking.ask_running(SingleInstance::Command::Next, 5000),
+                 SingleInstance::Answer::NotRunning);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void nobody_answering_is_reported()
@@ -318,7 +447,7 @@ private slots:
         SingleInstance instance(SingleInstance::name_for(NAME, app.filePath("settings.json")),
                                 runtime->path());
         QCOMPARE(instance.claim(), SingleInstance::Role::First);
-        instance.set_show_handler([&window] { window.bring_forward(); });
+        window.take_remote(instance);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.minimize_to_tray();

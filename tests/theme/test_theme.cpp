@@ -277,7 +277,8 @@ void TestTheme::menus()
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     int rows = 0;
     for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
+        // A hidden entry has no row to measure (the tray's Resume while running).
+        if (action->isSeparator() || !action->isVisible())
             continue;
         const QRect row = menu->actionGeometry(action);
         // The text and the shortcut, right of the column of check boxes.
