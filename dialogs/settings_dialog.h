@@ -82,7 +82,11 @@ protected:
 
 private:
     void build_interface();
-    QComboBox* add_field(QVBoxLayout* layout, const QString& caption, const QStringList& items);
+    // The least width that shows every text whole.
+    int needed_width() const;
+    QLabel* add_caption(QVBoxLayout* layout, const QString& caption);
+    // A captioned dropdown, empty: its entries are filled in by the caller.
+    QComboBox* add_field(QVBoxLayout* layout, const QString& caption);
     // The ten members' controls showing `state`, as Reset and construction set them.
     void show_state(const State& state);
     void build_appearance(QVBoxLayout* fields);

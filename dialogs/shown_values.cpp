@@ -45,6 +45,24 @@ const char* const POSITIONS[] = {
     QT_TRANSLATE_NOOP("LogoPosition", "Center"),
 };
 
+//: Where the verse box goes in the picture.
+const char* const BOX_POSITIONS[] = {
+    QT_TRANSLATE_NOOP("BoxPosition", "Center"),
+    QT_TRANSLATE_NOOP("BoxPosition", "Top"),
+    QT_TRANSLATE_NOOP("BoxPosition", "Bottom"),
+    QT_TRANSLATE_NOOP("BoxPosition", "Top Left"),
+    QT_TRANSLATE_NOOP("BoxPosition", "Top Right"),
+    QT_TRANSLATE_NOOP("BoxPosition", "Bottom Left"),
+    QT_TRANSLATE_NOOP("BoxPosition", "Bottom Right"),
+};
+//: How a picture fills the picture area: stretched to its shape, covering it
+//: (cropped), or whole inside it.
+const char* const PICTURE_FITS[] = {
+    QT_TRANSLATE_NOOP("PictureFit", "Stretch"),
+    QT_TRANSLATE_NOOP("PictureFit", "Fill"),
+    QT_TRANSLATE_NOOP("PictureFit", "Fit"),
+};
+
 struct Table {
     const char* context;
     const char* const* begin;
@@ -63,6 +81,9 @@ Table table(Kind kind)
     case Kind::ScreenshotResolution:
         return {"ScreenshotResolution", std::begin(RESOLUTIONS), std::end(RESOLUTIONS)};
     case Kind::LogoPosition: return {"LogoPosition", std::begin(POSITIONS), std::end(POSITIONS)};
+    case Kind::BoxPosition:
+        return {"BoxPosition", std::begin(BOX_POSITIONS), std::end(BOX_POSITIONS)};
+    case Kind::PictureFit: return {"PictureFit", std::begin(PICTURE_FITS), std::end(PICTURE_FITS)};
     }
     return {"", nullptr, nullptr};
 }

@@ -17,6 +17,8 @@ enum class Kind {
     ImageFormat,           // default_image_format
     ScreenshotResolution,  // default_screenshot_resolution
     LogoPosition,          // logo_position
+    BoxPosition,           // preferences.json's box_position
+    PictureFit,            // preferences.json's picture_fit
 };
 
 // The item data role that holds an entry's stored value.

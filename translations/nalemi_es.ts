@@ -33,6 +33,38 @@
     </message>
 </context>
 <context>
+    <name>BoxPosition</name>
+    <message>
+        <source>Center</source>
+        <extracomment>Where the verse box goes in the picture.</extracomment>
+        <translation>En el centro</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Arriba</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Abajo</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>Arriba a la izquierda</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Arriba a la derecha</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Abajo a la izquierda</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Abajo a la derecha</translation>
+    </message>
+</context>
+<context>
     <name>EditorWindow</name>
     <message>
         <source>Edit Verses | Nalemi</source>
@@ -292,6 +324,22 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     </message>
 </context>
 <context>
+    <name>PictureFit</name>
+    <message>
+        <source>Stretch</source>
+        <extracomment>How a picture fills the picture area: stretched to its shape, covering it (cropped), or whole inside it.</extracomment>
+        <translation>Estirar</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Rellenar</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Ajustar</translation>
+    </message>
+</context>
+<context>
     <name>PictureFoldersDialog</name>
     <message>
         <source>Picture Folders</source>
@@ -391,6 +439,234 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     <message>
         <source>3840x2160 (4K)</source>
         <translation>3840x2160 (4K)</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>No logo selected</source>
+        <translation>No se ha elegido ningún logotipo</translation>
+    </message>
+    <message>
+        <source>None: the default font above</source>
+        <translation>Ninguna: la fuente predeterminada de arriba</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <extracomment>A percentage; some languages put a (non-breaking) space before the sign.</extracomment>
+        <translation>%1&#xa0;%</translation>
+    </message>
+    <message>
+        <source>Settings | Nalemi</source>
+        <translation>Configuración | Nalemi</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Default Bible Version:</source>
+        <translation>Versión de la Biblia predeterminada:</translation>
+    </message>
+    <message>
+        <source>Default Font:</source>
+        <translation>Fuente predeterminada:</translation>
+    </message>
+    <message>
+        <source>Default Update Interval:</source>
+        <translation>Intervalo de actualización predeterminado:</translation>
+    </message>
+    <message>
+        <source>Auto-Update Enabled:</source>
+        <translation>Actualización automática:</translation>
+    </message>
+    <message>
+        <source>Overlay Opacity:</source>
+        <translation>Opacidad del recuadro:</translation>
+    </message>
+    <message>
+        <source>Minimize to Tray on Close:</source>
+        <translation>Minimizar a la bandeja al cerrar:</translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation>Abrir al iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Start Nalemi when you log in, hidden in the system tray when there is one.</source>
+        <translation>Abrir Nalemi al iniciar sesión, oculto en la bandeja del sistema si la hay.</translation>
+    </message>
+    <message>
+        <source>Default Image Format:</source>
+        <translation>Formato de imagen predeterminado:</translation>
+    </message>
+    <message>
+        <source>Default Screenshot Resolution:</source>
+        <translation>Resolución de captura predeterminada:</translation>
+    </message>
+    <message>
+        <source>Logo/Watermark Image:</source>
+        <translation>Imagen de logotipo o marca de agua:</translation>
+    </message>
+    <message>
+        <source>Logo/Watermark Image</source>
+        <translation>Imagen de logotipo o marca de agua</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Examinar...</translation>
+    </message>
+    <message>
+        <source>Browse for a logo image</source>
+        <translation>Buscar una imagen de logotipo</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Clear the logo image</source>
+        <translation>Quitar la imagen de logotipo</translation>
+    </message>
+    <message>
+        <source>Logo Position:</source>
+        <translation>Posición del logotipo:</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
+    </message>
+    <message>
+        <source>Text Colour:</source>
+        <translation>Color del texto:</translation>
+    </message>
+    <message>
+        <source>Box Colour:</source>
+        <translation>Color del recuadro:</translation>
+    </message>
+    <message>
+        <source>Box Position:</source>
+        <translation>Posición del recuadro:</translation>
+    </message>
+    <message>
+        <source>Text Size:</source>
+        <translation>Tamaño del texto:</translation>
+    </message>
+    <message>
+        <source>The verse&apos;s size, as a share of the chosen font&apos;s; a long verse is still made smaller to fit.</source>
+        <translation>El tamaño del versículo, en proporción al de la fuente elegida; un versículo largo se reduce igualmente para que quepa.</translation>
+    </message>
+    <message>
+        <source>Any Installed Font:</source>
+        <translation>Cualquier fuente instalada:</translation>
+    </message>
+    <message>
+        <source>Installed font</source>
+        <translation>Fuente instalada</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Elegir...</translation>
+    </message>
+    <message>
+        <source>Choose an installed font</source>
+        <translation>Elegir una fuente instalada</translation>
+    </message>
+    <message>
+        <source>Clear the installed font</source>
+        <translation>Quitar la fuente instalada</translation>
+    </message>
+    <message>
+        <source>Pictures:</source>
+        <translation>Imágenes:</translation>
+    </message>
+    <message>
+        <source>Pictures shown</source>
+        <translation>Imágenes que se muestran</translation>
+    </message>
+    <message>
+        <source>Picture Folders…</source>
+        <translation>Carpetas de imágenes…</translation>
+    </message>
+    <message>
+        <source>Choose the picture folders</source>
+        <translation>Elegir las carpetas de imágenes</translation>
+    </message>
+    <message>
+        <source>Picture Fit:</source>
+        <translation>Ajuste de la imagen:</translation>
+    </message>
+    <message>
+        <source>Bundled pictures only</source>
+        <translation>Solo las imágenes de Nalemi</translation>
+    </message>
+    <message>
+        <source>No folders: the bundled pictures are shown.</source>
+        <translation>Ninguna carpeta: se muestran las imágenes de Nalemi.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Bundled pictures and %n folders</source>
+        <translation>
+            <numerusform>Las imágenes de Nalemi y %n carpeta</numerusform>
+            <numerusform>Las imágenes de Nalemi y %n carpetas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folders, without the bundled pictures</source>
+        <translation>
+            <numerusform>%n carpeta, sin las imágenes de Nalemi</numerusform>
+            <numerusform>%n carpetas, sin las imágenes de Nalemi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>These colours contrast at %1:1, less than %2:1: the verse may be hard to read.</source>
+        <extracomment>%1 and %2 are contrast ratios, such as 2.9 and 4.5.</extracomment>
+        <translation>Estos colores tienen un contraste de %1:1, menor que %2:1: puede costar leer el versículo.</translation>
+    </message>
+    <message>
+        <source>Text Colour</source>
+        <translation>Color del texto</translation>
+    </message>
+    <message>
+        <source>Box Colour</source>
+        <translation>Color del recuadro</translation>
+    </message>
+    <message>
+        <source>Verse Font</source>
+        <translation>Fuente del versículo</translation>
+    </message>
+    <message>
+        <source>Select Logo/Watermark Image</source>
+        <extracomment>The patterns in brackets are file names to match: keep them as they are.</extracomment>
+        <translation>Elegir la imagen de logotipo o marca de agua</translation>
+    </message>
+    <message>
+        <source>PNG Images (*.png);;All Images (*.png *.jpg *.jpeg)</source>
+        <translation>Imágenes PNG (*.png);;Todas las imágenes (*.png *.jpg *.jpeg)</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 // Stored settings in dropdowns: each stored value shown in the interface's
 // language and given back unchanged, whatever the language.
+#include "core/preferences_keys.h"
 #include "core/settings_keys.h"
 #include "dialogs/shown_values.h"
 #include "tests/common/layout_check.h"
@@ -20,6 +21,8 @@ const std::pair<Kind, const char*> KINDS[] = {
     {Kind::ImageFormat, "image format"},
     {Kind::ScreenshotResolution, "screenshot resolution"},
     {Kind::LogoPosition, "logo position"},
+    {Kind::BoxPosition, "box position"},
+    {Kind::PictureFit, "picture fit"},
 };
 
 // Every value comes back from what it shows, and no two show alike.
@@ -59,6 +62,11 @@ private slots:
         for (const auto& [kind, key] : defaults)
             QVERIFY2(shown_values::values(kind).contains(QLatin1String(key->text_default)),
                      key->name);
+        // preferences.json's choices, in the table's order.
+        QCOMPARE(shown_values::values(Kind::BoxPosition),
+                 preferences_keys::BOX_POSITION.choice_list());
+        QCOMPARE(shown_values::values(Kind::PictureFit),
+                 preferences_keys::PICTURE_FIT.choice_list());
     }
 
     void english_shows_the_stored_values_data()
@@ -99,8 +107,9 @@ private slots:
         // Words are translated, names are not.
         for (const QString& value : shown_values::values(Kind::UpdateInterval))
             QVERIFY2(shown_values::shown(Kind::UpdateInterval, value) != value, qPrintable(value));
-        for (const QString& value : shown_values::values(Kind::LogoPosition))
-            QVERIFY2(shown_values::shown(Kind::LogoPosition, value) != value, qPrintable(value));
+        for (const Kind kind : {Kind::LogoPosition, Kind::BoxPosition, Kind::PictureFit})
+            for (const QString& value : shown_values::values(kind))
+                QVERIFY2(shown_values::shown(kind, value) != value, qPrintable(value));
         for (const QString& family : shown_values::values(Kind::Font))
             QCOMPARE(shown_values::shown(Kind::Font, family), family);
         // One kind's word is not another's: "png" is no interval.
