@@ -1,15 +1,21 @@
 // The main window in other languages: Spanish in its controls, its entries
-// of the "+" menu and its message boxes; settings.json the same whichever
-// language wrote it; and every text whole at 800x650, in Spanish and in a
-// pseudo-translation 40% longer than English.
+// of the "+" menu, its message boxes and the Settings dialog; settings.json
+// and preferences.json the same whichever language wrote them; and every
+// text whole at 800x650, in Spanish and in a pseudo-translation 40% longer
+// than English.
 #include "dialogs/picture_folders_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "tests/common/layout_check.h"
 #include "tests/gui/gui_test_base.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -40,8 +46,24 @@ class TestWindowLanguage : public GuiTestBase {
         return w;
     }
 
-    // The users' steps of a session, through the control bar and the menu:
-    // the settings.json they leave.
+    // Opens Settings from the menu, lets `act` work on it, then presses `button`.
+    bool in_settings(VerseWindow& w, const std::function<void(SettingsDialog&)>& act,
+                     const char* button = "save_button")
+    {
+        return drive_modal([&] { action(w, "settings_action")->trigger(); },
+                           [&](QWidget* m) {
+                               auto* d = qobject_cast<SettingsDialog*>(m);
+                               if (!d)
+                                   return;
+                               act(*d);
+                               QTest::mouseClick(part<QPushButton>(*d, button), Qt::LeftButton);
+                           });
+    }
+
+    // The users' steps of a session, through the control bar, the menu and
+    // every dropdown of Settings, picked by place, not by text: the
+    // settings.json the first steps leave, then settings.json and
+    // preferences.json as Settings leaves them.
     QByteArray session_settings(bool spanish)
     {
         reset_app_dir();
@@ -57,8 +79,64 @@ class TestWindowLanguage : public GuiTestBase {
         font_dropdown(*w)->setCurrentIndex(5);
         action(*w, "transparency_action")->trigger();
         action(*w, "control_bar_action")->trigger();
+        const QByteArray before_settings = read_file("settings.json");
+        const bool shown = in_settings(*w, [](SettingsDialog& d) {
+            const std::pair<const char*, int> picks[] = {
+                {"interval_dropdown", 5},        {"auto_update_dropdown", 1},
+                {"overlay_opacity_dropdown", 0}, {"minimize_to_tray_dropdown", 0},
+                {"format_dropdown", 1},          {"resolution_dropdown", 1},
+                {"logo_position_dropdown", 2},   {"box_position_dropdown", 6},
+                {"text_size_dropdown", 3},       {"picture_fit_dropdown", 2},
+            };
+            for (const auto& [name, index] : picks)
+                part<QComboBox>(d, name)->setCurrentIndex(index);
+        });
+        if (!shown)
+            qWarning("Settings did not open");
         w->close();
-        return read_file("settings.json");
+        return before_settings + "\n" + read_file("settings.json") + "\n" +
+               read_file("preferences.json");
+    }
+
+    // Settings over the window at its smallest, with the most text it shows:
+    // a contrast warning and the longest summary of the picture folders.
+    // Checks that the dialog fits the window, then lays its fields out whole,
+    // at the width they have, to measure every text whether scrolled to or not.
+    QStringList settings_cut_texts()
+    {
+        const QByteArray folder = dir->path().toUtf8();
+        write_file("preferences.json",
+                   "{\n  \"text_colour\": \"#777777\",\n  \"box_colour\": \"#888888\",\n"
+                   "  \"picture_folders\": [\"" +
+                       folder + "\", \"" + folder +
+                       "/b\"],\n"
+                       "  \"include_bundled_pictures\": false\n}\n");
+        auto w = smallest_window();
+        QStringList cut;
+        QSize size;
+        const bool shown = in_settings(
+            *w,
+            [&](SettingsDialog& d) {
+                size = d.size();
+                auto* scroll = part<QScrollArea>(d, "scroll_area");
+                QVERIFY(scroll->verticalScrollBar()->isVisible());
+                if (!part<QLabel>(d, "contrast_label")->isVisibleTo(&d))
+                    cut << QStringLiteral("contrast_label not shown");
+                // The bar stays where it was; only the height grows.
+                scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                d.setFixedHeight(d.height() + scroll->widget()->height() -
+                                 scroll->viewport()->height());
+                QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+                cut << layout_check::cut_texts(&d);
+            },
+            "cancel_button");
+        if (!shown)
+            cut << QStringLiteral("Settings did not open");
+        if (size.width() > 800 || size.height() > 650)
+            cut << QStringLiteral("the dialog is %1x%2, the window 800x650")
+                       .arg(size.width())
+                       .arg(size.height());
+        return cut;
     }
 
 private slots:
@@ -120,8 +198,89 @@ private slots:
         const QByteArray spanish = session_settings(true);
         QVERIFY(english.contains("\"default_update_interval\": \"1 hour\""));
         QVERIFY(english.contains("\"default_font\": \"Georgia\""));
-        QVERIFY(english.contains("\"logo_position\": \"Top Left\""));
+        QVERIFY(english.contains("\"default_update_interval\": \"6 hours\""));
+        QVERIFY(english.contains("\"auto_update_enabled\": false"));
+        QVERIFY(english.contains("\"overlay_opacity\": 60"));
+        QVERIFY(english.contains("\"default_image_format\": \"png\""));
+        QVERIFY(english.contains("\"default_screenshot_resolution\": \"1024x768 (XGA)\""));
+        QVERIFY(english.contains("\"logo_position\": \"Bottom Left\""));
+        QVERIFY(english.contains("\"box_position\": \"Bottom Right\""));
+        QVERIFY(english.contains("\"text_size\": 110"));
+        QVERIFY(english.contains("\"picture_fit\": \"Fit\""));
         QCOMPARE(spanish, english);
+    }
+
+    // Settings in Spanish: its words, the stored values shown in Spanish, and
+    // what is picked by its Spanish text stored in English.
+    void spanish_settings_dialog()
+    {
+        auto spanish = language(false);
+        QVERIFY(spanish->loaded);
+        write_settings("  \"default_update_interval\": \"12 hours\",\n"
+                       "  \"logo_position\": \"Top Left\",\n"
+                       "  \"overlay_opacity\": 70");
+        auto w = make_window();
+        const bool shown = in_settings(*w, [](SettingsDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Configuración | Nalemi"));
+            QCOMPARE(part<QPushButton>(d, "save_button")->text(), QStringLiteral("Guardar"));
+            QCOMPARE(part<QPushButton>(d, "cancel_button")->text(), QStringLiteral("Cancelar"));
+            QCOMPARE(part<QPushButton>(d, "picture_folders_button")->text(),
+                     QStringLiteral("Carpetas de imágenes…"));
+            QComboBox* intervals = part<QComboBox>(d, "interval_dropdown");
+            QCOMPARE(intervals->currentText(), QStringLiteral("12 horas"));
+            QCOMPARE(intervals->accessibleName(),
+                     QStringLiteral("Intervalo de actualización predeterminado"));
+            QCOMPARE(part<QComboBox>(d, "logo_position_dropdown")->currentText(),
+                     QStringLiteral("Arriba a la izquierda"));
+            QCOMPARE(part<QComboBox>(d, "auto_update_dropdown")->currentText(),
+                     QStringLiteral("Sí"));
+            QCOMPARE(part<QComboBox>(d, "overlay_opacity_dropdown")->currentText(),
+                     QStringLiteral("70\u00a0%"));
+            QCOMPARE(part<QComboBox>(d, "picture_fit_dropdown")->currentText(),
+                     QStringLiteral("Estirar"));
+            // Names stay names.
+            QCOMPARE(part<QComboBox>(d, "version_dropdown")->currentText(), QStringLiteral("KJV"));
+            QCOMPARE(part<QComboBox>(d, "font_dropdown")->currentText(),
+                     QStringLiteral("Trebuchet MS"));
+
+            const std::pair<const char*, const char*> picks[] = {
+                {"interval_dropdown", "5 minutos"},
+                {"auto_update_dropdown", "No"},
+                {"logo_position_dropdown", "Abajo a la derecha"},
+                {"box_position_dropdown", "Arriba"},
+                {"picture_fit_dropdown", "Ajustar"},
+            };
+            for (const auto& [name, text] : picks) {
+                QComboBox* box = part<QComboBox>(d, name);
+                const int index = box->findText(QString::fromUtf8(text));
+                QVERIFY2(index >= 0, text);
+                box->setCurrentIndex(index);
+            }
+        });
+        QVERIFY(shown);
+        const settings_keys::State& settings = Hooks::settings(*w);
+        QCOMPARE(settings.update_interval, QStringLiteral("5 minutes"));
+        QCOMPARE(settings.auto_update_enabled, false);
+        QCOMPARE(settings.logo_position, QStringLiteral("Bottom Right"));
+        QCOMPARE(settings.overlay_opacity, 70);
+        const QByteArray preferences = read_file("preferences.json");
+        QVERIFY2(preferences.contains("\"box_position\": \"Top\""), preferences.constData());
+        QVERIFY2(preferences.contains("\"picture_fit\": \"Fit\""), preferences.constData());
+    }
+
+    void settings_show_whole_data()
+    {
+        QTest::addColumn<bool>("pseudo");
+        QTest::newRow("Spanish") << false;
+        QTest::newRow("pseudo") << true;
+    }
+    void settings_show_whole()
+    {
+        QFETCH(bool, pseudo);
+        auto loaded = language(pseudo);
+        QVERIFY(loaded->loaded);
+        const QStringList cut = settings_cut_texts();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // Messages in Spanish, with the reason a script reads left in English on
