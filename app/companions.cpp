@@ -1,6 +1,7 @@
 // Starting things from the menu: the manual, the verse editor and the dialogs.
 #include "app/main_window.h"
 #include "core/autostart.h"
+#include "core/ui_language.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/prompts.h"
@@ -14,7 +15,7 @@
 
 void VerseWindow::open_manual()
 {
-    const QString path = locations.data_file(QStringLiteral("manual.html"));
+    const QString path = locations.manual_file(ui_language::loaded());
     if (!QFileInfo::exists(path)) {
         prompts::warning(this, tr("Manual"), tr("manual.html file not found."));
         return;

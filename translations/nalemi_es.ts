@@ -324,6 +324,17 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     </message>
 </context>
 <context>
+    <name>PauseMark</name>
+    <message>
+        <source>Paused</source>
+        <translation>En pausa</translation>
+    </message>
+    <message>
+        <source>New verses are paused. Resume with Auto-Update Enabled in the menu.</source>
+        <translation>Los versículos nuevos están en pausa. Reanúdelos con «Actualización automática» en el menú.</translation>
+    </message>
+</context>
+<context>
     <name>PictureFit</name>
     <message>
         <source>Stretch</source>
@@ -411,6 +422,17 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     <message>
         <source>Select a verse to see its text.</source>
         <translation>Seleccione un versículo para ver su texto.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramWindow</name>
+    <message>
+        <source>Next Verse</source>
+        <translation>Versículo siguiente</translation>
+    </message>
+    <message>
+        <source>Previous Verse</source>
+        <translation>Versículo anterior</translation>
     </message>
 </context>
 <context>
@@ -877,6 +899,105 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     <message>
         <source>Verses exported to Spreadsheet</source>
         <translation>Versículos exportados a la hoja de cálculo</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMenu</name>
+    <message>
+        <source>This desktop (Wayland) cannot make a window translucent. The choice is still remembered and takes effect in an X11 session.</source>
+        <translation>Este escritorio (Wayland) no puede hacer translúcida una ventana. La elección se recuerda igualmente y surte efecto en una sesión X11.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Generate Verse</source>
+        <translation>Generar versículo</translation>
+    </message>
+    <message>
+        <source>Copy Text</source>
+        <translation>Copiar texto</translation>
+    </message>
+    <message>
+        <source>Copy Passage Only</source>
+        <translation>Copiar solo el pasaje</translation>
+    </message>
+    <message>
+        <source>Copy Reference Only</source>
+        <translation>Copiar solo la referencia</translation>
+    </message>
+    <message>
+        <source>Save Current Verse to Spreadsheet</source>
+        <translation>Guardar el versículo actual en una hoja de cálculo</translation>
+    </message>
+    <message>
+        <source>Save All Verses to Spreadsheet</source>
+        <translation>Guardar todos los versículos en una hoja de cálculo</translation>
+    </message>
+    <message>
+        <source>Edit Verses</source>
+        <translation>Editar versículos</translation>
+    </message>
+    <message>
+        <source>Previous Verse</source>
+        <translation>Versículo anterior</translation>
+    </message>
+    <message>
+        <source>Next Verse</source>
+        <translation>Versículo siguiente</translation>
+    </message>
+    <message>
+        <source>Toggle Transparency</source>
+        <translation>Alternar transparencia</translation>
+    </message>
+    <message>
+        <source>Hide Control Bar</source>
+        <translation>Ocultar la barra de controles</translation>
+    </message>
+    <message>
+        <source>Auto-Update Enabled</source>
+        <translation>Actualización automática</translation>
+    </message>
+    <message>
+        <source>Minimize to Tray on Close</source>
+        <translation>Minimizar a la bandeja al cerrar</translation>
+    </message>
+    <message>
+        <source>Minimize to System Tray</source>
+        <translation>Minimizar a la bandeja del sistema</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Show Control Bar</source>
+        <translation>Mostrar la barra de controles</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Generate New Verse</source>
+        <translation>Generar un versículo nuevo</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
     </message>
 </context>
 <context>
