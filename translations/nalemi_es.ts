@@ -1034,11 +1034,11 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     <message>
         <source>%1 is not installed. See Adding translations in the manual.</source>
         <extracomment>%1 is a Bible translation&apos;s name; &quot;Adding translations&quot; is a section of the manual.</extracomment>
-        <translation>%1 no está instalada. Consulte «Adding translations» en el manual.</translation>
+        <translation>%1 no está instalada. Consulte «Añadir traducciones» en el manual.</translation>
     </message>
     <message>
         <source>Not installed: see Adding translations in the manual</source>
-        <translation>No instalada: consulte «Adding translations» en el manual</translation>
+        <translation>No instalada: consulte «Añadir traducciones» en el manual</translation>
     </message>
 </context>
 </TS>
