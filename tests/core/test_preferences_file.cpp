@@ -356,7 +356,9 @@ void TestPreferencesFile::hostile_files_give_defaults()
     QCOMPARE(report.value(0), QByteArray("defaults"));
     const int peak_mb = report.value(1).toInt();
     qInfo("peak resident memory %d MB", peak_mb);
-    QVERIFY2(peak_mb < 200, qPrintable(QString("peak %1 MB").arg(peak_mb)));
+    // The sanitizer's own quarantine and shadow would be counted too.
+    if (no_hang::memory_limited)
+        QVERIFY2(peak_mb < 200, qPrintable(QString("peak %1 MB").arg(peak_mb)));
 }
 
 void TestPreferencesFile::contrast_ratio_data()
