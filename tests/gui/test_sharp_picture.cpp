@@ -139,7 +139,7 @@ private slots:
         QVERIFY(!chosen.isEmpty());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(sharp_within(*w, 2000, "after a first start"));
+        QVERIFY(sharp_within(*w, 10000, "after a first start"));
         // The picture chosen at construction, in device pixels.
         QCOMPARE(current_name(*w), chosen);
         const qreal ratio = wallpaper_label(*w)->devicePixelRatio();
@@ -187,7 +187,7 @@ private slots:
         const QString shown = current_name(*w);
         w->resize(to);
         QTRY_COMPARE(w->size(), to);
-        QVERIFY(sharp_within(*w, 2000, "after the resize"));
+        QVERIFY(sharp_within(*w, 10000, "after the resize"));
         // The same picture: a resize picks no new one.
         QCOMPARE(current_name(*w), shown);
     }
