@@ -168,7 +168,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     }
     layout->addWidget(picture_label);
 
-    // Each text in today's language; retranslate() sets them, now and when
+    // Each text in the language loaded; retranslate() sets them, now and when
     // the language changes.
     const auto translated_label = [this](const char* source, const QFont& font, const char* sheet) {
         QLabel* label = make_label(QString(), font, sheet);
