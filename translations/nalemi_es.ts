@@ -51,7 +51,7 @@ Hechos con esmero, libres de estorbos.
     </message>
     <message>
         <source>Manual</source>
-        <translation type="unfinished">Manual</translation>
+        <translation>Manual</translation>
     </message>
     <message>
         <source>Read Me</source>
@@ -79,7 +79,7 @@ Hechos con esmero, libres de estorbos.
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Cerrar</translation>
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Error opening %1: %2</source>
@@ -87,7 +87,7 @@ Hechos con esmero, libres de estorbos.
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished">Acerca de</translation>
+        <translation>Acerca de</translation>
     </message>
 </context>
 <context>
