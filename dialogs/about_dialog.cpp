@@ -1,6 +1,7 @@
 #include "dialogs/about_dialog.h"
 
 #include "core/app_directory.h"
+#include "core/ui_language.h"
 #include "dialogs/accessible_controls.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
@@ -297,7 +298,7 @@ void AboutDialog::retranslate()
         link->setAccessibleName(link->text());
     developer_label->setAccessibleDescription(tr("Opens the developer's web page"));
     for (auto it = link_documents.constBegin(); it != link_documents.constEnd(); ++it)
-        it.key()->setAccessibleDescription(tr("Opens %1").arg(it.value()));
+        it.key()->setAccessibleDescription(tr("Opens %1").arg(document_name(it.value())));
     close_button->setText(tr("Close"));
     // A text of the same size as the last one moves and resizes nothing,
     // so its picture would stay as it was.
@@ -346,6 +347,23 @@ bool AboutDialog::activates_link(QEvent* event)
            key->key() == Qt::Key_Space;
 }
 
+QString AboutDialog::document_name(const QString& document) const
+{
+    if (document != QLatin1String("manual.html"))
+        return document;
+    // As the menu's Manual: the interface language's manual when there is
+    // one, a region's falling back to its language's ("es_MX" to "es").
+    QString wanted = ui_language::loaded();
+    while (!wanted.isEmpty()) {
+        const QString name = QStringLiteral("manual_%1.html").arg(wanted);
+        if (QFileInfo(resource_path(name)).isFile())
+            return name;
+        const qsizetype cut = wanted.lastIndexOf(QLatin1Char('_'));
+        wanted.truncate(cut < 0 ? 0 : cut);
+    }
+    return document;
+}
+
 QString AboutDialog::resource_path(const QString& relative_path) const
 {
     return app_directory::document_path(app_dir, document_dir, relative_path);
@@ -373,8 +391,9 @@ void AboutDialog::open_link(QMouseEvent*)
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(DEVELOPER_WEB_PAGE)));
 }
 
-void AboutDialog::open_file(const QString& filename)
+void AboutDialog::open_file(const QString& document)
 {
+    const QString filename = document_name(document);
     const QString path = resource_path(filename);
     QString error;
     if (!QFileInfo::exists(path)) {

@@ -37,9 +37,13 @@ public:
     // installed one, else document_dir's, where its placeholder goes.
     QString resource_path(const QString& relative_path) const;
 
+    // The file a document's link opens: manual.html stands for the manual of
+    // the interface language, when there is one.
+    QString document_name(const QString& document) const;
+
     // Opens a companion document, first writing a one-line placeholder when
     // it is missing. Failures show in a label at the top-left corner.
-    void open_file(const QString& filename);
+    void open_file(const QString& document);
     void open_link(QMouseEvent* event = nullptr);
 
     MatrixRainWidget* matrix_widget = nullptr;
