@@ -100,7 +100,7 @@ void VerseWindow::update_verse()
 
     const std::optional<verse::VerseBoxText> box = verse_pick.next(messages, translation);
     if (!box) {
-        box_body = QStringLiteral("No verses are available.\n\nPlease check messages.json.");
+        box_body = tr("No verses are available.\n\nPlease check messages.json.");
         box_tail.clear();
         verse_label->setText(box_body);
         name_verse_box(verse_label, box_body);
@@ -108,8 +108,7 @@ void VerseWindow::update_verse()
         update_timer->stop();
         if (!missing_messages_notified) {
             missing_messages_notified = true;
-            prompts::warning(this, QStringLiteral("No Verses"),
-                             QStringLiteral("messages.json is empty or missing."));
+            prompts::warning(this, tr("No Verses"), tr("messages.json is empty or missing."));
         }
         return;
     }

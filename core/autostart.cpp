@@ -33,14 +33,14 @@ bool make_folders(const QString& path, QStringList* made, QString* error)
     }
     for (const QString& folder : missing) {
         if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
-            *error = QStringLiteral("Could not create the folder %1: %2.")
+            *error = QCoreApplication::translate("autostart", "Could not create the folder %1: %2.")
                          .arg(QDir::toNativeSeparators(folder), system_reason(errno));
             return false;
         }
         made->prepend(folder);
     }
     if (!QFileInfo(path).isDir()) {
-        *error = QStringLiteral("Could not create the folder %1: %2.")
+        *error = QCoreApplication::translate("autostart", "Could not create the folder %1: %2.")
                      .arg(QDir::toNativeSeparators(path), system_reason(ENOTDIR));
         return false;
     }
@@ -80,23 +80,28 @@ QString unwritable_reason(const QString& program_path)
     // A path that was not valid UTF-8 reaches here empty or with U+FFFD in
     // the place of the bytes it had, and would start nothing.
     if (program_path.isEmpty())
-        return QStringLiteral("The program's own path is not known (is a folder name on it not "
-                              "valid UTF-8?), so a login entry cannot start it.");
+        return QCoreApplication::translate(
+            "autostart", "The program's own path is not known (is a folder name on it not "
+                         "valid UTF-8?), so a login entry cannot start it.");
     if (program_path.contains(QChar::ReplacementCharacter))
-        return QStringLiteral("The program's path %1 is not valid UTF-8, which a login entry "
-                              "needs. Move the program to a folder whose name is.")
+        return QCoreApplication::translate(
+                   "autostart", "The program's path %1 is not valid UTF-8, which a login entry "
+                                "needs. Move the program to a folder whose name is.")
             .arg(shown);
     if (!QDir::isAbsolutePath(program_path))
-        return QStringLiteral("A login entry needs the program's full path, and %1 is not one.")
+        return QCoreApplication::translate(
+                   "autostart", "A login entry needs the program's full path, and %1 is not one.")
             .arg(shown);
     if (holds_unwritable_control(program_path))
-        return QStringLiteral("The program's path %1 holds a control character, which a login "
-                              "entry cannot hold. Move the program to a folder without one.")
+        return QCoreApplication::translate(
+                   "autostart", "The program's path %1 holds a control character, which a login "
+                                "entry cannot hold. Move the program to a folder without one.")
             .arg(shown);
     // "env" takes a word with "=" for a variable to set, not for the program.
     if (program_path.contains(QLatin1Char('%')) && program_path.contains(QLatin1Char('=')))
-        return QStringLiteral("The program's path %1 holds both \"%\" and \"=\", which a login "
-                              "entry cannot start. Move the program to a folder without them.")
+        return QCoreApplication::translate(
+                   "autostart", "The program's path %1 holds both \"%\" and \"=\", which a login "
+                                "entry cannot start. Move the program to a folder without them.")
             .arg(shown);
     return QString();
 }
@@ -171,8 +176,8 @@ bool enable(const QString& program_path, QString* error)
     if (!save_file::save_to_file(path, entry_text(program_path), &reason)) {
         for (const QString& folder : made)
             QDir().rmdir(folder);
-        *error =
-            QStringLiteral("Could not write %1: %2.").arg(QDir::toNativeSeparators(path), reason);
+        *error = QCoreApplication::translate("autostart", "Could not write %1: %2.")
+                     .arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;
@@ -185,7 +190,7 @@ bool disable(QString* error)
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
     if (!file.remove()) {
-        *error = QStringLiteral("Could not remove %1: %2.")
+        *error = QCoreApplication::translate("autostart", "Could not remove %1: %2.")
                      .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }

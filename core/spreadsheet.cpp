@@ -2,6 +2,7 @@
 #include "core/save_file.h"
 #include "core/xlsx_archive.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -21,7 +22,10 @@ namespace {
 constexpr qsizetype MAX_CELL_LENGTH = 32767;
 // Rows between two calls of the progress callback.
 constexpr size_t PROGRESS_STEP = 1000;
-const QString CANCELLED = QStringLiteral("The export was cancelled.");
+QString cancelled_reason()
+{
+    return QCoreApplication::translate("spreadsheet", "The export was cancelled.");
+}
 
 // Control characters other than tab and line break would be stored as
 // _x001C_ escapes; U+FFFE and U+FFFF cannot appear in XML at all, and a
@@ -113,13 +117,14 @@ bool put_quote_prefix(const QString& path, QByteArray bytes,
         if (e.name == styles_name)
             styles = xlsx_archive::content(bytes, e);
     if (styles.count(STAND_IN_STYLE) != 1) {
-        *reason = QStringLiteral("The workbook's styles are not as expected.");
+        *reason = QCoreApplication::translate("spreadsheet",
+                                              "The workbook's styles are not as expected.");
         return false;
     }
     styles.replace(STAND_IN_STYLE, QUOTED_STYLE);
     bytes = xlsx_archive::with_part(bytes, entries, styles_name, styles);
     if (bytes.isEmpty()) {
-        *reason = QStringLiteral("The workbook could not be packed.");
+        *reason = QCoreApplication::translate("spreadsheet", "The workbook could not be packed.");
         return false;
     }
     return save_file::write_temporary(path, bytes, reason);
@@ -179,14 +184,14 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
         workbook = workbook_new(native.constData());
     }
     if (!workbook) {
-        *reason = QStringLiteral("The workbook could not be created.");
+        *reason = QCoreApplication::translate("spreadsheet", "The workbook could not be created.");
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet");
     lxw_format* quoted = workbook_add_format(workbook);
     bool ok = sheet != nullptr && quoted != nullptr;
     if (!ok)
-        *reason = QStringLiteral("The worksheet could not be created.");
+        *reason = QCoreApplication::translate("spreadsheet", "The worksheet could not be created.");
     else
         mark_quoted(quoted);
 
@@ -211,7 +216,7 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
         // Nothing is written for a workbook that is given up.
         lxw_workbook_free(workbook);
         if (cancelled)
-            *reason = CANCELLED;
+            *reason = cancelled_reason();
         return false;
     }
 
@@ -233,8 +238,10 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     if (!read_back(temp_path, &bytes, &entries)) {
         const bool disk = close_errno == ENOSPC || close_errno == EFBIG || close_errno == EDQUOT ||
                           close_errno == EIO;
-        *reason = disk ? QString::fromLocal8Bit(std::strerror(close_errno))
-                       : QStringLiteral("The file was not written completely (is the disk full?).");
+        *reason =
+            disk ? QString::fromLocal8Bit(std::strerror(close_errno))
+                 : QCoreApplication::translate(
+                       "spreadsheet", "The file was not written completely (is the disk full?).");
         return false;
     }
 #ifndef NALEMI_LXW_QUOTE_PREFIX
@@ -244,7 +251,7 @@ bool produce_workbook(const QString& temp_path, const std::vector<Row>& rows,
     // The last call comes once the file is complete: closing takes a while,
     // and a stop asked for meanwhile still keeps the file from its place.
     if (progress && !progress(total, total)) {
-        *reason = CANCELLED;
+        *reason = cancelled_reason();
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "dialogs/about_dialog.h"
 
 #include "core/app_directory.h"
+#include "core/ui_language.h"
 #include "dialogs/accessible_controls.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/matrix_rain_widget.h"
@@ -39,23 +40,28 @@
 const char* const DEVELOPER_WEB_PAGE = "https://hopwell.example/";
 
 namespace {
-const char* const VERSION_TEXT = "Version: Early Access Beta NLMI_eab_0.12\n"
-                                 "An early release: features and looks may still change.";
+const char* const WINDOW_TITLE = QT_TRANSLATE_NOOP("AboutDialog", "About - Nalemi");
 
-const char* const DESCRIPTION_TEXT =
-    "Nalemi shows one Bible passage at a time over a background picture and "
-    "changes both at the interval you choose, from 30 seconds to 1 day. Read in "
-    "any of its translations in many languages, in one of eight fonts. Keep your "
-    "own list of verses with the verse editor, export the current verse or the "
-    "whole list to a spreadsheet, and save screenshots at the size you need, "
-    "with your own logo if you like.";
+const char* const VERSION_TEXT =
+    QT_TRANSLATE_NOOP("AboutDialog", "Version: Early Access Beta NLMI_eab_0.12\n"
+                                     "An early release: features and looks may still change.");
 
-const char* const TAGLINE_TEXT = "Simple software for daily reading.\n"
-                                 "Made with care, kept free of clutter.\n\n";
+const char* const DESCRIPTION_TEXT = QT_TRANSLATE_NOOP(
+    "AboutDialog", "Nalemi shows one Bible passage at a time over a background picture and "
+                   "changes both at the interval you choose, from 30 seconds to 1 day. Read in "
+                   "any of its translations in many languages, in one of eight fonts. Keep your "
+                   "own list of verses with the verse editor, export the current verse or the "
+                   "whole list to a spreadsheet, and save screenshots at the size you need, "
+                   "with your own logo if you like.");
+
+const char* const TAGLINE_TEXT =
+    QT_TRANSLATE_NOOP("AboutDialog", "Simple software for daily reading.\n"
+                                     "Made with care, kept free of clutter.\n\n");
 
 const char* const FIRST_CONTRIBUTOR = "Mara Ellingsworth\n";
 const char* const SECOND_CONTRIBUTOR = "Tobias Renwick\n";
-const char* const SLOGAN_TEXT = "One verse at a time, done well.\n";
+const char* const SLOGAN_TEXT =
+    QT_TRANSLATE_NOOP("AboutDialog", "One verse at a time, done well.\n");
 
 const char* const WHITE_STYLE = "color: @text; background-color: transparent;";
 const char* const BRIGHT_GREEN_STYLE = "color: #00FF00; background-color: transparent;";
@@ -120,7 +126,6 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
       app_dir(app_dir_.isEmpty() ? QCoreApplication::applicationDirPath() : app_dir_),
       document_dir(document_dir_.isEmpty() ? app_dir : document_dir_)
 {
-    setWindowTitle("About - Nalemi");
     setMinimumSize(500, 600);
     setModal(true);
     setStyleSheet("background-color: transparent;");
@@ -164,31 +169,46 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     }
     layout->addWidget(picture_label);
 
-    version_label = make_label(VERSION_TEXT, QFont("Arial", 12), WHITE_STYLE);
+    // Each text in the language loaded; retranslate() sets them, now and when
+    // the language changes.
+    const auto translated_label = [this](const char* source, const QFont& font, const char* sheet) {
+        QLabel* label = make_label(QString(), font, sheet);
+        // A longer language wraps rather than widening the dialog past the
+        // screen, or past its smallest width, where the area does not
+        // scroll sideways.
+        label->setWordWrap(true);
+        translated_labels.append({label, source});
+        return label;
+    };
+
+    version_label = translated_label(VERSION_TEXT, QFont("Arial", 12), WHITE_STYLE);
     version_label->setObjectName("version_label");
     layout->addWidget(version_label);
 
-    QLabel* description = make_label(DESCRIPTION_TEXT, QFont("Arial", 10), WHITE_STYLE);
-    description->setWordWrap(true);
+    QLabel* description = translated_label(DESCRIPTION_TEXT, QFont("Arial", 10), WHITE_STYLE);
     layout->addWidget(description);
 
-    layout->addWidget(make_label("Publisher", QFont("Arial", 14, QFont::Bold), WHITE_STYLE));
+    layout->addWidget(
+        translated_label(QT_TR_NOOP("Publisher"), QFont("Arial", 14, QFont::Bold), WHITE_STYLE));
     layout->addWidget(
         make_label("Bellmoor", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE));
-    layout->addWidget(make_label(TAGLINE_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
+    layout->addWidget(translated_label(TAGLINE_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
 
     auto* roles = new QVBoxLayout;
-    roles->addWidget(make_label("Developer", QFont("Arial", 14, QFont::Bold), WHITE_STYLE));
+    roles->addWidget(
+        translated_label(QT_TR_NOOP("Developer"), QFont("Arial", 14, QFont::Bold), WHITE_STYLE));
     const QFont role_font("Roboto", 11, QFont::Bold);
     const QFont name_font("Roboto", 10);
-    for (const auto& [text, font, style] :
-         {std::tuple<QString, QFont, const char*>{"Software Innovator:", role_font,
-                                                  BRIGHT_GREEN_STYLE},
-          {FIRST_CONTRIBUTOR, name_font, SOFT_GREEN_STYLE},
-          {"QA Engineer:", role_font, BRIGHT_GREEN_STYLE},
-          {SECOND_CONTRIBUTOR, name_font, SOFT_GREEN_STYLE}}) {
+    // The roles are translated, the names are not.
+    for (const auto& [text, translated, font, style] :
+         {std::tuple<const char*, bool, QFont, const char*>{QT_TR_NOOP("Software Innovator:"), true,
+                                                            role_font, BRIGHT_GREEN_STYLE},
+          {FIRST_CONTRIBUTOR, false, name_font, SOFT_GREEN_STYLE},
+          {QT_TR_NOOP("QA Engineer:"), true, role_font, BRIGHT_GREEN_STYLE},
+          {SECOND_CONTRIBUTOR, false, name_font, SOFT_GREEN_STYLE}}) {
         auto* row = new QHBoxLayout;
-        row->addWidget(make_label(text, font, style));
+        row->addWidget(translated ? translated_label(text, font, style)
+                                  : make_label(QString::fromUtf8(text), font, style));
         roles->addLayout(row);
     }
     layout->addLayout(roles);
@@ -197,31 +217,32 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
         make_label<LinkLabel>("Hopwell", QFont("monospace", 14, QFont::Bold), BRIGHT_GREEN_STYLE);
     developer_label->setObjectName("developer_label");
     make_link(developer_label);
-    developer_label->setAccessibleDescription("Opens the developer's web page");
     layout->addWidget(developer_label);
 
-    layout->addWidget(make_label(SLOGAN_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
+    layout->addWidget(translated_label(SLOGAN_TEXT, QFont("Roboto", 11), SOFT_GREEN_STYLE));
 
-    auto add_links = [&](int spacing, const QList<std::pair<QString, QString>>& row_links) {
+    auto add_links = [&](int spacing, const QList<std::pair<const char*, QString>>& row_links) {
         auto* row = new QHBoxLayout;
         row->setSpacing(spacing);
         for (const auto& [text, document] : row_links) {
-            QLabel* link = make_label<LinkLabel>(text, QFont("Roboto", 11, QFont::Bold),
+            QLabel* link = make_label<LinkLabel>(QString(), QFont("Roboto", 11, QFont::Bold),
                                                  "color: @text; background-color: transparent;");
+            translated_labels.append({link, text});
             make_link(link);
-            link->setAccessibleDescription("Opens " + document);
             link_documents.insert(link, document);
             row->addWidget(link);
         }
         layout->addLayout(row);
     };
-    add_links(30, {{"Manual", "manual.html"}, {"Read Me", "readme.md"}, {"Help", "help.txt"}});
-    add_links(10, {{"EULA", "eula.txt"}, {"Credits", "credits.txt"}});
+    add_links(30, {{QT_TR_NOOP("Manual"), "manual.html"},
+                   {QT_TR_NOOP("Read Me"), "readme.md"},
+                   {QT_TR_NOOP("Help"), "help.txt"}});
+    add_links(10, {{QT_TR_NOOP("EULA"), "eula.txt"}, {QT_TR_NOOP("Credits"), "credits.txt"}});
 
     scroll_area->setWidget(content);
     outer->addWidget(scroll_area, 1);
 
-    close_button = new QPushButton("Close");
+    close_button = new QPushButton;
     close_button->setObjectName("close_button");
     close_button->setStyleSheet(style::sheet(CLOSE_BUTTON_STYLE));
     close_button->setCursor(Qt::PointingHandCursor);
@@ -229,15 +250,17 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     outer->addWidget(close_button);
 
     setLayout(outer);
+    retranslate();
     matrix_widget->lower();
     // The texts and Close are drawn into the backdrop's own paint, from a
     // picture of each, so that a tick paints the backdrop alone.
-    auto* pictures = new PaintFromPicture(matrix_widget, this);
+    pictures = new PaintFromPicture(matrix_widget, this);
     for (QLabel* label : content->findChildren<QLabel*>())
         pictures->watch(label);
     pictures->watch(close_button);
-    matrix_widget->set_overlay([pictures](uchar* bits, qsizetype bpl, const QRect& device,
-                                          QPoint origin, const QRegion& region) {
+    matrix_widget->set_overlay([pictures = pictures](uchar* bits, qsizetype bpl,
+                                                     const QRect& device, QPoint origin,
+                                                     const QRegion& region) {
         pictures->draw_into(bits, bpl, device, origin, region);
     });
     // Their style sheets' backgrounds are all clear: left out, the toolkit
@@ -262,9 +285,32 @@ void AboutDialog::make_link(QLabel* label)
 {
     label->setCursor(Qt::PointingHandCursor);
     label->setFocusPolicy(Qt::StrongFocus);
-    label->setAccessibleName(label->text());
     label->installEventFilter(this);
     links << label;
+}
+
+void AboutDialog::retranslate()
+{
+    setWindowTitle(tr(WINDOW_TITLE));
+    for (const auto& [label, source] : std::as_const(translated_labels))
+        label->setText(tr(source));
+    for (QLabel* link : std::as_const(links))
+        link->setAccessibleName(link->text());
+    developer_label->setAccessibleDescription(tr("Opens the developer's web page"));
+    for (auto it = link_documents.constBegin(); it != link_documents.constEnd(); ++it)
+        it.key()->setAccessibleDescription(tr("Opens %1").arg(document_name(it.value())));
+    close_button->setText(tr("Close"));
+    // A text of the same size as the last one moves and resizes nothing,
+    // so its picture would stay as it was.
+    if (pictures)
+        pictures->redraw_all();
+}
+
+void AboutDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void AboutDialog::fit_to_screen(QWidget* parent)
@@ -301,6 +347,23 @@ bool AboutDialog::activates_link(QEvent* event)
            key->key() == Qt::Key_Space;
 }
 
+QString AboutDialog::document_name(const QString& document) const
+{
+    if (document != QLatin1String("manual.html"))
+        return document;
+    // As the menu's Manual: the interface language's manual when there is
+    // one, a region's falling back to its language's ("es_MX" to "es").
+    QString wanted = ui_language::loaded();
+    while (!wanted.isEmpty()) {
+        const QString name = QStringLiteral("manual_%1.html").arg(wanted);
+        if (QFileInfo(resource_path(name)).isFile())
+            return name;
+        const qsizetype cut = wanted.lastIndexOf(QLatin1Char('_'));
+        wanted.truncate(cut < 0 ? 0 : cut);
+    }
+    return document;
+}
+
 QString AboutDialog::resource_path(const QString& relative_path) const
 {
     return app_directory::document_path(app_dir, document_dir, relative_path);
@@ -328,8 +391,9 @@ void AboutDialog::open_link(QMouseEvent*)
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(DEVELOPER_WEB_PAGE)));
 }
 
-void AboutDialog::open_file(const QString& filename)
+void AboutDialog::open_file(const QString& document)
 {
+    const QString filename = document_name(document);
     const QString path = resource_path(filename);
     QString error;
     if (!QFileInfo::exists(path)) {
@@ -337,18 +401,17 @@ void AboutDialog::open_file(const QString& filename)
         if (document_dir != app_dir)
             QDir().mkpath(document_dir);
         if (!write_placeholder(path, placeholder_text(filename), &error)) {
-            show_error("Error opening " + filename + ": " + error);
+            show_error(tr("Error opening %1: %2").arg(filename, error));
             return;
         }
     }
     // An opener that gives up does so after this returns, maybe after the
     // label would have been seen: that goes to a box, as it does everywhere.
     const auto gave_up = [this, filename](const QString& reason) {
-        prompts::warning(this, QStringLiteral("About"),
-                         "Error opening " + filename + ": " + reason);
+        prompts::warning(this, tr("About"), tr("Error opening %1: %2").arg(filename, reason));
     };
     if (!open_document(path, &error, this, gave_up))
-        show_error("Error opening " + filename + ": " + error);
+        show_error(tr("Error opening %1: %2").arg(filename, error));
 }
 
 void AboutDialog::show_error(const QString& text)

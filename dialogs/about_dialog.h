@@ -8,9 +8,13 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <utility>
+
 class MatrixRainWidget;
+class PaintFromPicture;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
@@ -33,9 +37,13 @@ public:
     // installed one, else document_dir's, where its placeholder goes.
     QString resource_path(const QString& relative_path) const;
 
+    // The file a document's link opens: manual.html stands for the manual of
+    // the interface language, when there is one.
+    QString document_name(const QString& document) const;
+
     // Opens a companion document, first writing a one-line placeholder when
     // it is missing. Failures show in a label at the top-left corner.
-    void open_file(const QString& filename);
+    void open_file(const QString& document);
     void open_link(QMouseEvent* event = nullptr);
 
     MatrixRainWidget* matrix_widget = nullptr;
@@ -49,19 +57,25 @@ public:
     QList<QLabel*> links;
     QScrollArea* scroll_area = nullptr;  // everything above Close
     QPushButton* close_button = nullptr;
+    PaintFromPicture* pictures = nullptr;  // the texts as the backdrop draws them
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show_error(const QString& text);
+    // Every text in the language now loaded, drawn again into the backdrop.
+    void retranslate();
     void make_link(QLabel* label);
     void fit_to_screen(QWidget* parent);
     static bool activates_link(QEvent* event);
 
     QString app_dir;
     QString document_dir;
+    // Each translated label with its English source text.
+    QList<std::pair<QLabel*, const char*>> translated_labels;
 };
 
 // Shows a new About dialog modally; it is destroyed once closed.

@@ -61,6 +61,12 @@ void PaintFromPicture::watch(QWidget* widget)
     redraw_later(widget);
 }
 
+void PaintFromPicture::redraw_all()
+{
+    for (QWidget* widget : std::as_const(order))
+        redraw_later(widget);
+}
+
 const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) const
 {
     const auto found = pictures.constFind(widget);

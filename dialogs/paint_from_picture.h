@@ -28,6 +28,9 @@ public:
     explicit PaintFromPicture(QWidget* canvas, QObject* parent = nullptr);
 
     void watch(QWidget* widget);
+    // Draws every picture again, for changes no event tells of, such as a
+    // label's new text of the same size.
+    void redraw_all();
 
     // Source-over of every shown picture, where its widget lies on the
     // canvas and is not clipped away by its parents, within region (canvas

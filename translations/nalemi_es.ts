@@ -2,6 +2,95 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About - Nalemi</source>
+        <translation>Acerca de - Nalemi</translation>
+    </message>
+    <message>
+        <source>Version: Early Access Beta NLMI_eab_0.12
+An early release: features and looks may still change.</source>
+        <translation>Versión: Early Access Beta NLMI_eab_0.12
+Una versión temprana: sus funciones y su aspecto aún pueden cambiar.</translation>
+    </message>
+    <message>
+        <source>Nalemi shows one Bible passage at a time over a background picture and changes both at the interval you choose, from 30 seconds to 1 day. Read in any of its translations in many languages, in one of eight fonts. Keep your own list of verses with the verse editor, export the current verse or the whole list to a spreadsheet, and save screenshots at the size you need, with your own logo if you like.</source>
+        <translation>Nalemi muestra un pasaje de la Biblia cada vez sobre una imagen de fondo y cambia ambos con el intervalo que usted elija, de 30 segundos a 1 día. Lea en cualquiera de sus traducciones, en muchos idiomas, con uno de sus ocho tipos de letra. Lleve su propia lista de versículos con el editor de versículos, exporte el versículo actual o la lista entera a una hoja de cálculo y guarde capturas de pantalla del tamaño que necesite, con su propio logotipo si lo desea.</translation>
+    </message>
+    <message>
+        <source>Simple software for daily reading.
+Made with care, kept free of clutter.
+
+</source>
+        <translation>Programas sencillos para la lectura diaria.
+Hechos con esmero, libres de estorbos.
+
+</translation>
+    </message>
+    <message>
+        <source>One verse at a time, done well.
+</source>
+        <translation>Un versículo cada vez, bien hecho.
+</translation>
+    </message>
+    <message>
+        <source>Publisher</source>
+        <translation>Editorial</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Desarrollador</translation>
+    </message>
+    <message>
+        <source>Software Innovator:</source>
+        <translation>Innovador de software:</translation>
+    </message>
+    <message>
+        <source>QA Engineer:</source>
+        <translation>Ingeniero de calidad:</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Read Me</source>
+        <translation>Léame</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>EULA</source>
+        <translation>CLUF</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Créditos</translation>
+    </message>
+    <message>
+        <source>Opens the developer&apos;s web page</source>
+        <translation>Abre la página web del desarrollador</translation>
+    </message>
+    <message>
+        <source>Opens %1</source>
+        <translation>Abre %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Error opening %1: %2</source>
+        <translation>Error al abrir %1: %2</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+</context>
+<context>
     <name>BackgroundOutput</name>
     <message>
         <source>Set as Desktop Background</source>
@@ -900,6 +989,22 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
         <source>Verses exported to Spreadsheet</source>
         <translation>Versículos exportados a la hoja de cálculo</translation>
     </message>
+    <message>
+        <source>No verses are available.
+
+Please check messages.json.</source>
+        <translation>No hay versículos disponibles.
+
+Revise messages.json.</translation>
+    </message>
+    <message>
+        <source>No Verses</source>
+        <translation>Sin versículos</translation>
+    </message>
+    <message>
+        <source>messages.json is empty or missing.</source>
+        <translation>messages.json está vacío o no existe.</translation>
+    </message>
 </context>
 <context>
     <name>WindowMenu</name>
@@ -1001,6 +1106,41 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     </message>
 </context>
 <context>
+    <name>autostart</name>
+    <message>
+        <source>Could not create the folder %1: %2.</source>
+        <translation>No se pudo crear la carpeta %1: %2.</translation>
+    </message>
+    <message>
+        <source>The program&apos;s own path is not known (is a folder name on it not valid UTF-8?), so a login entry cannot start it.</source>
+        <translation>No se conoce la ruta del propio programa (¿hay en ella un nombre de carpeta que no es UTF-8 válido?), así que una entrada de inicio de sesión no puede iniciarlo.</translation>
+    </message>
+    <message>
+        <source>The program&apos;s path %1 is not valid UTF-8, which a login entry needs. Move the program to a folder whose name is.</source>
+        <translation>La ruta del programa, %1, no es UTF-8 válido, y una entrada de inicio de sesión lo necesita. Mueva el programa a una carpeta cuyo nombre lo sea.</translation>
+    </message>
+    <message>
+        <source>A login entry needs the program&apos;s full path, and %1 is not one.</source>
+        <translation>Una entrada de inicio de sesión necesita la ruta completa del programa, y %1 no lo es.</translation>
+    </message>
+    <message>
+        <source>The program&apos;s path %1 holds a control character, which a login entry cannot hold. Move the program to a folder without one.</source>
+        <translation>La ruta del programa, %1, contiene un carácter de control, que una entrada de inicio de sesión no puede contener. Mueva el programa a una carpeta sin él.</translation>
+    </message>
+    <message>
+        <source>The program&apos;s path %1 holds both &quot;%&quot; and &quot;=&quot;, which a login entry cannot start. Move the program to a folder without them.</source>
+        <translation>La ruta del programa, %1, contiene a la vez «%» y «=», y una entrada de inicio de sesión no puede iniciarlo así. Mueva el programa a una carpeta sin ellos.</translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2.</source>
+        <translation>No se pudo escribir %1: %2.</translation>
+    </message>
+    <message>
+        <source>Could not remove %1: %2.</source>
+        <translation>No se pudo eliminar %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>document_opener</name>
     <message>
         <source>%1 stopped before it opened %2</source>
@@ -1027,6 +1167,33 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
         <source>Nalemi screenshot %1</source>
         <extracomment>A screenshot&apos;s suggested file name; %1 is the date and time.</extracomment>
         <translation>Captura de Nalemi %1</translation>
+    </message>
+</context>
+<context>
+    <name>spreadsheet</name>
+    <message>
+        <source>The export was cancelled.</source>
+        <translation>Se canceló la exportación.</translation>
+    </message>
+    <message>
+        <source>The workbook&apos;s styles are not as expected.</source>
+        <translation>Los estilos del libro no son los esperados.</translation>
+    </message>
+    <message>
+        <source>The workbook could not be packed.</source>
+        <translation>No se pudo empaquetar el libro.</translation>
+    </message>
+    <message>
+        <source>The workbook could not be created.</source>
+        <translation>No se pudo crear el libro.</translation>
+    </message>
+    <message>
+        <source>The worksheet could not be created.</source>
+        <translation>No se pudo crear la hoja.</translation>
+    </message>
+    <message>
+        <source>The file was not written completely (is the disk full?).</source>
+        <translation>El archivo no se escribió entero (¿está lleno el disco?).</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <glib.h>
@@ -286,6 +287,43 @@ private slots:
                             "/autostart: " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
         QVERIFY(QFileInfo(config()).isFile());
         QVERIFY(!autostart::is_enabled());
+    }
+
+    // The reasons the settings dialog shows, in the language loaded.
+    void reasons_in_spanish_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("relative")
+            << "bin/nalemi" << false
+            << "Una entrada de inicio de sesión necesita la ruta completa del "
+               "programa, y bin/nalemi no lo es.";
+        QTest::newRow("percent and equals")
+            << "/opt/100%=x/nalemi" << false
+            << "La ruta del programa, /opt/100%=x/nalemi, contiene a la vez «%» y «=», y una "
+               "entrada de inicio de sesión no puede iniciarlo así. Mueva el programa a una "
+               "carpeta sin ellos.";
+        QTest::newRow("folder not made")
+            << "/usr/bin/nalemi" << true << "No se pudo crear la carpeta ";
+    }
+    void reasons_in_spanish()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, blocked);
+        QFETCH(QString, reason);
+        QTranslator spanish;
+        QVERIFY(spanish.load(QStringLiteral(UI_TRANSLATIONS_DIR "/nalemi_es.qm")));
+        QCoreApplication::installTranslator(&spanish);
+        if (blocked) {
+            QFile blocker(config());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QString error;
+        const bool enabled = autostart::enable(program, &error);
+        QCoreApplication::removeTranslator(&spanish);
+        QVERIFY(!enabled);
+        QVERIFY2(blocked ? error.startsWith(reason) : error == reason, qPrintable(error));
     }
 
     void failed_write_changes_nothing()

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -65,6 +66,7 @@ private slots:
     void progress_counts_rows();
     void stopping_keeps_old_file_data();
     void stopping_keeps_old_file();
+    void cancelled_in_spanish();
 };
 
 void TestSpreadsheet::clean_cell_text_data()
@@ -378,6 +380,23 @@ void TestSpreadsheet::stopping_keeps_old_file()
     QCOMPARE(error, QString("The export was cancelled."));
     QCOMPARE(read_bytes(path), QByteArray("the workbook saved last time"));
     QCOMPARE(files_in(dir.path()), QStringList{"out.xlsx"});
+}
+
+// The reason shows in a box, in the language loaded.
+void TestSpreadsheet::cancelled_in_spanish()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QTranslator spanish;
+    QVERIFY(spanish.load(QStringLiteral(UI_TRANSLATIONS_DIR "/nalemi_es.qm")));
+    QCoreApplication::installTranslator(&spanish);
+    QString error;
+    const std::vector<Row> rows(2500, Row{"text", "ref"});
+    const bool written = spreadsheet::write_passages(dir.filePath("out.xlsx"), rows, &error,
+                                                     [](size_t, size_t) { return false; });
+    QCoreApplication::removeTranslator(&spanish);
+    QVERIFY(!written);
+    QCOMPARE(error, QString("Se canceló la exportación."));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)

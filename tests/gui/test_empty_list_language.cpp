@@ -1,0 +1,45 @@
+// What the window says of a verse list it cannot use, in Spanish: the box in
+// place of a verse, and the warning.
+#include "tests/gui/gui_test_base.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTranslator>
+
+class TestEmptyListLanguage : public GuiTestBase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        reset_app_dir();
+        write_fixture_translation("kjv");
+        write_settings();
+    }
+
+    void empty_list_in_spanish_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("empty array") << QByteArray("[]");
+    }
+    void empty_list_in_spanish()
+    {
+        QFETCH(QByteArray, list);
+        if (!list.isEmpty())
+            write_file("messages.json", list);
+        QTranslator spanish;
+        QVERIFY(spanish.load(QStringLiteral(UI_TRANSLATIONS_DIR "/nalemi_es.qm")));
+        QCoreApplication::installTranslator(&spanish);
+        auto w = make_window();
+        QCoreApplication::removeTranslator(&spanish);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QString("Sin versículos"));
+        QCOMPARE(messages[0].text, QString("messages.json está vacío o no existe."));
+        QCOMPARE(verse_label(*w)->text(),
+                 QString("No hay versículos disponibles.\n\nRevise messages.json."));
+    }
+};
+
+QTEST_MAIN(TestEmptyListLanguage)
+#include "test_empty_list_language.moc"
