@@ -41,6 +41,12 @@ PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, Q
     setObjectName(QStringLiteral("picture_area"));
     connect(folders, &PictureFolders::pictures_changed, this, [this] {
         files = folders->pictures();
+        // The first pictures, from a listing: the area asked for one already.
+        if (waiting_for_pictures && !files.isEmpty()) {
+            waiting_for_pictures = false;
+            update_wallpaper();
+            return;
+        }
         // The picture rendered ahead may have left the set; the next update
         // picks again, and the one after it is rendered ahead from the new set.
         if (!pending && next_pick && !files.contains(*next_pick))
@@ -126,6 +132,7 @@ void PictureArea::update_wallpaper(Then then)
     // A folder the watcher cannot follow is listed again with each verse.
     folders->rescan_if_unwatched();
     if (files.isEmpty()) {
+        waiting_for_pictures = true;
         drop_pending();
         area->setPixmap(QPixmap());
         if (then)

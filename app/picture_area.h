@@ -162,6 +162,8 @@ private:
     // Whether this run has picked a picture: the one stored from the last
     // run is only what the first pick avoids.
     bool picked = false;
+    // An update found no pictures: the first ones a listing brings show.
+    bool waiting_for_pictures = false;
     bool whole_screen = false;
     // The key of the rendering last set or tried on the area.
     std::optional<WallpaperCache::Key> shown_key;
