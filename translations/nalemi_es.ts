@@ -262,4 +262,26 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
         <translation>(sin referencia)</translation>
     </message>
 </context>
+<context>
+    <name>VerseWindow</name>
+    <message>
+        <source>Show Picture File</source>
+        <translation>Mostrar el archivo de la imagen</translation>
+    </message>
+    <message>
+        <source>Could not open the folder %1: %2</source>
+        <translation>No se pudo abrir la carpeta %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMenu</name>
+    <message>
+        <source>Don&apos;t Show This Picture Again</source>
+        <translation>No volver a mostrar esta imagen</translation>
+    </message>
+    <message>
+        <source>Show Picture File</source>
+        <translation>Mostrar el archivo de la imagen</translation>
+    </message>
+</context>
 </TS>
