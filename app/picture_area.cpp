@@ -47,6 +47,13 @@ PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, Q
             update_wallpaper();
             return;
         }
+        // The picture on the area left the set (excluded, its folder gone or
+        // no longer chosen, the bundled ones left out once the folders are
+        // listed): the next one shows; the verse stays.
+        if (picked && current && !pending && !files.contains(*current)) {
+            update_wallpaper();
+            return;
+        }
         // The picture rendered ahead may have left the set; the next update
         // picks again, and the one after it is rendered ahead from the new set.
         if (!pending && next_pick && !files.contains(*next_pick))

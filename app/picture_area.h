@@ -59,8 +59,8 @@ public:
     // one of the user's folders by its path.
     const QStringList& wallpaper_files() const { return files; }
     // The user's folders (listed again in the background when they differ),
-    // whether the bundled pictures stay, and the pictures never to show. The
-    // current picture stays on the area even when it is excluded now.
+    // whether the bundled pictures stay, and the pictures never to show. When
+    // the picture on the area leaves the set, the next one shows.
     void set_sources(const QStringList& folders, bool include_bundled,
                      const QStringList& excluded);
     // How a picture meets the area's shape: the current one is rendered so

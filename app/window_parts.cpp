@@ -74,9 +74,8 @@ void VerseWindow::exclude_current_picture()
             next.excluded_pictures.removeFirst();
         next.excluded_pictures << *shown;
     }
+    // The picture area shows the next picture as this one leaves its set.
     take_preferences(next);
-    // Only the picture changes; the verse stays.
-    picture->update_wallpaper();
 }
 
 void VerseWindow::show_picture_file()
