@@ -49,9 +49,13 @@ PictureArea::PictureArea(QLabel* label, const app_directory::Locations& where, Q
         }
         // The picture on the area left the set (excluded, its folder gone or
         // no longer chosen, the bundled ones left out once the folders are
-        // listed): the next one shows; the verse stays.
-        if (picked && current && !pending && !files.contains(*current)) {
-            update_wallpaper();
+        // listed): the next one shows; the verse stays. So does one on its
+        // way, with what waits for it.
+        const std::optional<QString> showing =
+            pending ? std::optional<QString>(name_of(pending->key)) : current;
+        if (picked && showing && !files.contains(*showing)) {
+            Then then = pending ? std::move(pending->then) : Then();
+            update_wallpaper(std::move(then));
             return;
         }
         // The picture rendered ahead may have left the set; the next update

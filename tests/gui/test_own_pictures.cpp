@@ -181,6 +181,9 @@ private slots:
                                             {path("mine/a.jpg"), Qt::red},
                                             {path("mine/deeper/b.JPEG"), Qt::blue}};
         QString previous = shown_name(*w);
+        // The bundled picture shown while the folders were listed gives way.
+        if (!bundled)
+            QVERIFY2(expected.contains(previous), qPrintable(previous));
         QSet<QString> seen;
         for (int i = 0; i < 10; ++i) {
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
