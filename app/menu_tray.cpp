@@ -56,9 +56,6 @@ void VerseWindow::build_menu()
     connect(m, &WindowMenu::exclude_picture_requested, this,
             &VerseWindow::exclude_current_picture);
     connect(m, &WindowMenu::show_picture_file_requested, this, &VerseWindow::show_picture_file);
-    // The picture's entries need a picture on the area.
-    connect(m->menu(), &QMenu::aboutToShow, this,
-            [this, m] { m->set_picture_entries_enabled(!picture->current_file().isEmpty()); });
     connect(m, &WindowMenu::transparency_requested, this, &VerseWindow::toggle_transparency);
     connect(m, &WindowMenu::control_bar_requested, this, &VerseWindow::toggle_control_bar);
     connect(m, &WindowMenu::auto_update_toggled, this, &VerseWindow::toggle_auto_update);

@@ -76,12 +76,13 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
         menu_->addAction(parts.set_background);
     if (parts.keep_background)
         menu_->addAction(parts.keep_background);
-    exclude_picture_action_ = menu_->addAction(tr("Don't Show This Picture Again"), this,
-                                               &WindowMenu::exclude_picture_requested);
-    exclude_picture_action_->setObjectName(QStringLiteral("exclude_picture_action"));
-    show_picture_file_action_ = menu_->addAction(tr("Show Picture File"), this,
-                                                 &WindowMenu::show_picture_file_requested);
-    show_picture_file_action_->setObjectName(QStringLiteral("show_picture_file_action"));
+    // Always enabled, so that the entries below keep their places for the keys;
+    // without a picture they do nothing.
+    menu_->addAction(tr("Don't Show This Picture Again"), this,
+                     &WindowMenu::exclude_picture_requested)
+        ->setObjectName(QStringLiteral("exclude_picture_action"));
+    menu_->addAction(tr("Show Picture File"), this, &WindowMenu::show_picture_file_requested)
+        ->setObjectName(QStringLiteral("show_picture_file_action"));
     menu_->addSeparator();
     if (parts.full_screen)
         menu_->addAction(parts.full_screen);
@@ -122,12 +123,6 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
 }
 
 void WindowMenu::open_at(const QPoint& global) { menu_->exec(global); }
-
-void WindowMenu::set_picture_entries_enabled(bool enabled)
-{
-    exclude_picture_action_->setEnabled(enabled);
-    show_picture_file_action_->setEnabled(enabled);
-}
 
 void WindowMenu::set_anchors(QAbstractButton* button, QWidget* area)
 {

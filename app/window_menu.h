@@ -58,8 +58,6 @@ public:
     void set_minimize_on_close_checked(bool on);
     // "Hide Control Bar" while the bar is shown, "Show Control Bar" otherwise.
     void set_control_bar_shown(bool shown);
-    // Don't Show This Picture Again and Show Picture File, while a picture shows.
-    void set_picture_entries_enabled(bool enabled);
     // Where the window cannot be made translucent, Toggle Transparency's
     // tooltip says so.
     void explain_no_transparency();
@@ -108,8 +106,6 @@ private:
 
     QWidget* window_;
     QMenu* menu_ = nullptr;
-    QAction* exclude_picture_action_ = nullptr;
-    QAction* show_picture_file_action_ = nullptr;
     QAction* transparency_action_ = nullptr;
     QAction* control_bar_action_ = nullptr;
     QAction* auto_update_action_ = nullptr;

@@ -400,6 +400,22 @@ private slots:
                  "Could not open the folder " + path("mine/deeper") + ": no file manager");
     }
 
+    void without_a_picture_the_entries_do_nothing()
+    {
+        QStringList opened;
+        set_document_opener_hook([&](const QString& p, QString*) {
+            opened << p;
+            return true;
+        });
+        auto w = make_window();
+        QVERIFY(wallpaper_label(*w)->pixmap().isNull());
+        action(*w, "exclude_picture_action")->trigger();
+        action(*w, "show_picture_file_action")->trigger();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(messages.isEmpty());
+        QVERIFY(!file_exists("preferences.json"));
+    }
+
     void settings_json_keeps_its_bytes_through_the_pictures()
     {
         write_file("settings.json", default_settings_bytes("KJV"));

@@ -155,12 +155,6 @@ private slots:
         menu->set_control_bar_shown(true);
         QCOMPARE(action("control_bar_action")->text(), QString("Hide Control Bar"));
 
-        for (bool enabled : {false, true}) {
-            menu->set_picture_entries_enabled(enabled);
-            QCOMPARE(action("exclude_picture_action")->isEnabled(), enabled);
-            QCOMPARE(action("show_picture_file_action")->isEnabled(), enabled);
-        }
-
         QVERIFY(action("transparency_action")->toolTip().startsWith("Toggle Transparency"));
         QVERIFY(!menu->menu()->toolTipsVisible());
         menu->explain_no_transparency();
