@@ -126,17 +126,14 @@ WallpaperCache::Key PictureArea::key_for(const QString& name, QSize pixels) cons
 bool PictureArea::any_usable() const
 {
     // The set holds a failed picture only when nothing else is left.
-    return failed.isEmpty() ||
-           std::any_of(files.begin(), files.end(),
-                       [this](const QString& name) { return !failed.contains(name); });
+    return failed.isEmpty() || std::any_of(files.begin(), files.end(), [this](const QString& name) {
+               return !failed.contains(name);
+           });
 }
 
 void PictureArea::restore(const std::optional<QString>& name) { current = name; }
 
-bool PictureArea::busy() const
-{
-    return pending || (ahead && !ahead->done) || folders->listing();
-}
+bool PictureArea::busy() const { return pending || (ahead && !ahead->done) || folders->listing(); }
 
 void PictureArea::update_wallpaper(Then then)
 {
@@ -371,8 +368,7 @@ void PictureArea::present(const WallpaperCache::Key& key, const QPixmap& renderi
     render_ahead();
 }
 
-void PictureArea::fail(const WallpaperCache::Key& key, const QString& error, Then then,
-                       bool pick)
+void PictureArea::fail(const WallpaperCache::Key& key, const QString& error, Then then, bool pick)
 {
     std::printf("Error loading wallpaper: %s\n", qPrintable(error));
     std::fflush(stdout);

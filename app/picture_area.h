@@ -61,8 +61,7 @@ public:
     // The user's folders (listed again in the background when they differ),
     // whether the bundled pictures stay, and the pictures never to show. When
     // the picture on the area leaves the set, the next one shows.
-    void set_sources(const QStringList& folders, bool include_bundled,
-                     const QStringList& excluded);
+    void set_sources(const QStringList& folders, bool include_bundled, const QStringList& excluded);
     // How a picture meets the area's shape: the current one is rendered so
     // at once, the ones after it too.
     void set_fit(picture_fit::Fit fit);

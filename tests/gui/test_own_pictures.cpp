@@ -281,8 +281,7 @@ private slots:
                           ", \"include_bundled_pictures\": false");
         auto out = std::make_unique<StdoutCapture>();
         auto w = make_window();
-        QCOMPARE(out->text(),
-                 "Skipping picture folder " + never + ": No such file or directory\n");
+        QCOMPARE(out->text(), "Skipping picture folder " + never + ": No such file or directory\n");
         QCOMPARE(Hooks::wallpaper_files(*w), QStringList({path("mine/a.jpg"), path("mine/b.jpg")}));
 
         // Gone while the window runs: the watcher sees it, one line more.
