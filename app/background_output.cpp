@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* const TITLE = "Set as Desktop Background";
-
 void print_error(const char* what, const QString& error)
 {
     std::printf("%s%s\n", what, qPrintable(error));
@@ -38,9 +36,9 @@ BackgroundOutput::BackgroundOutput(QWidget* owner, QLabel* picture_area, QLabel*
       logo(std::move(stamp))
 {
     setObjectName(QStringLiteral("background_output"));
-    set_background_action = new QAction(QStringLiteral("Set as Desktop Background"), this);
+    set_background_action = new QAction(tr("Set as Desktop Background"), this);
     set_background_action->setObjectName(QStringLiteral("set_background_action"));
-    keep_background_action = new QAction(QStringLiteral("Keep Desktop Background in Step"), this);
+    keep_background_action = new QAction(tr("Keep Desktop Background in Step"), this);
     keep_background_action->setObjectName(QStringLiteral("keep_background_action"));
     keep_background_action->setCheckable(true);
     for (QAction* a : {set_background_action, keep_background_action})
@@ -115,11 +113,13 @@ void BackgroundOutput::follow_desktop_background()
 void BackgroundOutput::hand_over(Report report)
 {
     background_report = report;
-    auto fail = [&](const QString& error) {
+    // stdout keeps English for the scripts that read it; the box may say
+    // our own reasons in the user's language.
+    auto fail = [&](const QString& error, const QString& shown_error) {
         print_error("Error saving desktop background: ", error);
         if (report != Report::Print)
-            prompts::warning(window, QLatin1String(TITLE),
-                             QStringLiteral("Could not save the desktop background: ") + error);
+            prompts::warning(window, tr("Set as Desktop Background"),
+                             tr("Could not save the desktop background: %1").arg(shown_error));
     };
 
     const QImage composed = compose_desktop_background();
@@ -132,18 +132,20 @@ void BackgroundOutput::hand_over(Report report)
     if (!logo_error.isEmpty())
         print_error("Error applying logo: ", logo_error);
     if (shot.is_null()) {
-        fail(QStringLiteral("the picture could not be composed."));
+        fail(QStringLiteral("the picture could not be composed."),
+             tr("the picture could not be composed."));
         return;
     }
     const QString dir = app_directory::user_data_home();
     if (dir.isEmpty() || !QDir().mkpath(dir)) {
-        fail(QStringLiteral("the folder %1 could not be made.").arg(dir));
+        fail(QStringLiteral("the folder %1 could not be made.").arg(dir),
+             tr("the folder %1 could not be made.").arg(dir));
         return;
     }
     const QString file = QDir(dir).filePath(QStringLiteral("desktop-background.png"));
     QString error;
     if (!image_pipeline::save_screenshot(shot, file, true, &error)) {
-        fail(error);
+        fail(error, error);
         return;
     }
 
@@ -155,15 +157,14 @@ void BackgroundOutput::hand_over(Report report)
                     if (result.outcome == Outcome::Failed) {
                         print_error("Error setting desktop background: ", result.error);
                         if (background_report != Report::Print)
-                            prompts::warning(
-                                window, QLatin1String(TITLE),
-                                QStringLiteral("The desktop did not take the picture as its "
-                                               "background. It is saved as %1.")
-                                    .arg(QDir::toNativeSeparators(file)));
+                            prompts::warning(window, tr("Set as Desktop Background"),
+                                             tr("The desktop did not take the picture as its "
+                                                "background. It is saved as %1.")
+                                                 .arg(QDir::toNativeSeparators(file)));
                     } else if (result.outcome == Outcome::Set &&
                                background_report == Report::Always) {
-                        prompts::information(window, QLatin1String(TITLE),
-                                             QStringLiteral("The desktop background is set."));
+                        prompts::information(window, tr("Set as Desktop Background"),
+                                             tr("The desktop background is set."));
                     }
                 });
     }

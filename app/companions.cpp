@@ -1,6 +1,7 @@
 // Starting things from the menu: the manual, the verse editor and the dialogs.
 #include "app/main_window.h"
 #include "core/autostart.h"
+#include "core/ui_language.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/prompts.h"
@@ -14,15 +15,13 @@
 
 void VerseWindow::open_manual()
 {
-    const QString path = locations.data_file(QStringLiteral("manual.html"));
+    const QString path = locations.manual_file(ui_language::loaded());
     if (!QFileInfo::exists(path)) {
-        prompts::warning(this, QStringLiteral("Manual"),
-                         QStringLiteral("manual.html file not found."));
+        prompts::warning(this, tr("Manual"), tr("manual.html file not found."));
         return;
     }
     const auto report = [this](const QString& reason) {
-        prompts::warning(this, QStringLiteral("Manual"),
-                         QStringLiteral("Error opening manual: ") + reason);
+        prompts::warning(this, tr("Manual"), tr("Error opening manual: %1").arg(reason));
     };
     QString error;
     if (!open_document(path, &error, this, report))
@@ -33,22 +32,22 @@ void VerseWindow::edit_verses()
 {
     const QString path = app_directory::editor_program(program_dir);
     if (!QFileInfo::exists(path)) {
-        prompts::warning(this, QStringLiteral("Edit Verses"),
-                         QStringLiteral("edit_json_messages was not found."));
+        prompts::warning(this, tr("Edit Verses"), tr("edit_json_messages was not found."));
         return;
     }
     QProcess process;
     process.setProgram(path);
     process.setWorkingDirectory(application_dir);
     if (!process.startDetached())
-        prompts::warning(this, QStringLiteral("Edit Verses"),
-                         QStringLiteral("Failed to launch editor: ") + process.errorString());
+        prompts::warning(this, tr("Edit Verses"),
+                         tr("Failed to launch editor: %1").arg(process.errorString()));
 }
 
 void VerseWindow::show_settings_dialog()
 {
+    // The stored interval names: the dialog's choice is written to settings.json.
     SettingsDialog dialog(this, verse::bible_versions_list(), settings_keys::FONT_OPTIONS,
-                          update_intervals, settings_state());
+                          settings_keys::update_intervals(), settings_state());
     dialog.mark_translations([this](const QString& name) { return translation_installed(name); });
     const bool starts_at_login = autostart::is_enabled();
     dialog.set_start_at_login(starts_at_login);
@@ -63,7 +62,7 @@ void VerseWindow::show_settings_dialog()
     QString error;
     if (dialog.saved_start_at_login() != starts_at_login &&
         !autostart::set_enabled(dialog.saved_start_at_login(), &error))
-        prompts::warning(this, QStringLiteral("Start at Login"), error);
+        prompts::warning(this, tr("Start at Login"), error);
 }
 
 void VerseWindow::show_about()

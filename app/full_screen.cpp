@@ -24,14 +24,14 @@ FullScreen::FullScreen(QWidget* top_level, const QList<QWidget*>& pointer_widget
       compositor_decides(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
     setObjectName(QStringLiteral("full_screen"));
-    full_screen_action = new QAction(QStringLiteral("Full Screen"), this);
+    full_screen_action = new QAction(tr("Full Screen"), this);
     full_screen_action->setObjectName(QStringLiteral("full_screen_action"));
     full_screen_action->setShortcut(QKeySequence(Qt::Key_F11));
     full_screen_action->setShortcutVisibleInContextMenu(true);
     full_screen_action->setCheckable(true);
     connect(full_screen_action, &QAction::triggered, this, &FullScreen::toggle_full_screen);
     // A menu and a shortcut belong to a widget: the window holds them.
-    full_screen_menu = new QMenu(QStringLiteral("Full Screen On"), top_level);
+    full_screen_menu = new QMenu(tr("Full Screen On"), top_level);
     full_screen_menu->setObjectName(QStringLiteral("full_screen_menu"));
     leave_full_screen_shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), top_level);
     leave_full_screen_shortcut->setEnabled(false);
@@ -79,7 +79,8 @@ void FullScreen::rebuild_screen_menu()
         QScreen* s = screens[i];
         const QSize pixels = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
         QAction* a = full_screen_menu->addAction(
-            QStringLiteral("%1 (%2 x %3)").arg(s->name()).arg(pixels.width()).arg(pixels.height()));
+            //: A screen: its name, then its width and height in pixels.
+            tr("%1 (%2 x %3)").arg(s->name()).arg(pixels.width()).arg(pixels.height()));
         // By place: two screens may carry one name.
         a->setObjectName(QStringLiteral("full_screen_on_%1").arg(i));
         connect(a, &QAction::triggered, this, [this, s] {

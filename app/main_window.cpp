@@ -9,6 +9,7 @@
 #include "core/verse_look.h"
 #include "core/window_fit.h"
 #include "dialogs/accessible_controls.h"
+#include "dialogs/shown_values.h"
 #include "dialogs/style.h"
 #include "dialogs/translation_entries.h"
 #include "verse/translation_preload.h"
@@ -29,13 +30,22 @@
 #include <cstdio>
 
 namespace {
+// Each entry holds the value settings.json stores for it; the dropdowns of
+// stored English values show them in the interface's language.
 QComboBox* make_dropdown(QWidget* parent, const char* name, const QStringList& items,
-                         const QString& selected, const QString& accessible_name)
+                         const QString& selected, const QString& accessible_name,
+                         std::optional<shown_values::Kind> kind = std::nullopt)
 {
     auto* box = new NamedDropdown(accessible_name, parent);
     box->setObjectName(QLatin1String(name));
-    box->addItems(items);
-    box->setCurrentText(selected);
+    if (kind) {
+        shown_values::fill(box, *kind, items);
+    } else {
+        box->addItems(items);
+        for (int i = 0; i < box->count(); ++i)
+            box->setItemData(i, items[i], shown_values::STORED_ROLE);
+    }
+    shown_values::select(box, selected);
     return box;
 }
 }  // namespace
@@ -62,7 +72,11 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     resize(window_fit::SMALLEST);
     fit_minimum_to_screen();
     setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
-    update_intervals = settings_keys::update_intervals();
+    // The control bar shows the intervals in the interface's language, and
+    // the running interval is looked up by what it shows.
+    for (const auto& [name, ms] : settings_keys::update_intervals())
+        update_intervals.emplace_back(shown_values::shown(shown_values::Kind::UpdateInterval, name),
+                                      ms);
     verse_font = QFont(verse_look::family(settings.font, preferences.state()),
                        verse_look::point_size(preferences.state()));
 
@@ -81,7 +95,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     // The picture must never dictate the window's minimum size.
     wallpaper_label->setMinimumSize(1, 1);
     wallpaper_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    wallpaper_label->setAccessibleName(QStringLiteral("Background picture"));
+    wallpaper_label->setAccessibleName(tr("Background picture"));
     layout->addWidget(wallpaper_label, 1);
 
     verse_label = new QLabel(wallpaper_label);
@@ -90,7 +104,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     verse_label->setWordWrap(true);
     verse_label->setAlignment(Qt::AlignCenter);
     // Its name is the verse it shows (display_cycle.cpp).
-    verse_label->setAccessibleDescription(QStringLiteral("Verse"));
+    verse_label->setAccessibleDescription(tr("Verse"));
     apply_overlay_style();
 
     // 4., early: the picture part, which lists the pictures, and with it full
@@ -108,7 +122,7 @@ VerseWindow::VerseWindow(const QString& app_dir, QWidget* parent)
     menu_button->setObjectName(QStringLiteral("menu_button"));
     menu_button->setFont(QFont(QLatin1String(style::UI_FONT), 14));
     menu_button->setStyleSheet(style::sheet(style::CONTROL_BUTTON));
-    menu_button->setAccessibleName(QStringLiteral("Menu"));
+    menu_button->setAccessibleName(tr("Menu"));
     connect(menu_button, &QPushButton::clicked, this, &VerseWindow::show_menu);
     menu_button->installEventFilter(this);
     window_menu->set_anchors(menu_button, wallpaper_label);
@@ -186,21 +200,22 @@ void VerseWindow::build_control_bar()
     bar->setContentsMargins(10, 5, 10, 5);
     bar->setSpacing(10);
 
-    save_button = new QPushButton(QStringLiteral("Save Screenshot"), button_bar_widget);
+    save_button = new QPushButton(tr("Save Screenshot"), button_bar_widget);
     save_button->setObjectName(QStringLiteral("save_button"));
-    generate_button = new QPushButton(QStringLiteral("Generate Verse"), button_bar_widget);
+    generate_button = new QPushButton(tr("Generate Verse"), button_bar_widget);
     generate_button->setObjectName(QStringLiteral("generate_button"));
     QStringList interval_names;
-    for (const auto& [name, ms] : update_intervals)
+    for (const auto& [name, ms] : settings_keys::update_intervals())
         interval_names << name;
-    update_interval_dropdown =
-        make_dropdown(button_bar_widget, "update_interval_dropdown", interval_names,
-                      settings.update_interval, QStringLiteral("Update interval"));
+    update_interval_dropdown = make_dropdown(
+        button_bar_widget, "update_interval_dropdown", interval_names, settings.update_interval,
+        tr("Update interval"), shown_values::Kind::UpdateInterval);
     font_dropdown = make_dropdown(button_bar_widget, "font_dropdown", settings_keys::FONT_OPTIONS,
-                                  settings.font, QStringLiteral("Font"));
+                                  settings.font, tr("Font"), shown_values::Kind::Font);
+    // The translations go by their own names in every language.
     version_dropdown =
         make_dropdown(button_bar_widget, "version_dropdown", verse::bible_versions_list(),
-                      settings.bible_version, QStringLiteral("Translation"));
+                      settings.bible_version, tr("Translation"));
     translation_entries::keep_marked(
         version_dropdown, [this](const QString& name) { return translation_installed(name); });
     save_button->setAccessibleName(save_button->text());
@@ -220,13 +235,12 @@ void VerseWindow::build_control_bar()
     // Each dropdown keeps its setting in step before its handler runs.
     connect(save_button, &QPushButton::clicked, this, &VerseWindow::save_screenshot);
     connect(generate_button, &QPushButton::clicked, this, &VerseWindow::generate_verse);
-    connect(update_interval_dropdown, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) {
-                settings.update_interval = text;
-                on_interval_changed();
-            });
-    connect(font_dropdown, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        settings.font = text;
+    connect(update_interval_dropdown, &QComboBox::currentTextChanged, this, [this] {
+        settings.update_interval = shown_values::current(update_interval_dropdown);
+        on_interval_changed();
+    });
+    connect(font_dropdown, &QComboBox::currentTextChanged, this, [this] {
+        settings.font = shown_values::current(font_dropdown);
         // Picking one of the eight replaces an installed font chosen before;
         // the stored settings applying at start-up pick nothing.
         if (!settings_store.writes_paused() && !preferences.state().font_family.isEmpty()) {
@@ -234,7 +248,7 @@ void VerseWindow::build_control_bar()
             next.font_family.clear();
             preferences.change(next);
         }
-        update_font(text);
+        update_font(settings.font);
     });
     connect(version_dropdown, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         settings.bible_version = text;

@@ -203,6 +203,7 @@ private:
     QFont shown_verse_font() const;
     void show_history_entry(const VerseHistory::Entry* entry);
 
+    // The intervals as the control bar shows them, with their milliseconds.
     settings_keys::IntervalTable update_intervals;
     QFont verse_font;
     QLabel* wallpaper_label = nullptr;

@@ -106,8 +106,7 @@ void VerseWindow::minimize_to_tray()
     tray->show();
     save_settings();
     tray->showMessage(QStringLiteral("Nalemi"),
-                      QStringLiteral("Application minimized to system tray. Click the icon "
-                                     "to restore."),
+                      tr("Application minimized to system tray. Click the icon to restore."),
                       QSystemTrayIcon::Information, 2000);
 }
 

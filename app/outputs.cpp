@@ -37,8 +37,7 @@ void VerseWindow::save_screenshot()
         capture.setDevicePixelRatio(1.0);
     }
     if (screen_capture::is_blank(capture)) {
-        prompts::warning(this, QStringLiteral("Save Screenshot"),
-                         QStringLiteral("The screen could not be captured."));
+        prompts::warning(this, tr("Save Screenshot"), tr("The screen could not be captured."));
         return;
     }
 
@@ -51,16 +50,15 @@ void VerseWindow::save_screenshot()
         std::fflush(stdout);
     }
     if (shot.is_null()) {
-        prompts::warning(this, QStringLiteral("Save Screenshot"),
-                         QStringLiteral("The screen could not be captured."));
+        prompts::warning(this, tr("Save Screenshot"), tr("The screen could not be captured."));
         return;
     }
 
     const bool png = settings.image_format == QLatin1String("png");
     const QString suffix = png ? QStringLiteral("png") : QStringLiteral("jpg");
     const QString path = prompts::save_file_name(
-        this, QStringLiteral("Save Screenshot"), save_folders.start(SaveFolders::Kind::Screenshot),
-        png ? QStringLiteral("PNG files (*.png)") : QStringLiteral("JPEG files (*.jpg)"),
+        this, tr("Save Screenshot"), save_folders.start(SaveFolders::Kind::Screenshot),
+        png ? tr("PNG files (*.png)") : tr("JPEG files (*.jpg)"),
         file_names::screenshot(QDateTime::currentDateTime(), suffix), suffix);
     if (path.isEmpty())
         return;
@@ -68,12 +66,11 @@ void VerseWindow::save_screenshot()
 
     QString error;
     if (!image_pipeline::save_screenshot(shot, path, png, &error)) {
-        prompts::warning(this, QStringLiteral("Save Screenshot"),
-                         QStringLiteral("Could not save the screenshot: ") + error);
+        prompts::warning(this, tr("Save Screenshot"),
+                         tr("Could not save the screenshot: %1").arg(error));
         return;
     }
-    prompts::information(this, QStringLiteral("Save Successful"),
-                         QStringLiteral("Screenshot saved successfully!"));
+    prompts::information(this, tr("Save Successful"), tr("Screenshot saved successfully!"));
 }
 
 namespace {
@@ -92,22 +89,20 @@ void VerseWindow::export_to_excel(bool only_current)
     const QString suggested =
         only_current
             ? file_names::for_reference(current_reference_display.value_or(QString()), suffix)
-            : QStringLiteral("Nalemi verses.") + suffix;
-    const QString path = prompts::save_file_name(
-        this, QStringLiteral("Save Excel File"), save_folders.start(SaveFolders::Kind::Spreadsheet),
-        QStringLiteral("Excel files (*.xlsx)"), suggested, suffix);
+            : tr("Nalemi verses") + QLatin1Char('.') + suffix;
+    const QString path = prompts::save_file_name(this, tr("Save Excel File"),
+                                                 save_folders.start(SaveFolders::Kind::Spreadsheet),
+                                                 tr("Excel files (*.xlsx)"), suggested, suffix);
     if (path.isEmpty())
         return;
     save_folders.used(SaveFolders::Kind::Spreadsheet, path);
 
     if (only_current && (!current_passage_text || current_passage_text->isEmpty())) {
-        prompts::warning(this, QStringLiteral("Export"),
-                         QStringLiteral("No verse is currently displayed."));
+        prompts::warning(this, tr("Export"), tr("No verse is currently displayed."));
         return;
     }
     if (!only_current && messages.size() == 0) {
-        prompts::warning(this, QStringLiteral("Export"),
-                         QStringLiteral("No verses are available to export."));
+        prompts::warning(this, tr("Export"), tr("No verses are available to export."));
         return;
     }
 
@@ -119,9 +114,9 @@ void VerseWindow::export_to_excel(bool only_current)
         // the workbook the rest. The dialog appears only when the export runs,
         // or is predicted to run, longer than about a second. Its own show
         // timer outlives hide(), so it is gone before any box opens.
-        QProgressDialog progress(QStringLiteral("Exporting verses to Spreadsheet..."),
-                                 QStringLiteral("Cancel"), 0, PROGRESS_SCALE, this);
-        progress.setWindowTitle(QStringLiteral("Export"));
+        QProgressDialog progress(tr("Exporting verses to Spreadsheet..."), tr("Cancel"), 0,
+                                 PROGRESS_SCALE, this);
+        progress.setWindowTitle(tr("Export"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(export_progress_after_ms);
         progress.setAutoClose(false);
@@ -149,9 +144,8 @@ void VerseWindow::export_to_excel(bool only_current)
                 const QString verse_ref = messages.entry_text(i).trimmed();
                 verse::PassageResult r = verse::lookup_entry(translation, verse_ref);
                 if (!r.valid) {
-                    r.passage_text = QStringLiteral("Invalid reference: ") + verse_ref;
-                    r.reference_display =
-                        verse_ref.isEmpty() ? QStringLiteral("Unknown reference") : verse_ref;
+                    r.passage_text = tr("Invalid reference: %1").arg(verse_ref);
+                    r.reference_display = verse_ref.isEmpty() ? tr("Unknown reference") : verse_ref;
                 }
                 rows.emplace_back(r.passage_text, r.reference_display);
             }
@@ -168,12 +162,10 @@ void VerseWindow::export_to_excel(bool only_current)
     if (!saved && cancelled)
         return;
     if (!saved) {
-        prompts::warning(this, QStringLiteral("Export"),
-                         QStringLiteral("Could not save the spreadsheet: ") + error);
+        prompts::warning(this, tr("Export"), tr("Could not save the spreadsheet: %1").arg(error));
         return;
     }
-    prompts::information(this, QStringLiteral("Export Successful"),
-                         QStringLiteral("Verses exported to Spreadsheet"));
+    prompts::information(this, tr("Export Successful"), tr("Verses exported to Spreadsheet"));
 }
 
 void VerseWindow::copy_text()

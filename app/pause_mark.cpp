@@ -12,10 +12,10 @@ const int CORNER_MARGIN = 8;
 
 QLabel* make_mark(QWidget* parent, const char* name)
 {
-    auto* mark = new QLabel(QStringLiteral("Paused"), parent);
+    auto* mark = new QLabel(PauseMark::tr("Paused"), parent);
     mark->setObjectName(QLatin1String(name));
     mark->setToolTip(
-        QStringLiteral("New verses are paused. Resume with Auto-Update Enabled in the menu."));
+        PauseMark::tr("New verses are paused. Resume with Auto-Update Enabled in the menu."));
     mark->setStyleSheet(style::sheet(style::PAUSED_MARK));
     mark->hide();
     return mark;

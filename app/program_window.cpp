@@ -88,7 +88,7 @@ void ProgramWindow::bind_global_shortcuts()
     const QString parent = isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")
                                ? QStringLiteral("x11:%1").arg(winId(), 0, 16)
                                : QString();
-    shortcuts_->start({{QLatin1String(NEXT_SHORTCUT), QStringLiteral("Next Verse")},
-                       {QLatin1String(PREVIOUS_SHORTCUT), QStringLiteral("Previous Verse")}},
+    shortcuts_->start({{QLatin1String(NEXT_SHORTCUT), tr("Next Verse")},
+                       {QLatin1String(PREVIOUS_SHORTCUT), tr("Previous Verse")}},
                       QString::fromLatin1(app_directory::DESKTOP_ID), parent);
 }

@@ -6,6 +6,7 @@
 #include "app/full_screen.h"
 #include "app/picture_area.h"
 #include "core/window_fit.h"
+#include "dialogs/shown_values.h"
 #include "verse/translation_preload.h"
 
 #include <QAction>
@@ -79,14 +80,14 @@ void VerseWindow::take_settings(settings_record::State next)
         {font_dropdown, &State::font},
         {update_interval_dropdown, &State::update_interval},
     };
-    // A text a dropdown does not hold leaves it, and its setting, as they are.
-    for (const auto& [box, text] : dropdowns)
-        if (box->findText(next.*text) < 0)
-            next.*text = box->currentText();
+    // A value a dropdown does not hold leaves it, and its setting, as they are.
+    for (const auto& [box, value] : dropdowns)
+        if (box->findData(next.*value, shown_values::STORED_ROLE) < 0)
+            next.*value = shown_values::current(box);
     settings = std::move(next);
     // The dropdowns' change handlers run here, with their own snapshot writes.
-    for (const auto& [box, text] : dropdowns)
-        box->setCurrentText(settings.*text);
+    for (const auto& [box, value] : dropdowns)
+        shown_values::select(box, settings.*value);
 }
 
 void VerseWindow::apply_stored_settings()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QIcon>
@@ -18,9 +19,9 @@
 #include <utility>
 
 namespace {
-const char* const NO_OPACITY_TIP =
-    "This desktop (Wayland) cannot make a window translucent. The choice is still "
-    "remembered and takes effect in an X11 session.";
+const char* const NO_OPACITY_TIP = QT_TRANSLATE_NOOP(
+    "WindowMenu", "This desktop (Wayland) cannot make a window translucent. The choice is still "
+                  "remembered and takes effect in an X11 session.");
 
 // Room between the picture's corner and a menu opened there.
 const int CORNER_MARGIN = 8;
@@ -45,7 +46,7 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
     menu_->setObjectName(QStringLiteral("menu"));
     // An entry: an action of this object, found by `name`, that emits `signal`.
     auto entry = [this](const char* name, const char* text, const char* shortcut, auto signal) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
+        auto* action = new QAction(tr(text), this);
         action->setObjectName(QLatin1String(name));
         if (shortcut)
             action->setShortcut(QKeySequence(QLatin1String(shortcut)));
@@ -54,24 +55,27 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
         connect(action, &QAction::triggered, this, signal);
         return action;
     };
-    entry("settings_action", "Settings", nullptr, &WindowMenu::settings_requested);
-    entry("about_action", "About", nullptr, &WindowMenu::about_requested);
-    entry("manual_action", "Manual", nullptr, &WindowMenu::manual_requested);
-    entry("generate_action", "Generate Verse", "Ctrl+G", &WindowMenu::generate_requested);
-    entry("copy_action", "Copy Text", "Ctrl+C", &WindowMenu::copy_text_requested);
-    entry("copy_passage_action", "Copy Passage Only", "Ctrl+Alt+C",
+    entry("settings_action", QT_TR_NOOP("Settings"), nullptr, &WindowMenu::settings_requested);
+    entry("about_action", QT_TR_NOOP("About"), nullptr, &WindowMenu::about_requested);
+    entry("manual_action", QT_TR_NOOP("Manual"), nullptr, &WindowMenu::manual_requested);
+    entry("generate_action", QT_TR_NOOP("Generate Verse"), "Ctrl+G",
+          &WindowMenu::generate_requested);
+    entry("copy_action", QT_TR_NOOP("Copy Text"), "Ctrl+C", &WindowMenu::copy_text_requested);
+    entry("copy_passage_action", QT_TR_NOOP("Copy Passage Only"), "Ctrl+Alt+C",
           &WindowMenu::copy_passage_requested);
-    entry("copy_reference_action", "Copy Reference Only", "Ctrl+Shift+C",
+    entry("copy_reference_action", QT_TR_NOOP("Copy Reference Only"), "Ctrl+Shift+C",
           &WindowMenu::copy_reference_requested);
-    entry("export_current_action", "Save Current Verse to Spreadsheet", nullptr,
+    entry("export_current_action", QT_TR_NOOP("Save Current Verse to Spreadsheet"), nullptr,
           &WindowMenu::export_current_requested);
-    entry("export_all_action", "Save All Verses to Spreadsheet", nullptr,
+    entry("export_all_action", QT_TR_NOOP("Save All Verses to Spreadsheet"), nullptr,
           &WindowMenu::export_all_requested);
-    entry("edit_verses_action", "Edit Verses", nullptr, &WindowMenu::edit_verses_requested);
+    entry("edit_verses_action", QT_TR_NOOP("Edit Verses"), nullptr,
+          &WindowMenu::edit_verses_requested);
     // Below the older entries, which scripts reach by position.
-    entry("previous_verse_action", "Previous Verse", "Alt+Left",
+    entry("previous_verse_action", QT_TR_NOOP("Previous Verse"), "Alt+Left",
           &WindowMenu::previous_verse_requested);
-    entry("next_verse_action", "Next Verse", "Alt+Right", &WindowMenu::next_verse_requested);
+    entry("next_verse_action", QT_TR_NOOP("Next Verse"), "Alt+Right",
+          &WindowMenu::next_verse_requested);
     if (parts.set_background)
         menu_->addAction(parts.set_background);
     if (parts.keep_background)
@@ -89,22 +93,21 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
         menu_->addAction(parts.full_screen);
     if (parts.screens)
         menu_->addMenu(parts.screens);
-    transparency_action_ = entry("transparency_action", "Toggle Transparency", "Ctrl+T",
+    transparency_action_ = entry("transparency_action", QT_TR_NOOP("Toggle Transparency"), "Ctrl+T",
                                  &WindowMenu::transparency_requested);
-    control_bar_action_ = entry("control_bar_action", "Hide Control Bar", "Ctrl+B",
+    control_bar_action_ = entry("control_bar_action", QT_TR_NOOP("Hide Control Bar"), "Ctrl+B",
                                 &WindowMenu::control_bar_requested);
-    auto_update_action_ = entry("auto_update_action", "Auto-Update Enabled", nullptr,
+    auto_update_action_ = entry("auto_update_action", QT_TR_NOOP("Auto-Update Enabled"), nullptr,
                                 &WindowMenu::auto_update_toggled);
     auto_update_action_->setCheckable(true);
-    minimize_on_close_action_ = entry("minimize_on_close_action", "Minimize to Tray on Close",
-                                      nullptr, &WindowMenu::minimize_on_close_toggled);
+    minimize_on_close_action_ =
+        entry("minimize_on_close_action", QT_TR_NOOP("Minimize to Tray on Close"), nullptr,
+              &WindowMenu::minimize_on_close_toggled);
     minimize_on_close_action_->setCheckable(true);
-    menu_
-        ->addAction(QStringLiteral("Minimize to System Tray"), this,
-                    &WindowMenu::minimize_to_tray_requested)
+    menu_->addAction(tr("Minimize to System Tray"), this, &WindowMenu::minimize_to_tray_requested)
         ->setObjectName(QStringLiteral("minimize_to_tray_action"));
     menu_->addSeparator();
-    entry("exit_action", "Exit", "Ctrl+Q", &WindowMenu::exit_requested);
+    entry("exit_action", QT_TR_NOOP("Exit"), "Ctrl+Q", &WindowMenu::exit_requested);
 
     // A shortcut shown beside an entry works anywhere in the window, whichever
     // control has the focus (a dropdown would otherwise take the keys).
@@ -212,13 +215,12 @@ void WindowMenu::set_minimize_on_close_checked(bool on)
 
 void WindowMenu::set_control_bar_shown(bool shown)
 {
-    control_bar_action_->setText(shown ? QStringLiteral("Hide Control Bar")
-                                       : QStringLiteral("Show Control Bar"));
+    control_bar_action_->setText(shown ? tr("Hide Control Bar") : tr("Show Control Bar"));
 }
 
 void WindowMenu::explain_no_transparency()
 {
-    transparency_action_->setToolTip(QString::fromLatin1(NO_OPACITY_TIP));
+    transparency_action_->setToolTip(tr(NO_OPACITY_TIP));
     menu_->setToolTipsVisible(true);
 }
 
@@ -230,24 +232,20 @@ void WindowMenu::build_tray(const QIcon& icon)
     // The tray menu lives as long as the icon.
     auto* tray_menu = new QMenu(window_);
     tray_menu->setObjectName(QStringLiteral("tray_menu"));
-    tray_menu->addAction(QStringLiteral("Show"), this, &WindowMenu::show_requested)
+    tray_menu->addAction(tr("Show"), this, &WindowMenu::show_requested)
         ->setObjectName(QStringLiteral("tray_show_action"));
-    tray_menu
-        ->addAction(QStringLiteral("Generate New Verse"), this, &WindowMenu::generate_requested)
+    tray_menu->addAction(tr("Generate New Verse"), this, &WindowMenu::generate_requested)
         ->setObjectName(QStringLiteral("tray_generate_action"));
-    tray_menu
-        ->addAction(QStringLiteral("Previous Verse"), this, &WindowMenu::previous_verse_requested)
+    tray_menu->addAction(tr("Previous Verse"), this, &WindowMenu::previous_verse_requested)
         ->setObjectName(QStringLiteral("tray_previous_action"));
     // One of the two at a time, the one that applies.
-    tray_pause_action_ =
-        tray_menu->addAction(QStringLiteral("Pause"), this, &WindowMenu::pause_requested);
+    tray_pause_action_ = tray_menu->addAction(tr("Pause"), this, &WindowMenu::pause_requested);
     tray_pause_action_->setObjectName(QStringLiteral("tray_pause_action"));
-    tray_resume_action_ =
-        tray_menu->addAction(QStringLiteral("Resume"), this, &WindowMenu::resume_requested);
+    tray_resume_action_ = tray_menu->addAction(tr("Resume"), this, &WindowMenu::resume_requested);
     tray_resume_action_->setObjectName(QStringLiteral("tray_resume_action"));
     show_pause_in_tray();
     tray_menu->addSeparator();
-    QAction* exit = tray_menu->addAction(QStringLiteral("Exit"), this, &WindowMenu::exit_requested);
+    QAction* exit = tray_menu->addAction(tr("Exit"), this, &WindowMenu::exit_requested);
     exit->setObjectName(QStringLiteral("tray_exit_action"));
     // The window's key for Exit, shown here too; bound only once, on the window.
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

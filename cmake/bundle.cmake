@@ -21,7 +21,7 @@ endforeach()
 
 # Shipped files of resources/.
 set(NALEMI_SHIPPED_RESOURCES
-  messages.json manual.html readme.md help.txt eula.txt credits.txt
+  messages.json manual.html manual_es.html readme.md help.txt eula.txt credits.txt
   nalemi_x256.ico nalemi_x48.ico nalemi.png)
 foreach(_name ${NALEMI_SHIPPED_RESOURCES})
   add_custom_command(OUTPUT ${_bundle}/${_name}

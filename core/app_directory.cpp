@@ -178,6 +178,21 @@ QString Locations::data_file(const QString& name) const
     return QDir(dir_holding(name)).filePath(name);
 }
 
+QString Locations::manual_file(const QString& language) const
+{
+    QString wanted = language;
+    // A Spanish manual serves every Spanish-speaking region.
+    while (!wanted.isEmpty()) {
+        const QString name = QStringLiteral("manual_%1.html").arg(wanted);
+        const QString path = data_file(name);
+        if (QFileInfo(path).isFile())
+            return path;
+        const qsizetype cut = wanted.lastIndexOf(QLatin1Char('_'));
+        wanted.truncate(cut < 0 ? 0 : cut);
+    }
+    return data_file(QStringLiteral("manual.html"));
+}
+
 QString Locations::translation_dir(const QString& display_name) const
 {
     return dir_holding(verse::version_file_base(display_name) + QStringLiteral(".json"));

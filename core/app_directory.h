@@ -104,6 +104,11 @@ public:
     QString dir_holding(const QString& name) const;
     QString data_file(const QString& name) const;
 
+    // The manual to open for the interface language ("es", "es_MX"; empty
+    // for English): manual_<language>.html, else manual_<its base>.html,
+    // found as data_file() finds it; manual.html when there is neither.
+    QString manual_file(const QString& language) const;
+
     // The translation file of a catalogue display name ("KJV" -> kjv.json),
     // found as data_file() finds it, and whether there is one.
     QString translation_dir(const QString& display_name) const;

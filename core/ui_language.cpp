@@ -12,6 +12,9 @@ namespace {
 const QString FILE_PREFIX = QStringLiteral("nalemi_");
 const QString FILE_SUFFIX = QStringLiteral(".qm");
 
+// Set at start, before any window asks.
+QString loaded_language;
+
 bool is_english(const QString& language)
 {
     // "C" and "POSIX" name no language: the program's own text is meant.
@@ -57,6 +60,7 @@ QStringList available(const QString& dir)
 
 QString install_for(QCoreApplication& app, const QStringList& wanted, const QString& dir)
 {
+    loaded_language.clear();
     const QString language = choose(wanted, available(dir));
     if (language.isEmpty())
         return QString();
@@ -74,8 +78,11 @@ QString install_for(QCoreApplication& app, const QStringList& wanted, const QStr
     else
         delete qt;
     QCoreApplication::installTranslator(own);
+    loaded_language = language;
     return language;
 }
+
+QString loaded() { return loaded_language; }
 
 bool messages_locale_is_c()
 {

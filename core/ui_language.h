@@ -26,6 +26,10 @@ QStringList available(const QString& dir);
 // language loaded; empty, and nothing installed, for English.
 QString install_for(QCoreApplication& app, const QStringList& wanted, const QString& dir);
 
+// The language the last install_for() loaded; empty when it loaded none and
+// the interface is English.
+QString loaded();
+
 // Whether the messages locale (LC_ALL, else LC_MESSAGES, else LANG) is C or
 // POSIX, or unset.
 bool messages_locale_is_c();

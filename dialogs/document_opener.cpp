@@ -32,11 +32,17 @@ QString opener_failure(const QString& file_name, int code, QProcess::ExitStatus 
 {
     const QString opener = QString::fromLatin1(OPENER);
     if (status != QProcess::NormalExit)
-        return QStringLiteral("%1 stopped before it opened %2").arg(opener, file_name);
+        //: %1 is the command that opens documents, %2 the document.
+        return QCoreApplication::translate("document_opener", "%1 stopped before it opened %2")
+            .arg(opener, file_name);
     // xdg-open's status when no program for the file's type is found.
     if (code == 3)
-        return QStringLiteral("no program to open %1 was found").arg(file_name);
-    return QStringLiteral("%1 could not open %2 (exit status %3)").arg(opener, file_name).arg(code);
+        return QCoreApplication::translate("document_opener", "no program to open %1 was found")
+            .arg(file_name);
+    //: %1 is the command that opens documents, %2 the document, %3 a number.
+    return QCoreApplication::translate("document_opener", "%1 could not open %2 (exit status %3)")
+        .arg(opener, file_name)
+        .arg(code);
 }
 #endif
 }  // namespace
@@ -58,7 +64,7 @@ bool open_document(const QString& path, QString* error, QObject* context,
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     if (error)
-        *error = QStringLiteral("the shell could not open it");
+        *error = QCoreApplication::translate("document_opener", "the shell could not open it");
     return false;
 #else
     // The opener runs as a child, not detached, so that its exit status tells

@@ -1,5 +1,7 @@
 #include "dialogs/file_names.h"
 
+#include <QCoreApplication>
+
 namespace file_names {
 
 QString with_default_suffix(const QString& path, const QString& suffix)
@@ -16,8 +18,10 @@ QString with_default_suffix(const QString& path, const QString& suffix)
 QString screenshot(const QDateTime& local, const QString& suffix)
 {
     // Colons are not allowed in names on every file system a picture may go to.
-    return QStringLiteral("Nalemi screenshot ") +
-           local.toString(QStringLiteral("yyyy-MM-dd HH.mm")) + QLatin1Char('.') + suffix;
+    //: A screenshot's suggested file name; %1 is the date and time.
+    return QCoreApplication::translate("file_names", "Nalemi screenshot %1")
+               .arg(local.toString(QStringLiteral("yyyy-MM-dd HH.mm"))) +
+           QLatin1Char('.') + suffix;
 }
 
 QString for_reference(const QString& reference, const QString& suffix)

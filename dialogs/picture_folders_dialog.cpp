@@ -32,7 +32,7 @@ QPushButton* make_button(const QString& text, const QString& accessible, const c
 PictureFoldersDialog::PictureFoldersDialog(const PictureFolderChoice& current, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle("Picture Folders");
+    setWindowTitle(tr("Picture Folders"));
     setStyleSheet(style::sheet(style::WINDOW_BACKGROUND));
     resize(520, 380);
 
@@ -40,7 +40,7 @@ PictureFoldersDialog::PictureFoldersDialog(const PictureFolderChoice& current, Q
     layout->setContentsMargins(20, 15, 20, 15);
     layout->setSpacing(10);
 
-    auto* caption = new QLabel("Folders whose pictures are shown, with their subfolders:");
+    auto* caption = new QLabel(tr("Folders whose pictures are shown, with their subfolders:"));
     caption->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
     caption->setStyleSheet(style::sheet("color: @text;"));
     caption->setWordWrap(true);
@@ -52,22 +52,22 @@ PictureFoldersDialog::PictureFoldersDialog(const PictureFolderChoice& current, Q
         "QListWidget { background-color: @control; color: @text; border: 1px solid @border; }"
         "QListWidget::item { padding: 4px; }"
         "QListWidget::item:selected { background-color: @highlight; color: @text; }"));
-    list->setAccessibleName("Picture folders");
+    list->setAccessibleName(tr("Picture folders"));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->addItems(current.folders);
     caption->setBuddy(list);
     layout->addWidget(list, 1);
 
-    empty_note = new QLabel("No folders: the bundled pictures are shown.");
+    empty_note = new QLabel(tr("No folders: the bundled pictures are shown."));
     empty_note->setFont(condensed(10, false));
     empty_note->setStyleSheet(style::sheet("color: @disabled_text;"));
     layout->addWidget(empty_note);
 
     auto* folder_buttons = new QHBoxLayout;
-    add_button = make_button("Add Folder…", "Add a picture folder",
+    add_button = make_button(tr("Add Folder…"), tr("Add a picture folder"),
                              "background-color: @affirmative; color: @text; padding: 5px 15px;");
     remove_button =
-        make_button("Remove", "Remove the selected picture folder",
+        make_button(tr("Remove"), tr("Remove the selected picture folder"),
                     "QPushButton { background-color: @destructive; color: @text; padding: 5px "
                     "15px; } QPushButton:disabled { background-color: @mid; color: "
                     "@disabled_text; }");
@@ -76,19 +76,19 @@ PictureFoldersDialog::PictureFoldersDialog(const PictureFolderChoice& current, Q
     folder_buttons->addStretch();
     layout->addLayout(folder_buttons);
 
-    bundled_checkbox = new QCheckBox("Include the bundled pictures");
+    bundled_checkbox = new QCheckBox(tr("Include the bundled pictures"));
     bundled_checkbox->setFont(QFont(style::CAPTION_FONT, 11, QFont::Bold));
     bundled_checkbox->setStyleSheet(style::sheet("color: @text;"));
-    bundled_checkbox->setAccessibleName("Include the bundled pictures");
+    bundled_checkbox->setAccessibleName(bundled_checkbox->text());
     bundled_checkbox->setChecked(current.include_bundled);
     layout->addWidget(bundled_checkbox);
 
     auto* buttons = new QHBoxLayout;
     auto* cancel_button = make_button(
-        "Cancel", "Cancel",
+        tr("Cancel"), tr("Cancel"),
         "background-color: @control; color: @text; padding: 8px 20px; border-radius: 4px;");
     auto* ok_button = make_button(
-        "OK", "OK",
+        tr("OK"), tr("OK"),
         "background-color: @affirmative; color: @text; padding: 8px 20px; border-radius: 4px;");
     buttons->addStretch();
     buttons->addWidget(cancel_button);
@@ -145,7 +145,7 @@ void PictureFoldersDialog::add_folder()
 {
     const QListWidgetItem* selected = list->currentItem();
     const QString start = selected ? selected->text() : QDir::homePath();
-    const QString chosen = prompts::existing_folder(this, "Add a Picture Folder", start);
+    const QString chosen = prompts::existing_folder(this, tr("Add a Picture Folder"), start);
     if (chosen.isEmpty())
         return;
     const QString folder = QDir::cleanPath(chosen);

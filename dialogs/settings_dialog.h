@@ -12,7 +12,8 @@
 // save_button, and the scroll_area that holds the fields; in the Appearance
 // section text_colour_button, box_colour_button, contrast_label,
 // box_position_dropdown, text_size_dropdown, installed_font_label,
-// choose_font_button, clear_font_button, picture_fit_dropdown.
+// choose_font_button, clear_font_button, picture_folders_label,
+// picture_folders_button, picture_fit_dropdown.
 #pragma once
 
 #include "core/preferences_keys.h"
@@ -81,7 +82,11 @@ protected:
 
 private:
     void build_interface();
-    QComboBox* add_field(QVBoxLayout* layout, const QString& caption, const QStringList& items);
+    // The least width that shows every text whole.
+    int needed_width() const;
+    QLabel* add_caption(QVBoxLayout* layout, const QString& caption);
+    // A captioned dropdown, empty: its entries are filled in by the caller.
+    QComboBox* add_field(QVBoxLayout* layout, const QString& caption);
     // The ten members' controls showing `state`, as Reset and construction set them.
     void show_state(const State& state);
     void build_appearance(QVBoxLayout* fields);
@@ -92,6 +97,9 @@ private:
     void clear_font();
     // The buttons' swatches and the warning when the pair reads poorly.
     void show_colours();
+    // "Picture Folders…", whose choice waits here for Save like the others.
+    void choose_picture_folders();
+    void show_picture_folders();
 
     QWidget* parent_window = nullptr;
     QStringList bible_versions;
@@ -138,6 +146,8 @@ private:
     QLabel* installed_font_label = nullptr;
     QPushButton* choose_font_button = nullptr;
     QPushButton* clear_font_button = nullptr;
+    QLabel* picture_folders_label = nullptr;
+    QPushButton* picture_folders_button = nullptr;
     QComboBox* picture_fit_dropdown = nullptr;
 
     std::optional<State> saved;

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QListView>
@@ -237,7 +238,7 @@ private:
                 installed_count += has_file ? 1 : 0;
                 // Greyed by the theme's rule for disabled list items.
                 item->setEnabled(has_file);
-                item->setToolTip(has_file ? QString() : QString::fromLatin1(NOT_INSTALLED_TIP));
+                item->setToolTip(has_file ? QString() : not_installed_tip());
                 key = item->data(CATALOGUE_ROLE).toInt() + (has_file ? 0 : NOT_INSTALLED_KEY);
                 item->setData(key, ORDER_ROLE);
             }
@@ -261,7 +262,7 @@ private:
     {
         const QModelIndex current = list->model()->index(list->currentIndex(), 0);
         const bool greyed = current.isValid() && !(current.flags() & Qt::ItemIsEnabled);
-        list->setToolTip(greyed ? QString::fromLatin1(NOT_INSTALLED_TIP) : QString());
+        list->setToolTip(greyed ? not_installed_tip() : QString());
     }
 
     QComboBox* list;
@@ -269,9 +270,17 @@ private:
 };
 }  // namespace
 
+QString not_installed_tip()
+{
+    return QCoreApplication::translate("translation_entries", NOT_INSTALLED_TIP);
+}
+
 QString not_installed_text(const QString& name)
 {
-    return name + QStringLiteral(" is not installed. See Adding translations in the manual.");
+    //: %1 is a Bible translation's name; "Adding translations" is a section of the manual.
+    return QCoreApplication::translate(
+               "translation_entries", "%1 is not installed. See Adding translations in the manual.")
+        .arg(name);
 }
 
 void keep_marked(QComboBox* list, Installed installed)

@@ -14,7 +14,12 @@ class QComboBox;
 
 namespace translation_entries {
 
-inline const char* const NOT_INSTALLED_TIP = "Not installed: see Adding translations in the manual";
+// The tooltip of a greyed entry, in English; not_installed_tip() shows it.
+inline const char* const NOT_INSTALLED_TIP = QT_TRANSLATE_NOOP(
+    "translation_entries", "Not installed: see Adding translations in the manual");
+
+// NOT_INSTALLED_TIP in the interface's language.
+QString not_installed_tip();
 
 // What the verse box shows while the selected translation has no file.
 QString not_installed_text(const QString& name);

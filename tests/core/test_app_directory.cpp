@@ -47,6 +47,8 @@ private slots:
     void portable_seeds_nothing();
     void data_files_are_found_the_users_first_data();
     void data_files_are_found_the_users_first();
+    void manual_follows_the_interface_language_data();
+    void manual_follows_the_interface_language();
 
 private:
     // A read-only install holding settings.json and messages.json.
@@ -307,6 +309,52 @@ void TestAppDirectory::data_files_are_found_the_users_first()
     QCOMPARE(where.translation_dir("WEB"), expected);
     QCOMPARE(where.has_translation("WEB"), found_in != "none");
     QCOMPARE(where.has_translation("ASV"), false);
+}
+
+void TestAppDirectory::manual_follows_the_interface_language_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("in_install");
+    QTest::addColumn<QStringList>("in_user_data");
+    QTest::addColumn<QString>("expected");  // "<install|user>/<name>"
+    const QStringList both{"manual.html", "manual_es.html"};
+    QTest::newRow("Spanish, with its manual")
+        << "es" << both << QStringList{} << "install/manual_es.html";
+    QTest::newRow("a Spanish region, the Spanish manual")
+        << "es_MX" << both << QStringList{} << "install/manual_es.html";
+    QTest::newRow("Spanish, without its manual")
+        << "es" << QStringList{"manual.html"} << QStringList{} << "install/manual.html";
+    QTest::newRow("English, though a Spanish one is there")
+        << "" << both << QStringList{} << "install/manual.html";
+    QTest::newRow("another language, without its manual")
+        << "pt_BR" << both << QStringList{} << "install/manual.html";
+    QTest::newRow("the user's Spanish copy")
+        << "es" << both << QStringList{"manual_es.html"} << "user/manual_es.html";
+    QTest::newRow("a directory of that name is no manual")
+        << "es" << QStringList{"manual.html", "manual_es.html/"} << QStringList{}
+        << "install/manual.html";
+}
+
+void TestAppDirectory::manual_follows_the_interface_language()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, in_install);
+    QFETCH(QStringList, in_user_data);
+    QFETCH(QString, expected);
+    for (const QString& name : in_install) {
+        if (name.endsWith('/'))
+            QVERIFY(QDir().mkpath(install->filePath(name)));
+        else
+            write(install->filePath(name), "<html></html>");
+    }
+    for (const QString& name : in_user_data)
+        write(user->data() + "/" + name, "<html></html>");
+    // The user's folder is searched only for an install they cannot write to.
+    if (!in_user_data.isEmpty())
+        lock_install();
+    const Locations where(install->path());
+    const QString dir = expected.startsWith("user/") ? user->data() : install->path();
+    QCOMPARE(where.manual_file(language), dir + "/" + expected.section('/', 1));
 }
 
 QTEST_GUILESS_MAIN(TestAppDirectory)

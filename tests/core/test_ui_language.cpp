@@ -86,6 +86,7 @@ private slots:
     void spanish_loads_ours_and_qts()
     {
         QCOMPARE(ui_language::install_for(*qApp, {"es-ES", "es"}, QM_DIR), QStringLiteral("es"));
+        QCOMPARE(ui_language::loaded(), QStringLiteral("es"));
         QCOMPARE(QCoreApplication::translate("EditorWindow", "Save"), QStringLiteral("Guardar"));
         // A standard button, from Qt's own translation.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
@@ -99,7 +100,11 @@ private slots:
     void english_loads_nothing()
     {
         for (const QStringList& wanted : {QStringList{"en-US", "en", "es"}, QStringList{"C"}}) {
+            // What an earlier load reported does not outlive the next.
+            QCOMPARE(ui_language::install_for(*qApp, {"es"}, QM_DIR), QStringLiteral("es"));
+            remove_translators();
             QCOMPARE(ui_language::install_for(*qApp, wanted, QM_DIR), QString());
+            QCOMPARE(ui_language::loaded(), QString());
             QVERIFY(qApp->findChildren<QTranslator*>().isEmpty());
         }
         QCOMPARE(QCoreApplication::translate("EditorWindow", "Save"), QStringLiteral("Save"));
@@ -121,6 +126,7 @@ private slots:
         broken.write("not a translation");
         broken.close();
         QCOMPARE(ui_language::install_for(*qApp, {"es"}, dir.path()), QString());
+        QCOMPARE(ui_language::loaded(), QString());
         QVERIFY(qApp->findChildren<QTranslator*>().isEmpty());
     }
 

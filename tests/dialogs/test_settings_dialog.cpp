@@ -1,4 +1,5 @@
 #include "core/settings_keys.h"
+#include "dialogs/picture_folders_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/settings_dialog_test_hooks.h"
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QtTest>
@@ -136,6 +138,10 @@ private slots:
     void colours_warn_below_the_contrast_data();
     void colours_warn_below_the_contrast();
     void installed_font_chosen_and_cleared();
+    void picture_folders_wait_for_save_data();
+    void picture_folders_wait_for_save();
+    void picture_folders_summary_data();
+    void picture_folders_summary();
 };
 
 void TestSettingsDialog::position_centres_on_parent_data()
@@ -489,6 +495,7 @@ void TestSettingsDialog::tab_order_follows_layout()
                                       part<QComboBox>(dialog, "text_size_dropdown"),
                                       part<QPushButton>(dialog, "choose_font_button"),
                                       part<QPushButton>(dialog, "clear_font_button"),
+                                      part<QPushButton>(dialog, "picture_folders_button"),
                                       part<QComboBox>(dialog, "picture_fit_dropdown"),
                                       part<QPushButton>(dialog, "reset_button"),
                                       part<QPushButton>(dialog, "cancel_button"),
@@ -550,8 +557,9 @@ void TestSettingsDialog::focused_control_is_scrolled_into_view()
                                 .arg(view->height())));
     }
     // Every control of the area: nine dropdowns, the checkbox, Browse and Clear,
-    // and the Appearance section's two colours, three dropdowns, Choose and Clear.
-    QCOMPARE(seen.size(), 19);
+    // and the Appearance section's two colours, three dropdowns, Choose, Clear
+    // and Picture Folders.
+    QCOMPARE(seen.size(), 20);
 }
 
 void TestSettingsDialog::escape_cancels()
@@ -589,7 +597,7 @@ Preferences sample_preferences()
     p.text_size = 150;
     p.font_family = "DejaVu Serif";
     p.picture_fit = "Fill";
-    // No control shows these: they come back as they went in.
+    // Left alone, these come back as they went in.
     p.picture_folders = {"/home/u/Pictures"};
     p.include_bundled_pictures = false;
     p.excluded_pictures = {"/home/u/Pictures/a.jpg"};
@@ -750,6 +758,145 @@ void TestSettingsDialog::installed_font_chosen_and_cleared()
     QTest::mouseClick(part<QPushButton>(cleared, "clear_font_button"), Qt::LeftButton);
     QTest::mouseClick(part<QPushButton>(cleared, "save_button"), Qt::LeftButton);
     QCOMPARE(cleared.saved_preferences()->font_family, QString());
+}
+
+namespace {
+// Answers the folder dialog's "Add Folder…" with `folder`.
+class FolderAnswer {
+public:
+    explicit FolderAnswer(const QString& folder)
+    {
+        hooks.file = [folder](const QString&, const QString&) { return folder; };
+        prompts::set_hooks(&hooks);
+    }
+    ~FolderAnswer() { prompts::set_hooks(nullptr); }
+
+private:
+    prompts::Hooks hooks;
+};
+
+// Opens "Picture Folders…" and, in the dialog it opens, records what it
+// shows and ticks the bundled pictures, adds `folder` and presses OK, or
+// presses Cancel.
+struct FoldersVisit {
+    QStringList shown;
+    bool bundled_shown = false;
+    bool opened = false;
+
+    FoldersVisit(SettingsDialog& dialog, bool confirm, const QString& folder = {})
+    {
+        FolderAnswer answer(folder);
+        opened = drive_modal([&] { part<QPushButton>(dialog, "picture_folders_button")->click(); },
+                             [&](QWidget* m) {
+                                 auto* folders = qobject_cast<PictureFoldersDialog*>(m);
+                                 if (!folders)
+                                     return;
+                                 auto* list = part<QListWidget>(*folders, "picture_folders_list");
+                                 for (int row = 0; row < list->count(); ++row)
+                                     shown << list->item(row)->text();
+                                 auto* bundled =
+                                     part<QCheckBox>(*folders, "include_bundled_checkbox");
+                                 bundled_shown = bundled->isChecked();
+                                 if (!confirm) {
+                                     part<QPushButton>(*folders, "cancel_button")->click();
+                                     return;
+                                 }
+                                 bundled->setChecked(true);
+                                 part<QPushButton>(*folders, "add_folder_button")->click();
+                                 part<QPushButton>(*folders, "ok_button")->click();
+                             });
+    }
+};
+}  // namespace
+
+// The folders' choice is one more pending preference: the dialog opens on
+// it, Save hands it over, Cancel drops it and Reset puts back the default.
+void TestSettingsDialog::picture_folders_wait_for_save_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("saved") << "save";
+    QTest::newRow("cancelled") << "cancel";
+    QTest::newRow("reset, then saved") << "reset";
+    QTest::newRow("folder dialog cancelled") << "cancel folders";
+}
+
+void TestSettingsDialog::picture_folders_wait_for_save()
+{
+    QFETCH(QString, then);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    dialog.set_preferences(sample_preferences());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* summary = part<QLabel>(dialog, "picture_folders_label");
+    QCOMPARE(summary->text(), "1 folder, without the bundled pictures");
+
+    const FoldersVisit visit(dialog, then != "cancel folders", "/srv/photos");
+    QVERIFY(visit.opened);
+    QCOMPARE(visit.shown, sample_preferences().picture_folders);
+    QVERIFY(!visit.bundled_shown);
+
+    Preferences expected = sample_preferences();
+    if (then != "cancel folders") {
+        expected.picture_folders << "/srv/photos";
+        expected.include_bundled_pictures = true;
+        QCOMPARE(summary->text(), "Bundled pictures and 2 folders");
+        QCOMPARE(summary->toolTip(), "/home/u/Pictures\n/srv/photos");
+    } else {
+        QCOMPARE(summary->text(), "1 folder, without the bundled pictures");
+    }
+    if (then == "cancel") {
+        QTest::mouseClick(part<QPushButton>(dialog, "cancel_button"), Qt::LeftButton);
+        QVERIFY(!dialog.saved_preferences());
+        return;
+    }
+    if (then == "reset") {
+        QTest::mouseClick(part<QPushButton>(dialog, "reset_button"), Qt::LeftButton);
+        QCOMPARE(summary->text(), "Bundled pictures only");
+        expected = Preferences();
+    }
+    QTest::mouseClick(part<QPushButton>(dialog, "save_button"), Qt::LeftButton);
+    QVERIFY(dialog.saved_preferences());
+    QCOMPARE(*dialog.saved_preferences(), expected);
+
+    // Opened again after a Reset, the folders dialog starts from the default.
+    if (then == "reset") {
+        SettingsDialog again(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+        again.set_preferences(sample_preferences());
+        again.reset_to_defaults();
+        const FoldersVisit after_reset(again, false);
+        QVERIFY(after_reset.opened);
+        QVERIFY(after_reset.shown.isEmpty());
+        QVERIFY(after_reset.bundled_shown);
+    }
+}
+
+void TestSettingsDialog::picture_folders_summary_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("bundled");
+    QTest::addColumn<QString>("summary");
+    const QStringList two = {"/a", "/b"};
+    QTest::newRow("default") << QStringList() << true << "Bundled pictures only";
+    QTest::newRow("one and the bundled")
+        << QStringList{"/a"} << true << "Bundled pictures and 1 folder";
+    QTest::newRow("two and the bundled") << two << true << "Bundled pictures and 2 folders";
+    QTest::newRow("two alone") << two << false << "2 folders, without the bundled pictures";
+    // An empty set falls back to the bundled pictures, and the summary says so.
+    QTest::newRow("nothing") << QStringList() << false
+                             << "No folders: the bundled pictures are shown.";
+}
+
+void TestSettingsDialog::picture_folders_summary()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(bool, bundled);
+    QFETCH(QString, summary);
+    SettingsDialog dialog(nullptr, VERSIONS, FONTS, INTERVALS, full_record());
+    Preferences preferences;
+    preferences.picture_folders = folders;
+    preferences.include_bundled_pictures = bundled;
+    dialog.set_preferences(preferences);
+    QCOMPARE(part<QLabel>(dialog, "picture_folders_label")->text(), summary);
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -1,6 +1,7 @@
 // What the user takes out of the window or starts from it: screenshots,
 // spreadsheets, clipboard copies, the manual, the verse editor and the two
 // dialogs of the menu, driven through the real buttons and menu actions.
+#include "core/ui_language.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/settings_dialog.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -157,7 +159,17 @@ private slots:
         write_picture("bg_red.jpeg", 400, 300, Qt::red);
     }
 
-    void cleanup() { set_document_opener_hook({}); }
+    void cleanup()
+    {
+        set_document_opener_hook({});
+        // Back to English for the tests that compare texts.
+        ui_language::install_for(*qApp, {}, QString());
+        const QList<QTranslator*> translators = qApp->findChildren<QTranslator*>();
+        for (QTranslator* translator : translators) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
 
     // ---- Screenshot ----
 
@@ -610,6 +622,38 @@ private slots:
             QCOMPARE(messages.size(), 1);
             check_message(0, QMessageBox::Warning, "Manual", warning);
         }
+    }
+
+    void manual_in_the_interface_language_data()
+    {
+        QTest::addColumn<QStringList>("wanted");  // the system's languages
+        QTest::addColumn<bool>("spanish_manual");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Spanish") << QStringList{"es-ES", "es"} << true << "manual_es.html";
+        QTest::newRow("Spanish, no Spanish manual")
+            << QStringList{"es-ES", "es"} << false << "manual.html";
+        QTest::newRow("English") << QStringList{"en-US", "en"} << true << "manual.html";
+        QTest::newRow("the C locale") << QStringList{"C"} << true << "manual.html";
+    }
+
+    void manual_in_the_interface_language()
+    {
+        QFETCH(QStringList, wanted);
+        QFETCH(bool, spanish_manual);
+        QFETCH(QString, expected);
+        write_file("manual.html", "<html></html>");
+        if (spanish_manual)
+            write_file("manual_es.html", "<html lang=\"es\"></html>");
+        ui_language::install_for(*qApp, wanted, UI_TRANSLATIONS_DIR);
+        QStringList opened;
+        set_document_opener_hook([&](const QString& p, QString*) {
+            opened << p;
+            return true;
+        });
+        auto w = make_window();
+        action(*w, "manual_action")->trigger();
+        QCOMPARE(opened, QStringList{path(expected)});
+        QVERIFY(messages.isEmpty());
     }
 
     // With no program that opens HTML the real opener starts and gives up.

@@ -68,8 +68,9 @@ void TestBundle::programs()
 void TestBundle::shipped_files_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"messages.json", "manual.html", "readme.md", "help.txt", "eula.txt",
-                             "credits.txt", "nalemi_x256.ico", "nalemi_x48.ico", "nalemi.png"})
+    for (const char* name :
+         {"messages.json", "manual.html", "manual_es.html", "readme.md", "help.txt", "eula.txt",
+          "credits.txt", "nalemi_x256.ico", "nalemi_x48.ico", "nalemi.png"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
