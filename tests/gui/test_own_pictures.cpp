@@ -10,6 +10,7 @@
 #include "dialogs/document_opener.h"
 #include "dialogs/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -366,6 +367,37 @@ private slots:
             QVERIFY2(wrong.isEmpty(), qPrintable(picture_fit::name(fit) + ": " + wrong));
             QCOMPARE(preferences_file().value("picture_fit").toString(), picture_fit::name(fit));
         }
+    }
+
+    // Settings > Picture Folders…: the folders chosen there show once Settings is saved.
+    void folders_from_settings_apply_at_once()
+    {
+        write_picture("bg_green.jpeg", 64, 48, Qt::green);
+        write_folder_picture("a.jpg", Qt::red);
+        auto w = make_window();
+        QCOMPARE(Hooks::wallpaper_files(*w), QStringList{"bg_green.jpeg"});
+        file_answers << mine();
+        QVERIFY(in_settings(*w, [this](SettingsDialog& d) {
+            QVERIFY(drive_modal(
+                [&] {
+                    QTest::mouseClick(part<QPushButton>(d, "picture_folders_button"),
+                                      Qt::LeftButton);
+                },
+                [](QWidget* m) {
+                    if (!m->findChild<QPushButton*>("add_folder_button"))
+                        return;
+                    QTest::mouseClick(part<QPushButton>(*m, "add_folder_button"), Qt::LeftButton);
+                    part<QCheckBox>(*m, "include_bundled_checkbox")->setChecked(false);
+                    QTest::mouseClick(part<QPushButton>(*m, "ok_button"), Qt::LeftButton);
+                }));
+        }));
+        QVERIFY(picture_settled(*w));
+        QCOMPARE(Hooks::wallpaper_files(*w), QStringList{path("mine/a.jpg")});
+        // The bundled picture on the area left the set: the folder's shows.
+        QCOMPARE(shown_name(*w), path("mine/a.jpg"));
+        QCOMPARE(preferences_file().value("picture_folders").toArray(),
+                 QJsonArray::fromStringList({mine()}));
+        QCOMPARE(preferences_file().value("include_bundled_pictures").toBool(true), false);
     }
 
     void show_picture_file_opens_its_folder()
