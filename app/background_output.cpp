@@ -5,6 +5,7 @@
 #include "core/app_directory.h"
 #include "core/desktop_background.h"
 #include "core/image_pipeline.h"
+#include "core/picture_fit.h"
 #include "dialogs/prompts.h"
 #include "dialogs/style.h"
 
@@ -61,8 +62,13 @@ QImage BackgroundOutput::compose_desktop_background() const
     // Rendered afresh at the screen's pixels rather than stretched from the window.
     if (const QString file = picture->current_file(); !file.isEmpty()) {
         QString error;
-        const QImage rendered =
-            image_pipeline::render_wallpaper(file, target.width(), target.height(), &error);
+        // As the area shows it: the same fit, at the screen's shape.
+        const picture_fit::Fit fit = picture->fit();
+        const QSize source =
+            fit == picture_fit::Fit::Stretch ? QSize() : picture_fit::stored_size(file);
+        const QImage rendered = picture_fit::render(fit, source, target, [&](QSize size) {
+            return image_pipeline::render_wallpaper(file, size.width(), size.height(), &error);
+        });
         if (rendered.isNull())
             print_error("Error loading wallpaper: ", error);
         else

@@ -231,6 +231,7 @@ void VerseWindow::show_verse_look()
 void VerseWindow::take_preferences(const preferences_keys::State& next)
 {
     preferences.change(next);
+    apply_picture_preferences();
     show_verse_look();
 }
 

@@ -17,6 +17,7 @@
 //             copy_reference_action, export_current_action, export_all_action,
 //             edit_verses_action, previous_verse_action, next_verse_action,
 //             set_background_action, keep_background_action,
+//             exclude_picture_action, show_picture_file_action,
 //             full_screen_action, the submenu full_screen_menu with
 //             full_screen_on_<i> for the i-th screen of the screen list,
 //             transparency_action, control_bar_action,
@@ -130,10 +131,17 @@ private:
     void show_verse_look();
     // `next` becomes the preferences, written and shown at once.
     void take_preferences(const preferences_keys::State& next);
+    // The pictures' folders, exclusions and fit from the preferences.
+    void apply_picture_preferences();
     void position_verse_label();
 
     // Wallpaper (PictureArea)
     void update_wallpaper();
+    // "Don't Show This Picture Again": the current picture joins the excluded
+    // ones in preferences.json, and the next one shows; the file stays.
+    void exclude_current_picture();
+    // "Show Picture File": the current picture's folder, through the desktop.
+    void show_picture_file();
     // The current picture at the picture area's size in device pixels,
     // through the cache; nothing while the window is hidden. Unless `again`,
     // a rendering already tried at that size is not tried twice.

@@ -53,6 +53,8 @@ void VerseWindow::build_menu()
     connect(m, &WindowMenu::export_current_requested, this, &VerseWindow::export_current_to_excel);
     connect(m, &WindowMenu::export_all_requested, this, [this] { export_to_excel(false); });
     connect(m, &WindowMenu::edit_verses_requested, this, &VerseWindow::edit_verses);
+    connect(m, &WindowMenu::exclude_picture_requested, this, &VerseWindow::exclude_current_picture);
+    connect(m, &WindowMenu::show_picture_file_requested, this, &VerseWindow::show_picture_file);
     connect(m, &WindowMenu::transparency_requested, this, &VerseWindow::toggle_transparency);
     connect(m, &WindowMenu::control_bar_requested, this, &VerseWindow::toggle_control_bar);
     connect(m, &WindowMenu::auto_update_toggled, this, &VerseWindow::toggle_auto_update);

@@ -8,15 +8,21 @@
 // picture renders the one before stays; the newest request wins. Once a
 // picture is shown, the next one of the rotation is picked and rendered in
 // the background at the same size, so that the next update finds it ready.
+//
+// The pictures come from PictureFolders: the bundled ones and the user's
+// folders, listed in the background, less the excluded ones and those that
+// failed to load in this run. Each is rendered as the picture fit says.
 #pragma once
 
 #include "core/app_directory.h"
 #include "core/image_pipeline.h"
+#include "core/picture_fit.h"
 #include "core/wallpaper_rotation.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -27,6 +33,7 @@
 #include <mutex>
 #include <optional>
 
+class PictureFolders;
 class QLabel;
 class QTimer;
 
@@ -41,13 +48,27 @@ public:
     using Then = std::function<void()>;
 
     // label: the picture area, which shows the picture scaled to its size.
-    // The pictures are listed once, here, from where's data directories.
+    // The bundled pictures are listed once, here, from where's data
+    // directories; the user's folders come with set_sources.
     PictureArea(QLabel* label, const app_directory::Locations& where, QObject* parent,
                 WallpaperRotation pick = WallpaperRotation());
     // Waits for the renderings under way: they report to this object.
     ~PictureArea() override;
 
+    // The pictures the rotation picks from now: a bundled one by its name,
+    // one of the user's folders by its path.
     const QStringList& wallpaper_files() const { return files; }
+    // The user's folders (listed again in the background when they differ),
+    // whether the bundled pictures stay, and the pictures never to show. When
+    // the picture on the area leaves the set, the next one shows.
+    void set_sources(const QStringList& folders, bool include_bundled, const QStringList& excluded);
+    // How a picture meets the area's shape: the current one is rendered so
+    // at once, the ones after it too.
+    void set_fit(picture_fit::Fit fit);
+    picture_fit::Fit fit() const { return fit_; }
+    // A picture's file: a bundled name found in the data directories, a
+    // path as it is.
+    QString file_of(const QString& name) const;
     // The picture shown last, or the one stored from the last run until
     // this run picks one. A picture still rendering is not current yet.
     const std::optional<QString>& current_wallpaper() const { return current; }
@@ -72,7 +93,8 @@ public:
     // otherwise only as its available part.
     void set_whole_screen(bool whole);
 
-    // Whether a rendering is under way, for the picture to show or the next.
+    // Whether a rendering is under way, for the picture to show or the
+    // next, or the folders are being listed.
     bool busy() const;
 
     const WallpaperCache& wallpaper_cache() const { return cache; }
@@ -98,6 +120,9 @@ private:
         quint64 serial;
         WallpaperCache::Key key;
         Then then;
+        // A pick of the rotation, which another picture may replace when it
+        // fails; a history step or the current picture again is not.
+        bool pick = false;
     };
     // The next picture of the rotation, rendered ahead; done once back.
     struct Ahead {
@@ -111,23 +136,33 @@ private:
     // The rendering size for the area now, in device pixels; nothing while
     // it is hidden or empty.
     std::optional<QSize> target_pixels() const;
-    void show(const QString& name, bool again, Then then);
+    void show(const QString& name, bool again, Then then, bool pick = false);
+    WallpaperCache::Key key_for(const QString& name, QSize pixels) const;
+    // Whether any picture of the set has not failed in this run.
+    bool any_usable() const;
     void drop_pending();
     void start_render(quint64 serial, const WallpaperCache::Key& key, bool ahead);
     // On the GUI thread, with a worker's result.
     void rendered(quint64 serial, const WallpaperCache::Key& key, QImage image,
                   const QString& error);
     void present(const WallpaperCache::Key& key, const QPixmap& pixmap, Then then);
-    void fail(const WallpaperCache::Key& key, const QString& error, Then then);
+    void fail(const WallpaperCache::Key& key, const QString& error, Then then, bool pick);
     void render_ahead();
 
     QLabel* area;
     app_directory::Locations locations;
+    PictureFolders* folders;
+    // folders->pictures(), kept as it changes.
     QStringList files;
+    // Those that failed in this run, also when the set falls back to them.
+    QSet<QString> failed;
+    picture_fit::Fit fit_ = picture_fit::Fit::Stretch;
     std::optional<QString> current;
     // Whether this run has picked a picture: the one stored from the last
     // run is only what the first pick avoids.
     bool picked = false;
+    // An update found no pictures: the first ones a listing brings show.
+    bool waiting_for_pictures = false;
     bool whole_screen = false;
     // The key of the rendering last set or tried on the area.
     std::optional<WallpaperCache::Key> shown_key;

@@ -80,6 +80,14 @@ WindowMenu::WindowMenu(QWidget* window, const PartEntries& parts) : QObject(wind
         menu_->addAction(parts.set_background);
     if (parts.keep_background)
         menu_->addAction(parts.keep_background);
+    // Always enabled, so that the entries below keep their places for the keys;
+    // without a picture they do nothing.
+    menu_
+        ->addAction(tr("Don't Show This Picture Again"), this,
+                    &WindowMenu::exclude_picture_requested)
+        ->setObjectName(QStringLiteral("exclude_picture_action"));
+    menu_->addAction(tr("Show Picture File"), this, &WindowMenu::show_picture_file_requested)
+        ->setObjectName(QStringLiteral("show_picture_file_action"));
     menu_->addSeparator();
     if (parts.full_screen)
         menu_->addAction(parts.full_screen);

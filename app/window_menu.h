@@ -80,6 +80,8 @@ signals:
     void edit_verses_requested();
     void previous_verse_requested();  // also from the tray
     void next_verse_requested();
+    void exclude_picture_requested();
+    void show_picture_file_requested();
     void transparency_requested();
     void control_bar_requested();
     void auto_update_toggled(bool on);

@@ -1,5 +1,6 @@
 #include "core/picture_fit.h"
 #include "core/centring.h"
+#include "core/preferences_keys.h"
 #include "verse/regular_file.h"
 
 #include <QPainter>
@@ -168,12 +169,8 @@ QSize jpeg_size(int fd)
 
 QString name(Fit fit)
 {
-    switch (fit) {
-    case Fit::Fill: return QStringLiteral("fill");
-    case Fit::Fit: return QStringLiteral("fit");
-    case Fit::Stretch: break;
-    }
-    return QStringLiteral("stretch");
+    // The table's choices are in the enum's order.
+    return QLatin1String(preferences_keys::PICTURE_FITS[int(fit)]);
 }
 
 std::optional<Fit> from_name(const QString& text)

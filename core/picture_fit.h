@@ -18,9 +18,11 @@
 
 namespace picture_fit {
 
+// In the order of preferences_keys::PICTURE_FITS.
 enum class Fit { Stretch, Fill, Fit };
 
-// "stretch", "fill", "fit": how a preference stores it.
+// "Stretch", "Fill", "Fit": as preferences.json stores it and Settings shows
+// it (preferences_keys::PICTURE_FITS).
 QString name(Fit fit);
 // nullopt for anything else (case counts).
 std::optional<Fit> from_name(const QString& name);

@@ -1005,6 +1005,14 @@ Revise messages.json.</translation>
         <source>messages.json is empty or missing.</source>
         <translation>messages.json está vacío o no existe.</translation>
     </message>
+    <message>
+        <source>Show Picture File</source>
+        <translation>Mostrar el archivo de la imagen</translation>
+    </message>
+    <message>
+        <source>Could not open the folder %1: %2</source>
+        <translation>No se pudo abrir la carpeta %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>WindowMenu</name>
@@ -1103,6 +1111,14 @@ Revise messages.json.</translation>
     <message>
         <source>Resume</source>
         <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Show This Picture Again</source>
+        <translation>No volver a mostrar esta imagen</translation>
+    </message>
+    <message>
+        <source>Show Picture File</source>
+        <translation>Mostrar el archivo de la imagen</translation>
     </message>
 </context>
 <context>

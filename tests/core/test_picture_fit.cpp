@@ -2,6 +2,7 @@
 // the rendered area shows (through the pipeline's own renderer).
 #include "core/image_pipeline.h"
 #include "core/picture_fit.h"
+#include "core/preferences_keys.h"
 
 #include <QColor>
 #include <QFile>
@@ -326,7 +327,12 @@ private slots:
     {
         for (Fit fit : {Fit::Stretch, Fit::Fill, Fit::Fit})
             QCOMPARE(pf::from_name(pf::name(fit)), std::optional<Fit>(fit));
-        QCOMPARE(pf::from_name("Fill"), std::nullopt);
+        // Spelled as preferences.json stores the fit and Settings shows it.
+        const QStringList stored = preferences_keys::PICTURE_FIT.choice_list();
+        QCOMPARE(stored, QStringList({"Stretch", "Fill", "Fit"}));
+        for (const QString& choice : stored)
+            QCOMPARE(pf::name(*pf::from_name(choice)), choice);
+        QCOMPARE(pf::from_name("fill"), std::nullopt);
         QCOMPARE(pf::from_name(""), std::nullopt);
 
         // Stretch keeps the key renderings always had; each fit has its own.

@@ -122,6 +122,8 @@ private slots:
             {"Next Verse", "Alt+Right", false},
             {"Set as Desktop Background", "", false},
             {"Keep Desktop Background in Step", "", true},
+            {"Don't Show This Picture Again", "", false},
+            {"Show Picture File", "", false},
             {nullptr, "", false},
             {"Full Screen", "F11", true},
             {"Full Screen On", "", false},

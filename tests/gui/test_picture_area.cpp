@@ -351,8 +351,41 @@ private slots:
         const QStringList lines = out.text().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("Error loading wallpaper: "), qPrintable(lines[0]));
-        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_broken.jpeg"));
+        // Skipped for the next picture of the rotation, the only one left.
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_red.jpeg"));
         QVERIFY(near(shown_colour(*label), Qt::red));
+        QCOMPARE(area->wallpaper_files(), QStringList{"bg_red.jpeg"});
+        // Remembered: not tried again, nor said again.
+        area->update_wallpaper();
+        QVERIFY(settled(*area));
+        QCOMPARE(out.text().split('\n', Qt::SkipEmptyParts).size(), 1);
+    }
+
+    // Listed by name: bg_blue, bg_broken, bg_green, bg_red.
+    void a_failed_pick_goes_on_to_the_next_picture()
+    {
+        write_picture("bg_green.jpeg", 320, 240, Qt::green);
+        write_file("bg_broken.jpeg", "not a picture");
+        // Red, broken ahead, then green of the three left.
+        auto area = make_area(indices({3, 1, 1}));
+        QVERIFY(show_host());
+        area->update_wallpaper();
+        QVERIFY(settled(*area));
+        QVERIFY(near(shown_colour(*label), Qt::red));
+        StdoutCapture out;
+        int called = 0;
+        area->update_wallpaper([&] { ++called; });
+        QVERIFY(settled(*area));
+        // The verse waited for the picture that did load, and came once.
+        QCOMPARE(called, 1);
+        QCOMPARE(area->current_wallpaper(), std::optional<QString>("bg_green.jpeg"));
+        QVERIFY(near(shown_colour(*label), Qt::green));
+        QVERIFY(!area->wallpaper_files().contains("bg_broken.jpeg"));
+        QCOMPARE(out.text().split('\n', Qt::SkipEmptyParts).size(), 1);
+        // A history step to it shows nothing new.
+        area->show_wallpaper("bg_broken.jpeg", [&] { ++called; });
+        QCOMPARE(called, 2);
+        QVERIFY(near(shown_colour(*label), Qt::green));
     }
 };
 

@@ -102,6 +102,9 @@ private slots:
         // Rendered ahead: the first update is shown at once, and sets the
         // rendering of the one after going.
         generate_button(*w)->click();
+        // The picture after it may be one already in the cache, which would
+        // show at once too.
+        Hooks::clear_wallpaper_cache(*w);
         const QString name = shown_name(w.get());
         const QString text = verse_label(*w)->text();
         const qint64 key = shown_key(w.get());
@@ -169,7 +172,7 @@ private slots:
                  std::make_tuple(QString("bg_only.jpeg"), area.width(), area.height()));
     }
 
-    void broken_picture_keeps_the_previous_one_data()
+    void broken_picture_is_skipped_and_remembered_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("zero bytes") << QByteArray();
@@ -187,21 +190,23 @@ private slots:
         QTest::newRow("cut off halfway") << jpeg.left(jpeg.size() / 2);
     }
 
-    void broken_picture_keeps_the_previous_one()
+    // Skipped for the next picture, and not tried again in this run.
+    void broken_picture_is_skipped_and_remembered()
     {
         QFETCH(QByteArray, bytes);
         write_picture("bg_good.jpeg", 320, 200, Qt::red);
         write_file("bg_broken.jpeg", bytes);
-        auto w = make_window();
         auto out = std::make_unique<StdoutCapture>();
         auto err = std::make_unique<StdoutCapture>(2);
-        bool kept = true, went_on = true;
+        auto w = make_window();
+        // The other picture is rendered ahead of the first update, so the
+        // broken one is tried by the first click at the latest.
+        bool never_shown = true, went_on = true;
         for (int i = 0; i < 4; ++i) {
-            const qint64 before = shown_key(w.get());
             QTest::mouseClick(generate_button(*w), Qt::LeftButton);
             QVERIFY(picture_settled(*w));
-            if (shown_name(w.get()) == "bg_broken.jpeg")
-                kept = kept && shown_key(w.get()) == before;
+            never_shown = never_shown && shown_name(w.get()) == "bg_good.jpeg" &&
+                          !wallpaper_label(*w)->pixmap().isNull();
             // The rest of the update went on.
             went_on =
                 went_on && update_timer(*w)->isActive() &&
@@ -211,15 +216,15 @@ private slots:
         // Checked with the captures gone, so that a failure can be read.
         err.reset();
         out.reset();
-        QVERIFY(kept);
+        QVERIFY(never_shown);
         QVERIFY(went_on);
-        // One line per failure, and no library chatter beside it.
+        QCOMPARE(Hooks::wallpaper_files(*w), QStringList{"bg_good.jpeg"});
+        // One line for the one failure, and no library chatter beside it.
         QCOMPARE(chatter, QString());
         const QStringList lines = printed.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        for (const QString& line : lines)
-            QVERIFY2(line.startsWith("Error loading wallpaper: ") && line.size() > 25,
-                     qPrintable(line));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("Error loading wallpaper: ") && lines[0].size() > 25,
+                 qPrintable(lines[0]));
     }
 };
 

@@ -94,6 +94,8 @@ private slots:
             {"edit_verses_action", "edit_verses_requested()"},
             {"previous_verse_action", "previous_verse_requested()"},
             {"next_verse_action", "next_verse_requested()"},
+            {"exclude_picture_action", "exclude_picture_requested()"},
+            {"show_picture_file_action", "show_picture_file_requested()"},
             {"transparency_action", "transparency_requested()"},
             {"control_bar_action", "control_bar_requested()"},
             {"auto_update_action", "auto_update_toggled(bool)"},
@@ -176,8 +178,11 @@ private slots:
         };
         QCOMPARE(at("set_background_action"), at("next_verse_action") + 1);
         QCOMPARE(at("keep_background_action"), at("next_verse_action") + 2);
-        QVERIFY(entries[at("keep_background_action") + 1]->isSeparator());
-        QCOMPARE(at("full_screen_action"), at("keep_background_action") + 2);
+        // The picture's own entries after them, then the modes.
+        QCOMPARE(at("exclude_picture_action"), at("keep_background_action") + 1);
+        QCOMPARE(at("show_picture_file_action"), at("keep_background_action") + 2);
+        QVERIFY(entries[at("show_picture_file_action") + 1]->isSeparator());
+        QCOMPARE(at("full_screen_action"), at("show_picture_file_action") + 2);
         QCOMPARE(entries.indexOf(parts.screens->menuAction()), at("full_screen_action") + 1);
         QCOMPARE(at("transparency_action"), at("full_screen_action") + 2);
         const auto spies = spy_all(*menu);

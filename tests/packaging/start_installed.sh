@@ -126,8 +126,8 @@ kill "$editor_pid"
 alive || fail "the program ended"
 
 # The first start copied the installed settings and verse list for the user;
-# Toggle Transparency, the seventeenth entry (after the history, desktop
-# background and full-screen entries), is saved there. Tried last, so
+# Toggle Transparency, the nineteenth entry (after the history, desktop
+# background, picture and full-screen entries), is saved there. Tried last, so
 # that a key press that misses cannot spoil the checks above.
 [ -f "$config/settings.json" ] && [ -f "$config/messages.json" ] ||
   fail "no settings.json and messages.json in $config"
@@ -136,7 +136,7 @@ for attempt in 1 2 3; do
   xdotool mousemove --window "$wid" $((WIDTH - 18)) $((HEIGHT - 18)) click 1
   wait_for 10 menu_open || fail "the + menu did not open for Toggle Transparency"
   xdotool key --delay 50 Down Down Down Down Down Down Down Down Down Down Down Down Down Down \
-    Down Down Down Return
+    Down Down Down Down Down Return
   wait_for 5 toggled && break
   xdotool key Escape Escape
   wait_for 10 menu_closed || true
