@@ -96,9 +96,6 @@ private slots:
         write_picture("bg_b.jpeg", 320, 200, Qt::green);
         write_picture("bg_c.jpeg", 320, 200, Qt::blue);
         auto w = make_window();
-        // Without the first picture in the cache, the one after the next is
-        // never a cache hit, whichever the rotation picks.
-        Hooks::clear_wallpaper_cache(*w);
         // Rendered ahead: the first update is shown at once, and sets the
         // rendering of the one after going.
         generate_button(*w)->click();
