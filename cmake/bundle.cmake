@@ -36,7 +36,7 @@ endforeach()
 # The manual shows its screenshots from manual/ beside it.
 set(NALEMI_MANUAL_SCREENSHOTS main_window.png menu.png settings.png about.png translation_list.png
     long_passage.png menu_more.png full_screen.png desktop_background.png paused.png
-    own_pictures.png)
+    own_pictures.png appearance.png)
 foreach(_name ${NALEMI_MANUAL_SCREENSHOTS})
   add_custom_command(OUTPUT ${_bundle}/manual/${_name}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_bundle}/manual
