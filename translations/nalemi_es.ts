@@ -413,6 +413,17 @@ La lista de aquí se mantiene tal como está y no se ha guardado nada.</translat
     </message>
 </context>
 <context>
+    <name>Passage</name>
+    <message>
+        <source>Passage not found</source>
+        <translation>Pasaje no encontrado</translation>
+    </message>
+    <message>
+        <source>Unknown reference</source>
+        <translation>Referencia desconocida</translation>
+    </message>
+</context>
+<context>
     <name>PauseMark</name>
     <message>
         <source>Paused</source>

@@ -1,6 +1,8 @@
 // The verse index, the loose scan behind it and passage assembly.
 #include "verse/verse_internal.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -104,7 +106,9 @@ void VerseIndex::build_table()
 namespace {
 
 // Shown in place of a verse the translation lacks; never a signal of its own.
-constexpr std::string_view NOT_FOUND = "Passage not found";
+// In the interface's language where one is loaded; the command-line tools load
+// none, so their output stays English.
+QString not_found_text() { return QCoreApplication::translate("Passage", "Passage not found"); }
 
 // A verse's UTF-8 text, pointing into the translation; nothing when it is missing.
 using Found = std::optional<std::string_view>;
@@ -254,13 +258,20 @@ PassageResult build_passage_text(const Translation& translation, const QString& 
     BookLookup lookup(translation, book);
     // Joined as UTF-8 and decoded once.
     std::string joined;
+    QByteArray missing;
     joined.reserve(256);
     bool first = true;
     for_each_passage_verse(ranges, [&](const std::optional<int>& chapter, int verse) {
         if (!first)
             joined += ' ';
         first = false;
-        joined += lookup.text(chapter, verse).value_or(NOT_FOUND);
+        if (const auto text = lookup.text(chapter, verse)) {
+            joined += *text;
+        } else {
+            if (missing.isEmpty())
+                missing = not_found_text().toUtf8();
+            joined.append(missing.constData(), size_t(missing.size()));
+        }
         return false;
     });
     return {QString::fromUtf8(joined.data(), qsizetype(joined.size())).trimmed(), display, true};
@@ -289,11 +300,10 @@ VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_re
 {
     const QString ref = verse_ref.trimmed();
     const QString passage =
-        result.valid ? result.passage_text
-                     : QString::fromLatin1(NOT_FOUND.data(), qsizetype(NOT_FOUND.size()));
-    const QString display = result.valid
-                                ? result.reference_display
-                                : (ref.isEmpty() ? QStringLiteral("Unknown reference") : ref);
+        result.valid ? result.passage_text : not_found_text();
+    const QString display =
+        result.valid ? result.reference_display
+                     : (ref.isEmpty() ? QCoreApplication::translate("Passage", "Unknown reference") : ref);
     return {passage.trimmed(), display.trimmed()};
 }
 

@@ -39,6 +39,31 @@ private slots:
         QCOMPARE(verse_label(*w)->text(),
                  QString("No hay versículos disponibles.\n\nRevise messages.json."));
     }
+
+    // The box's own words for a verse it cannot show; the reference is the
+    // user's and stays as written.
+    void unknown_passages_in_spanish_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("verse the translation lacks")
+            << "John 99:1" << "Pasaje no encontrado\n\n- John 99:1";
+        QTest::newRow("reference without a verse") << "Romans" << "Pasaje no encontrado\n\n- Romans";
+        QTest::newRow("empty entry") << "" << "Pasaje no encontrado\n\n- Referencia desconocida";
+    }
+    void unknown_passages_in_spanish()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        write_verse_list({entry});
+        QTranslator spanish;
+        QVERIFY(spanish.load(QStringLiteral(UI_TRANSLATIONS_DIR "/nalemi_es.qm")));
+        QCoreApplication::installTranslator(&spanish);
+        auto w = make_window();
+        const QString text = verse_label(*w)->text();
+        QCoreApplication::removeTranslator(&spanish);
+        QCOMPARE(text, shown);
+    }
 };
 
 QTEST_MAIN(TestEmptyListLanguage)
