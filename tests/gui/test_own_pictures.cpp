@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -514,7 +515,11 @@ private slots:
         QTest::mouseClick(generate_button(*w), Qt::LeftButton);
         QVERIFY(picture_settled(*w));
         const qint64 took = clock.elapsed();
-        const QStringList lines = out->text().split('\n', Qt::SkipEmptyParts);
+        // The program's own lines: the test log's warnings land on stdout too.
+        const QStringList lines =
+            out->text()
+                .split('\n', Qt::SkipEmptyParts)
+                .filter(QRegularExpression(QStringLiteral("^(?!Q[A-Z]+ +: )")));
         out.reset();
         QVERIFY2(took < 10000, qPrintable(QString("%1 ms").arg(took)));
         QCOMPARE(Hooks::wallpaper_files(*w).size(), pictures);
