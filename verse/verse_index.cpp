@@ -299,11 +299,11 @@ PassageResult lookup_entry(const Translation& translation, const QString& entry_
 VerseBoxText verse_box_text(const PassageResult& result, const QString& verse_ref)
 {
     const QString ref = verse_ref.trimmed();
-    const QString passage =
-        result.valid ? result.passage_text : not_found_text();
+    const QString passage = result.valid ? result.passage_text : not_found_text();
     const QString display =
-        result.valid ? result.reference_display
-                     : (ref.isEmpty() ? QCoreApplication::translate("Passage", "Unknown reference") : ref);
+        result.valid
+            ? result.reference_display
+            : (ref.isEmpty() ? QCoreApplication::translate("Passage", "Unknown reference") : ref);
     return {passage.trimmed(), display.trimmed()};
 }
 

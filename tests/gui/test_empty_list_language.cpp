@@ -46,10 +46,12 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("verse the translation lacks")
-            << "John 99:1" << "Pasaje no encontrado\n\n- John 99:1";
-        QTest::newRow("reference without a verse") << "Romans" << "Pasaje no encontrado\n\n- Romans";
-        QTest::newRow("empty entry") << "" << "Pasaje no encontrado\n\n- Referencia desconocida";
+        QTest::newRow("verse the translation lacks") << "John 99:1"
+                                                     << "Pasaje no encontrado\n\n- John 99:1";
+        QTest::newRow("reference without a verse") << "Romans"
+                                                   << "Pasaje no encontrado\n\n- Romans";
+        QTest::newRow("empty entry") << ""
+                                     << "Pasaje no encontrado\n\n- Referencia desconocida";
     }
     void unknown_passages_in_spanish()
     {
