@@ -24,6 +24,8 @@ const QString GREEK = QStringLiteral("αβγδεζηθικλμνξοπρστυφ
 const int POOL_SIZE = 1000;
 const int MIN_COLUMNS = 10;
 const int CHAR_ALPHA = 64;
+// Rows of pixels gathered into one rectangle of a tick's repaint.
+const int BAND = 48;
 
 QRandomGenerator& rng() { return *QRandomGenerator::global(); }
 int uniform_int(int low, int high) { return rng().bounded(low, high + 1); }
@@ -109,7 +111,13 @@ void MatrixRainWidget::prepare_glyphs()
         }
         const QPoint offset = ink.topLeft() - QPoint(room, room);
         glyph_bounds |= QRect(offset, ink.size());
-        glyphs.insert(c, Glyph{offset, mask});
+        Glyph& glyph = glyphs[c];
+        glyph.offset = offset;
+        glyph.mask = mask;
+        glyph.width = mask.width();
+        glyph.height = mask.height();
+        glyph.bits = glyph.mask.constBits();
+        glyph.bpl = glyph.mask.bytesPerLine();
     }
 }
 
@@ -154,7 +162,13 @@ void MatrixRainWidget::_update_columns()
 void MatrixRainWidget::animate_matrix()
 {
     const int height_px = height();
-    QRegion moved;
+    // What moved, gathered in bands of rows: within a band, one rectangle
+    // from the leftmost to the rightmost drop that moved there. A region of
+    // a few wide rectangles costs the toolkit and the paint less per tick
+    // than one of a hundred narrow ones; the columns between the drops only
+    // take a fill.
+    const int band_count = std::max(0, (height_px + BAND - 1) / BAND);
+    bands.assign(size_t(band_count), QRect());
     for (size_t i = 0; i < drop_data.size(); ++i) {
         Drop& drop = drop_data[i];
         const QRect before = drop_area(drop, int(i));
@@ -162,11 +176,22 @@ void MatrixRainWidget::animate_matrix()
         if (drop.position * font_size > height_px + drop.length * font_size)
             renew(drop, -1);
         const QRect after = drop_area(drop, int(i));
-        if (before != after)
-            moved += before | after;
+        if (before == after)
+            continue;
+        const QRect moved = (before | after) & rect();
+        if (moved.isEmpty())
+            continue;
+        for (int band = moved.top() / BAND; band <= moved.bottom() / BAND; ++band)
+            bands[size_t(band)] |= moved & QRect(0, band * BAND, width(), BAND);
     }
-    if (!moved.isEmpty())
-        update(moved);
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](const QRect& r) { return r.isEmpty(); }),
+                bands.end());
+    if (bands.empty())
+        return;
+    // One rectangle a band, top to bottom: already the form a region keeps.
+    QRegion region;
+    region.setRects(bands.data(), int(bands.size()));
+    update(region);
 }
 
 QRect MatrixRainWidget::drop_area(const Drop& drop, int column) const
@@ -247,20 +272,22 @@ quint32 mul_255(quint32 value, quint32 a)
 // colour (green at fade, white at the top edge) at the mask's alpha. Most of
 // its pixels fall on the cleared background, where the blend reduces to the
 // colour itself over clear.
-void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area,
-                int fade, quint32 clear)
+void blend_mask(uchar* bits, qsizetype bpl, const MatrixRainWidget::Glyph& glyph, QPoint at,
+                const QRect& area, int fade, quint32 clear)
 {
-    const QRect target = QRect(at, mask.size()) & area;
-    if (target.isEmpty())
+    const int left = std::max(at.x(), area.left());
+    const int right = std::min(at.x() + glyph.width - 1, area.right());
+    const int top = std::max(at.y(), area.top());
+    const int bottom = std::min(at.y() + glyph.height - 1, area.bottom());
+    if (left > right || top > bottom)
         return;
     const bool white = fade >= 255;
     const quint32 clear_alpha = clear & 0xff000000u;
-    const uchar* cover_bits = mask.constBits();
-    const qsizetype cover_bpl = mask.bytesPerLine();
-    for (int y = target.top(); y <= target.bottom(); ++y) {
-        const uchar* cover = cover_bits + (y - at.y()) * cover_bpl + (target.left() - at.x());
-        auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + target.left();
-        for (int x = 0; x < target.width(); ++x) {
+    const int width = right - left + 1;
+    for (int y = top; y <= bottom; ++y) {
+        const uchar* cover = glyph.bits + (y - at.y()) * glyph.bpl + (left - at.x());
+        auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + left;
+        for (int x = 0; x < width; ++x) {
             const quint32 a = cover[x];
             if (!a)
                 continue;
@@ -328,7 +355,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, con
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.order < b.order; });
     for (const Item& item : items)
-        blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.fade, clear);
+        blend_mask(bits, bpl, *item.glyph, item.at, area, item.fade, clear);
 }
 
 void MatrixRainWidget::paintEvent(QPaintEvent* event)
