@@ -61,6 +61,16 @@ void PaintFromPicture::watch(QWidget* widget)
     redraw_later(widget);
 }
 
+void PaintFromPicture::see_through(QWidget* widget)
+{
+    if (!pictured(widget))
+        return;
+    widget->installEventFilter(this);
+    clear_containers.insert(widget);
+    connect(widget, &QObject::destroyed, this,
+            [this, widget] { clear_containers.remove(widget); });
+}
+
 const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) const
 {
     const auto found = pictures.constFind(widget);
@@ -69,6 +79,8 @@ const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) cons
 
 bool PaintFromPicture::eventFilter(QObject* watched, QEvent* event)
 {
+    if (clear_containers.contains(watched))
+        return event->type() == QEvent::Paint;
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
     // Its own paint goes into its picture only; on screen, the canvas has it.
