@@ -24,8 +24,6 @@ const QString GREEK = QStringLiteral("αβγδεζηθικλμνξοπρστυφ
 const int POOL_SIZE = 1000;
 const int MIN_COLUMNS = 10;
 const int CHAR_ALPHA = 64;
-// Rows of pixels gathered into one rectangle of a tick's repaint.
-const int BAND = 48;
 
 QRandomGenerator& rng() { return *QRandomGenerator::global(); }
 int uniform_int(int low, int high) { return rng().bounded(low, high + 1); }
@@ -162,13 +160,7 @@ void MatrixRainWidget::_update_columns()
 void MatrixRainWidget::animate_matrix()
 {
     const int height_px = height();
-    // What moved, gathered in bands of rows: within a band, one rectangle
-    // from the leftmost to the rightmost drop that moved there. A region of
-    // a few wide rectangles costs the toolkit and the paint less per tick
-    // than one of a hundred narrow ones; the columns between the drops only
-    // take a fill.
-    const int band_count = std::max(0, (height_px + BAND - 1) / BAND);
-    bands.assign(size_t(band_count), QRect());
+    moved.clear();
     for (size_t i = 0; i < drop_data.size(); ++i) {
         Drop& drop = drop_data[i];
         const QRect before = drop_area(drop, int(i));
@@ -176,22 +168,18 @@ void MatrixRainWidget::animate_matrix()
         if (drop.position * font_size > height_px + drop.length * font_size)
             renew(drop, -1);
         const QRect after = drop_area(drop, int(i));
-        if (before == after)
-            continue;
-        const QRect moved = (before | after) & rect();
-        if (moved.isEmpty())
-            continue;
-        for (int band = moved.top() / BAND; band <= moved.bottom() / BAND; ++band)
-            bands[size_t(band)] |= moved & QRect(0, band * BAND, width(), BAND);
+        if (before != after)
+            moved.push_back(before | after);
     }
-    bands.erase(std::remove_if(bands.begin(), bands.end(), [](const QRect& r) { return r.isEmpty(); }),
-                bands.end());
-    if (bands.empty())
+    if (moved.empty())
         return;
-    // One rectangle a band, top to bottom: already the form a region keeps.
-    QRegion region;
-    region.setRects(bands.data(), int(bands.size()));
-    update(region);
+    // United in pairs, then pairs of pairs: one rectangle after another
+    // would rebuild an ever longer region for each drop on every tick.
+    std::vector<QRegion> parts(moved.begin(), moved.end());
+    for (size_t step = 1; step < parts.size(); step *= 2)
+        for (size_t i = 0; i + step < parts.size(); i += 2 * step)
+            parts[i] += parts[i + step];
+    update(parts.front());
 }
 
 QRect MatrixRainWidget::drop_area(const Drop& drop, int column) const

@@ -103,5 +103,5 @@ private:
     // transparency, drawn only where a paint asks.
     QImage layer;
     Overlay overlay;
-    std::vector<QRect> bands;  // kept from tick to tick
+    std::vector<QRect> moved;  // kept from tick to tick
 };

@@ -202,7 +202,16 @@ void PaintFromPicture::draw_into(uchar* bits, qsizetype bpl, const QRect& device
         if (shown.isEmpty() || !region.intersects(shown))
             continue;
         const QRect picture_rect = QRect(at, found->size) & shown;
+        // A region's rectangles run top to bottom: most miss a picture by rows.
+        const int top = picture_rect.top();
+        const int bottom = picture_rect.bottom();
         for (const QRect& rect : region) {
+            if (rect.bottom() < top)
+                continue;
+            if (rect.top() > bottom)
+                break;
+            if (rect.right() < picture_rect.left() || rect.left() > picture_rect.right())
+                continue;
             const QRect target = (rect & picture_rect).translated(origin) & device;
             if (!target.isEmpty())
                 blend_picture(bits, bpl, *found, at + origin, target);
