@@ -173,13 +173,70 @@ void MatrixRainWidget::animate_matrix()
     }
     if (moved.empty())
         return;
-    // United in pairs, then pairs of pairs: one rectangle after another
-    // would rebuild an ever longer region for each drop on every tick.
-    std::vector<QRegion> parts(moved.begin(), moved.end());
-    for (size_t step = 1; step < parts.size(); step *= 2)
-        for (size_t i = 0; i + step < parts.size(); i += 2 * step)
-            parts[i] += parts[i + step];
-    update(parts.front());
+    update(banded_union(moved));
+}
+
+QRegion MatrixRainWidget::banded_union(const std::vector<QRect>& rects)
+{
+    // The region's own form built in one sweep down the rows, left to
+    // right within each band: a region grown one rectangle at a time, or
+    // in pairs, allocates and copies for each drop on every tick.
+    static thread_local std::vector<int> edges;
+    static thread_local std::vector<QRect> out;
+    static thread_local std::vector<QRect> band;
+    edges.clear();
+    out.clear();
+    for (const QRect& r : rects) {
+        if (r.isEmpty())
+            continue;
+        edges.push_back(r.top());
+        edges.push_back(r.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    size_t previous_start = 0, previous_count = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e];
+        const int bottom = edges[e + 1] - 1;
+        band.clear();
+        for (const QRect& r : rects)
+            if (!r.isEmpty() && r.top() <= top && r.bottom() >= bottom)
+                band.push_back(QRect(r.left(), top, r.width(), bottom - top + 1));
+        if (band.empty()) {
+            previous_count = 0;
+            continue;
+        }
+        std::sort(band.begin(), band.end(),
+                  [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        // Overlapping or touching spans become one.
+        size_t merged = 0;
+        for (size_t i = 1; i < band.size(); ++i) {
+            if (band[i].left() <= band[merged].right() + 1)
+                band[merged].setRight(std::max(band[merged].right(), band[i].right()));
+            else
+                band[++merged] = band[i];
+        }
+        band.resize(merged + 1);
+        // A band with the spans of the one just above it, and touching it,
+        // lengthens that one.
+        bool same = previous_count == band.size() &&
+                    out[previous_start].bottom() + 1 == top;
+        for (size_t i = 0; same && i < band.size(); ++i)
+            same = out[previous_start + i].left() == band[i].left() &&
+                   out[previous_start + i].right() == band[i].right();
+        if (same) {
+            for (size_t i = 0; i < band.size(); ++i)
+                out[previous_start + i].setBottom(bottom);
+            continue;
+        }
+        previous_start = out.size();
+        previous_count = band.size();
+        out.insert(out.end(), band.begin(), band.end());
+    }
+    QRegion region;
+    if (!out.empty())
+        region.setRects(out.data(), int(out.size()));
+    return region;
 }
 
 QRect MatrixRainWidget::drop_area(const Drop& drop, int column) const

@@ -54,6 +54,9 @@ public:
     static int fade_level(double y, int height);
     static QColor fade_color(int fade);
 
+    // The union of rects as a region, built without growing one.
+    static QRegion banded_union(const std::vector<QRect>& rects);
+
     // What the next paint draws, in drawing order.
     std::vector<VisibleChar> visible_chars() const;
 
