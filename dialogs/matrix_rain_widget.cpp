@@ -219,8 +219,7 @@ QRegion MatrixRainWidget::banded_union(const std::vector<QRect>& rects)
         band.resize(merged + 1);
         // A band with the spans of the one just above it, and touching it,
         // lengthens that one.
-        bool same = previous_count == band.size() &&
-                    out[previous_start].bottom() + 1 == top;
+        bool same = previous_count == band.size() && out[previous_start].bottom() + 1 == top;
         for (size_t i = 0; same && i < band.size(); ++i)
             same = out[previous_start + i].left() == band[i].left() &&
                    out[previous_start + i].right() == band[i].right();

@@ -67,8 +67,7 @@ void PaintFromPicture::see_through(QWidget* widget)
         return;
     widget->installEventFilter(this);
     clear_containers.insert(widget);
-    connect(widget, &QObject::destroyed, this,
-            [this, widget] { clear_containers.remove(widget); });
+    connect(widget, &QObject::destroyed, this, [this, widget] { clear_containers.remove(widget); });
 }
 
 const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) const
