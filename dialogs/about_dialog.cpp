@@ -258,6 +258,10 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& app_dir_, const QString
     for (QLabel* label : content->findChildren<QLabel*>())
         pictures->watch(label);
     pictures->watch(close_button);
+    // The scroll area and what holds the texts draw nothing of their own.
+    pictures->see_through(scroll_area);
+    pictures->see_through(scroll_area->viewport());
+    pictures->see_through(content);
     matrix_widget->set_overlay([pictures = pictures](uchar* bits, qsizetype bpl,
                                                      const QRect& device, QPoint origin,
                                                      const QRegion& region) {

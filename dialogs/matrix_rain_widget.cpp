@@ -109,7 +109,13 @@ void MatrixRainWidget::prepare_glyphs()
         }
         const QPoint offset = ink.topLeft() - QPoint(room, room);
         glyph_bounds |= QRect(offset, ink.size());
-        glyphs.insert(c, Glyph{offset, mask});
+        Glyph& glyph = glyphs[c];
+        glyph.offset = offset;
+        glyph.mask = mask;
+        glyph.width = mask.width();
+        glyph.height = mask.height();
+        glyph.bits = glyph.mask.constBits();
+        glyph.bpl = glyph.mask.bytesPerLine();
     }
 }
 
@@ -154,7 +160,7 @@ void MatrixRainWidget::_update_columns()
 void MatrixRainWidget::animate_matrix()
 {
     const int height_px = height();
-    QRegion moved;
+    moved.clear();
     for (size_t i = 0; i < drop_data.size(); ++i) {
         Drop& drop = drop_data[i];
         const QRect before = drop_area(drop, int(i));
@@ -163,10 +169,73 @@ void MatrixRainWidget::animate_matrix()
             renew(drop, -1);
         const QRect after = drop_area(drop, int(i));
         if (before != after)
-            moved += before | after;
+            moved.push_back(before | after);
     }
-    if (!moved.isEmpty())
-        update(moved);
+    if (moved.empty())
+        return;
+    update(banded_union(moved));
+}
+
+QRegion MatrixRainWidget::banded_union(const std::vector<QRect>& rects)
+{
+    // The region's own form built in one sweep down the rows, left to
+    // right within each band: a region grown one rectangle at a time, or
+    // in pairs, allocates and copies for each drop on every tick.
+    static thread_local std::vector<int> edges;
+    static thread_local std::vector<QRect> out;
+    static thread_local std::vector<QRect> band;
+    edges.clear();
+    out.clear();
+    for (const QRect& r : rects) {
+        if (r.isEmpty())
+            continue;
+        edges.push_back(r.top());
+        edges.push_back(r.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    size_t previous_start = 0, previous_count = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e];
+        const int bottom = edges[e + 1] - 1;
+        band.clear();
+        for (const QRect& r : rects)
+            if (!r.isEmpty() && r.top() <= top && r.bottom() >= bottom)
+                band.push_back(QRect(r.left(), top, r.width(), bottom - top + 1));
+        if (band.empty()) {
+            previous_count = 0;
+            continue;
+        }
+        std::sort(band.begin(), band.end(),
+                  [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        // Overlapping or touching spans become one.
+        size_t merged = 0;
+        for (size_t i = 1; i < band.size(); ++i) {
+            if (band[i].left() <= band[merged].right() + 1)
+                band[merged].setRight(std::max(band[merged].right(), band[i].right()));
+            else
+                band[++merged] = band[i];
+        }
+        band.resize(merged + 1);
+        // A band with the spans of the one just above it, and touching it,
+        // lengthens that one.
+        bool same = previous_count == band.size() && out[previous_start].bottom() + 1 == top;
+        for (size_t i = 0; same && i < band.size(); ++i)
+            same = out[previous_start + i].left() == band[i].left() &&
+                   out[previous_start + i].right() == band[i].right();
+        if (same) {
+            for (size_t i = 0; i < band.size(); ++i)
+                out[previous_start + i].setBottom(bottom);
+            continue;
+        }
+        previous_start = out.size();
+        previous_count = band.size();
+        out.insert(out.end(), band.begin(), band.end());
+    }
+    QRegion region;
+    if (!out.empty())
+        region.setRects(out.data(), int(out.size()));
+    return region;
 }
 
 QRect MatrixRainWidget::drop_area(const Drop& drop, int column) const
@@ -247,20 +316,22 @@ quint32 mul_255(quint32 value, quint32 a)
 // colour (green at fade, white at the top edge) at the mask's alpha. Most of
 // its pixels fall on the cleared background, where the blend reduces to the
 // colour itself over clear.
-void blend_mask(uchar* bits, qsizetype bpl, const QImage& mask, QPoint at, const QRect& area,
-                int fade, quint32 clear)
+void blend_mask(uchar* bits, qsizetype bpl, const MatrixRainWidget::Glyph& glyph, QPoint at,
+                const QRect& area, int fade, quint32 clear)
 {
-    const QRect target = QRect(at, mask.size()) & area;
-    if (target.isEmpty())
+    const int left = std::max(at.x(), area.left());
+    const int right = std::min(at.x() + glyph.width - 1, area.right());
+    const int top = std::max(at.y(), area.top());
+    const int bottom = std::min(at.y() + glyph.height - 1, area.bottom());
+    if (left > right || top > bottom)
         return;
     const bool white = fade >= 255;
     const quint32 clear_alpha = clear & 0xff000000u;
-    const uchar* cover_bits = mask.constBits();
-    const qsizetype cover_bpl = mask.bytesPerLine();
-    for (int y = target.top(); y <= target.bottom(); ++y) {
-        const uchar* cover = cover_bits + (y - at.y()) * cover_bpl + (target.left() - at.x());
-        auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + target.left();
-        for (int x = 0; x < target.width(); ++x) {
+    const int width = right - left + 1;
+    for (int y = top; y <= bottom; ++y) {
+        const uchar* cover = glyph.bits + (y - at.y()) * glyph.bpl + (left - at.x());
+        auto* d = reinterpret_cast<quint32*>(bits + y * bpl) + left;
+        for (int x = 0; x < width; ++x) {
             const quint32 a = cover[x];
             if (!a)
                 continue;
@@ -328,7 +399,7 @@ void MatrixRainWidget::draw_chars(uchar* bits, qsizetype bpl, QPoint origin, con
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.order < b.order; });
     for (const Item& item : items)
-        blend_mask(bits, bpl, item.glyph->mask, item.at, area, item.fade, clear);
+        blend_mask(bits, bpl, *item.glyph, item.at, area, item.fade, clear);
 }
 
 void MatrixRainWidget::paintEvent(QPaintEvent* event)

@@ -36,11 +36,26 @@ public:
 
     explicit MatrixRainWidget(QWidget* parent = nullptr);
 
+    // Each pool character is rendered once, through the fallback fonts the
+    // text layout chose, as a coverage mask; painting only blends masks.
+    struct Glyph {
+        QPoint offset;  // of the mask's top-left from the baseline origin
+        QImage mask;    // Format_Alpha8: coverage times the characters' alpha
+        // The mask's own, read on every tick without a call into it.
+        int width = 0;
+        int height = 0;
+        const uchar* bits = nullptr;
+        qsizetype bpl = 0;
+    };
+
     // Colour of a character whose baseline row lies at y in a widget of the
     // given height: white only on the top edge, green darkening downwards.
     static QColor char_color(double y, int height);
     static int fade_level(double y, int height);
     static QColor fade_color(int fade);
+
+    // The union of rects as a region, built without growing one.
+    static QRegion banded_union(const std::vector<QRect>& rects);
 
     // What the next paint draws, in drawing order.
     std::vector<VisibleChar> visible_chars() const;
@@ -85,16 +100,11 @@ private:
                     quint32 clear) const;
 
     QFont draw_font;
-    // Each pool character is rendered once, through the fallback fonts the
-    // text layout chose, as a coverage mask; painting only blends masks.
-    struct Glyph {
-        QPoint offset;  // of the mask's top-left from the baseline origin
-        QImage mask;    // Format_Alpha8: coverage times the characters' alpha
-    };
     QHash<QChar, Glyph> glyphs;
     QRect glyph_bounds;  // union of every glyph's mask about the origin
     // For paint devices that are not a raster image: the characters over
     // transparency, drawn only where a paint asks.
     QImage layer;
     Overlay overlay;
+    std::vector<QRect> moved;  // kept from tick to tick
 };

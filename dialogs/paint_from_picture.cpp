@@ -67,6 +67,15 @@ void PaintFromPicture::redraw_all()
         redraw_later(widget);
 }
 
+void PaintFromPicture::see_through(QWidget* widget)
+{
+    if (!pictured(widget))
+        return;
+    widget->installEventFilter(this);
+    clear_containers.insert(widget);
+    connect(widget, &QObject::destroyed, this, [this, widget] { clear_containers.remove(widget); });
+}
+
 const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) const
 {
     const auto found = pictures.constFind(widget);
@@ -75,6 +84,8 @@ const PaintFromPicture::Picture* PaintFromPicture::picture(QWidget* widget) cons
 
 bool PaintFromPicture::eventFilter(QObject* watched, QEvent* event)
 {
+    if (clear_containers.contains(watched))
+        return event->type() == QEvent::Paint;
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
     // Its own paint goes into its picture only; on screen, the canvas has it.
@@ -196,7 +207,16 @@ void PaintFromPicture::draw_into(uchar* bits, qsizetype bpl, const QRect& device
         if (shown.isEmpty() || !region.intersects(shown))
             continue;
         const QRect picture_rect = QRect(at, found->size) & shown;
+        // A region's rectangles run top to bottom: most miss a picture by rows.
+        const int top = picture_rect.top();
+        const int bottom = picture_rect.bottom();
         for (const QRect& rect : region) {
+            if (rect.bottom() < top)
+                continue;
+            if (rect.top() > bottom)
+                break;
+            if (rect.right() < picture_rect.left() || rect.left() > picture_rect.right())
+                continue;
             const QRect target = (rect & picture_rect).translated(origin) & device;
             if (!target.isEmpty())
                 blend_picture(bits, bpl, *found, at + origin, target);

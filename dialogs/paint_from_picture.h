@@ -31,6 +31,10 @@ public:
     // Draws every picture again, for changes no event tells of, such as a
     // label's new text of the same size.
     void redraw_all();
+    // A widget between the canvas and the watched ones that draws nothing
+    // of its own there (a clear container): its paints are dropped, so a
+    // tick of the canvas beneath it does not visit it.
+    void see_through(QWidget* widget);
 
     // Source-over of every shown picture, where its widget lies on the
     // canvas and is not clipped away by its parents, within region (canvas
@@ -70,5 +74,6 @@ private:
     QHash<QWidget*, Picture> pictures;
     QList<QWidget*> order;  // watched widgets, drawn in this order
     QSet<QWidget*> pending;
+    QSet<QObject*> clear_containers;
     bool drawing = false;
 };

@@ -85,6 +85,8 @@ private slots:
     void paint_draws_characters_at_their_baselines();
     void paint_draws_katakana_and_greek();
     void tick_repaints_only_where_drops_moved();
+    void banded_union_covers_what_a_grown_region_does_data();
+    void banded_union_covers_what_a_grown_region_does();
 };
 
 void TestMatrixRain::pool_uses_three_alphabets_in_their_shares()
@@ -338,6 +340,47 @@ void TestMatrixRain::tick_repaints_only_where_drops_moved()
     widget.update(marker);
     QTRY_VERIFY(!paints.regions.isEmpty());
     QCOMPARE(paints.regions.first(), QRegion(marker));
+}
+
+void TestMatrixRain::banded_union_covers_what_a_grown_region_does_data()
+{
+    QTest::addColumn<QList<QRect>>("rects");
+    QTest::newRow("none") << QList<QRect>{};
+    QTest::newRow("one") << QList<QRect>{{5, 6, 7, 8}};
+    QTest::newRow("empty ones skipped") << QList<QRect>{{0, 0, 0, 5}, {3, 3, 4, 4}, {9, 9, 5, 0}};
+    QTest::newRow("overlapping columns") << QList<QRect>{{0, 10, 14, 40}, {12, 0, 14, 30}};
+    QTest::newRow("touching side by side") << QList<QRect>{{0, 0, 12, 20}, {12, 0, 12, 20}};
+    QTest::newRow("touching end to end") << QList<QRect>{{0, 0, 12, 20}, {0, 20, 12, 20}};
+    QTest::newRow("one inside another") << QList<QRect>{{0, 0, 40, 40}, {10, 10, 5, 5}};
+    QTest::newRow("apart, out of order") << QList<QRect>{{50, 5, 10, 10}, {0, 0, 10, 30}};
+    // Drop-like columns: one per 12 pixels, wider than a column, at random rows.
+    QRandomGenerator random(7);
+    for (int round = 0; round < 5; ++round) {
+        QList<QRect> columns;
+        for (int i = 0; i < 40; ++i)
+            if (random.bounded(3))
+                columns << QRect(i * 12 - 2, random.bounded(-50, 600), 17, random.bounded(1, 500));
+        QTest::newRow(qPrintable(QStringLiteral("columns %1").arg(round))) << columns;
+    }
+}
+
+void TestMatrixRain::banded_union_covers_what_a_grown_region_does()
+{
+    QFETCH(QList<QRect>, rects);
+    QRegion expected;
+    for (const QRect& r : rects)
+        expected += r;
+    const QRegion region =
+        MatrixRainWidget::banded_union(std::vector<QRect>(rects.begin(), rects.end()));
+    QCOMPARE(region.boundingRect(), expected.boundingRect());
+    QVERIFY((region ^ expected).isEmpty());
+    // Its rectangles as a region keeps them: y-x sorted, apart, none abutting.
+    QRegion rebuilt;
+    for (const QRect& r : region) {
+        QVERIFY(!rebuilt.intersects(r));
+        rebuilt += r;
+    }
+    QCOMPARE(rebuilt.rectCount(), region.rectCount());
 }
 
 QTEST_MAIN(TestMatrixRain)
