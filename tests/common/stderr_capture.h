@@ -1,4 +1,4 @@
-// Standard error collected while a test runs the code under test.
+// Standard error (or output) collected while a test runs the code under test.
 #pragma once
 
 #include <QByteArray>
@@ -8,29 +8,31 @@
 
 #include <unistd.h>
 
-// Collects what is written to standard error until finish(). A file rather
+// Collects what is written to a descriptor until finish(). A file rather
 // than a pipe, so that a flood of messages cannot block the writer.
-class StderrCapture {
+class StreamCapture {
 public:
-    StderrCapture() : file(std::tmpfile())
+    explicit StreamCapture(int descriptor) : fd(descriptor), file(std::tmpfile())
     {
-        std::fflush(stderr);
+        std::fflush(nullptr);
         if (file) {
-            saved = dup(STDERR_FILENO);
-            dup2(fileno(file), STDERR_FILENO);
+            saved = dup(fd);
+            dup2(fileno(file), fd);
         }
     }
-    ~StderrCapture()
+    ~StreamCapture()
     {
         restore();
         if (file)
             std::fclose(file);
     }
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
     QString finish()
     {
         restore();
         if (!file)
-            return QStringLiteral("(standard error not captured)");
+            return QStringLiteral("(output not captured)");
         std::rewind(file);
         QByteArray bytes;
         char buf[4096];
@@ -43,13 +45,19 @@ public:
 private:
     void restore()
     {
-        std::fflush(stderr);
+        std::fflush(nullptr);
         if (saved >= 0) {
-            dup2(saved, STDERR_FILENO);
+            dup2(saved, fd);
             close(saved);
             saved = -1;
         }
     }
+    int fd;
     FILE* file;
     int saved = -1;
+};
+
+class StderrCapture : public StreamCapture {
+public:
+    StderrCapture() : StreamCapture(STDERR_FILENO) {}
 };

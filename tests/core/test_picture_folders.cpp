@@ -3,6 +3,7 @@
 // the watcher's rescan, the excluded and failed pictures, and the fallback to
 // the bundled pictures.
 #include "core/picture_folders.h"
+#include "tests/common/stderr_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,46 +20,6 @@
 namespace {
 
 const QStringList BUNDLED = {"bg_one.jpeg", "bg_two.jpeg"};
-
-// Standard output collected until finish(); a file, so a flood cannot block.
-class StdoutCapture {
-public:
-    StdoutCapture() : file(std::tmpfile())
-    {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        dup2(fileno(file), STDOUT_FILENO);
-    }
-    ~StdoutCapture()
-    {
-        restore();
-        std::fclose(file);
-    }
-    QString finish()
-    {
-        restore();
-        std::rewind(file);
-        QByteArray bytes;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0)
-            bytes.append(buf, qsizetype(n));
-        return QString::fromUtf8(bytes);
-    }
-
-private:
-    void restore()
-    {
-        if (saved < 0)
-            return;
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        ::close(saved);
-        saved = -1;
-    }
-    std::FILE* file;
-    int saved = -1;
-};
 
 void touch(const QString& path)
 {
@@ -213,7 +174,7 @@ private slots:
         touch(at("here/a.jpg"));
         touch(at("plain-file"));
         const QString gone = at("gone");
-        StdoutCapture out;
+        StreamCapture out(STDOUT_FILENO);
         PictureFolders folders(BUNDLED, quick());
         folders.set_folders({gone, at("here"), at("plain-file"), at("here")});
         QVERIFY(listed(folders));
@@ -251,7 +212,7 @@ private slots:
             many << at(QStringLiteral("gone/%1").arg(i));
         touch(at("real/a.jpg"));
         many << at("real");
-        StdoutCapture out;
+        StreamCapture out(STDOUT_FILENO);
         PictureFolders folders(BUNDLED, quick());
         folders.set_folders(many);
         QVERIFY(listed(folders));
@@ -277,7 +238,7 @@ private slots:
         touch(at("shut/a.jpg"));
         touch(at("open/b.jpg"));
         QVERIFY(QFile::setPermissions(at("shut"), QFileDevice::Permissions()));
-        StdoutCapture out;
+        StreamCapture out(STDOUT_FILENO);
         PictureFolders folders(BUNDLED, quick());
         folders.set_folders({at("shut"), at("open")});
         QVERIFY(listed(folders));
