@@ -3,6 +3,8 @@
 // exhausting the machine.
 #pragma once
 
+#include "tests/common/sanitizer.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,23 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define NO_HANG_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NO_HANG_SANITIZED 1
-#endif
-#endif
-
 namespace no_hang {
-
-// Whether the memory limit applies (not under the address sanitizer).
-inline constexpr bool memory_limited =
-#ifdef NO_HANG_SANITIZED
-    false;
-#else
-    true;
-#endif
 
 struct Outcome {
     bool finished = false;  // in time, and with a report
@@ -54,16 +40,14 @@ inline Outcome run(const std::function<QByteArray()>& work, int timeout_ms = 100
         return {};
     if (pid == 0) {
         close(fds[0]);
-#ifndef NO_HANG_SANITIZED
-        struct rlimit limit {
-            memory, memory
-        };
-        setrlimit(RLIMIT_AS, &limit);
-#else
         // The sanitizer's shadow memory already holds terabytes of address
         // space, so any limit would refuse its next mapping; the timeout stays.
-        (void)memory;
-#endif
+        if (!ADDRESS_SANITIZED) {
+            struct rlimit limit {
+                memory, memory
+            };
+            setrlimit(RLIMIT_AS, &limit);
+        }
         const QByteArray report = work();
         const ssize_t written = write(fds[1], report.constData(), size_t(report.size()));
         _exit(written == report.size() ? 0 : 1);

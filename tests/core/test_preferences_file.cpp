@@ -4,6 +4,7 @@
 #include "core/preferences_keys.h"
 #include "tests/common/files.h"
 #include "tests/common/no_hang.h"
+#include "tests/common/sanitizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -357,7 +358,7 @@ void TestPreferencesFile::hostile_files_give_defaults()
     const int peak_mb = report.value(1).toInt();
     qInfo("peak resident memory %d MB", peak_mb);
     // The sanitizer's own quarantine and shadow would be counted too.
-    if (no_hang::memory_limited)
+    if (!ADDRESS_SANITIZED)
         QVERIFY2(peak_mb < 200, qPrintable(QString("peak %1 MB").arg(peak_mb)));
 }
 

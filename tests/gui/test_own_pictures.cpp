@@ -9,6 +9,7 @@
 #include "core/picture_fit.h"
 #include "dialogs/document_opener.h"
 #include "dialogs/settings_dialog.h"
+#include "tests/common/sanitizer.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -529,7 +530,9 @@ private slots:
         QCOMPARE(Hooks::preferences(*w).picture_fit, QString("Stretch"));
         const long peak = peak_resident_mb();
         qInfo("peak resident memory %ld MB", peak);
-        QVERIFY2(peak < 200, qPrintable(QString("peak %1 MB").arg(peak)));
+        // The sanitizer's own quarantine and shadow would be counted too.
+        if (!ADDRESS_SANITIZED)
+            QVERIFY2(peak < 200, qPrintable(QString("peak %1 MB").arg(peak)));
     }
 };
 
