@@ -45,16 +45,8 @@ export XDG_RUNTIME_DIR="$scratch/run" HOME="$scratch/home"
 ticks_per_second=$(getconf CLK_TCK)
 # utime + stime, in clock ticks: fields 14 and 15 after the command name.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-wait_for() {
-  local limit=$(($1 * 10)) i=0
-  shift
-  until "$@"; do
-    i=$((i + 1))
-    [ "$i" -lt "$limit" ] || return 1
-    sleep 0.1
-  done
-}
+# wait_for and windows, as the tests that run the real program have them.
+. "$(dirname "$0")/../tests/program/program_lib.sh"
 more_windows_than() { [ "$(windows)" -gt "$1" ]; }
 about_open() { xdotool search --onlyvisible --pid "$pid" --name '^About - Nalemi$' >/dev/null 2>&1; }
 

@@ -42,18 +42,9 @@ fail() {
   sed 's/^/  program: /' "$log" >&2 || true
   exit 1
 }
-# Polls a command for up to $1 seconds.
-wait_for() {
-  local limit=$(( $1 * 10 )) i=0
-  shift
-  until "$@"; do
-    i=$((i + 1))
-    [ "$i" -lt "$limit" ] || return 1
-    sleep 0.1
-  done
-}
+# wait_for and windows.
+. "$(dirname "$0")/../program/program_lib.sh"
 alive() { kill -0 "$pid" 2>/dev/null; }
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 menu_open() { [ "$(windows)" -ge 2 ]; }
 menu_closed() { [ "$(windows)" -eq 1 ]; }
 copied() { text=$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null) && [ -n "$text" ]; }
